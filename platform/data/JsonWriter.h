@@ -1,0 +1,48 @@
+#pragma once
+// A small streaming JSON writer: strings escaped as JSON requires, numbers through
+// std::to_chars (shortest round-trip form), no pretty printing.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Types.h"
+
+namespace mac {
+
+class Variant;
+
+class JsonWriter {
+public:
+  JsonWriter& BeginObject();
+  JsonWriter& EndObject();
+  JsonWriter& BeginArray();
+  JsonWriter& EndArray();
+  JsonWriter& Key(std::string_view k);
+  JsonWriter& String(std::string_view s);
+  JsonWriter& Number(double d);  // raises EConvertError on a non-finite number
+  JsonWriter& Integer(std::int64_t i);
+  JsonWriter& Bool(bool b);
+  JsonWriter& Null();
+  // A date as {"$date":"YYYY-MM-DDTHH:MM:SS"}; inside packet rows dates are plain strings.
+  JsonWriter& Date(TDateTime d);
+  // Any variant value, packets and objects included.
+  JsonWriter& Value(const Variant& v);
+  // A JSON text written as it stands (the caller vouches for it).
+  JsonWriter& Raw(std::string_view json);
+
+  const std::string& str() const { return out_; }
+  std::string Take() { return std::move(out_); }
+
+private:
+  void Separate();
+  std::string out_;
+  std::vector<bool> first_;  // per open container: no element written yet
+  bool afterKey_ = false;
+};
+
+// "YYYY-MM-DDTHH:MM:SS" for a day number, and back (EConvertError on a bad text).
+std::string IsoDateTime(TDateTime d);
+TDateTime ParseIsoDateTime(std::string_view s);
+
+}  // namespace mac

@@ -1,0 +1,64 @@
+#pragma once
+// A value as fields hold it and as remote calls pass it: null, a truth value, an integer, a
+// floating-point number, a text (UTF-8), a date-time, a data packet, a delta packet, or an
+// object of named values (the shape of a remote method's result).
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <variant>
+
+#include "platform/core/Types.h"
+
+namespace mac {
+
+struct DataPacket;
+struct DeltaPacket;
+class Variant;
+using VariantObject = std::map<std::string, Variant>;
+
+enum class VarType { Null, Bool, Integer, Float, String, DateTime, Packet, Delta, Object };
+
+class Variant {
+public:
+  Variant() = default;
+  Variant(std::nullptr_t) {}
+  Variant(bool b) : v_(b) {}
+  Variant(int i) : v_(static_cast<std::int64_t>(i)) {}
+  Variant(std::int64_t i) : v_(i) {}
+  Variant(double d) : v_(d) {}
+  Variant(const char* s) : v_(std::string(s)) {}
+  Variant(std::string s) : v_(std::move(s)) {}
+  Variant(TDateTime d) : v_(d) {}
+  Variant(std::shared_ptr<const DataPacket> p) : v_(std::move(p)) {}
+  Variant(std::shared_ptr<const DeltaPacket> d) : v_(std::move(d)) {}
+  Variant(VariantObject o) : v_(std::make_shared<const VariantObject>(std::move(o))) {}
+
+  VarType Type() const { return static_cast<VarType>(v_.index()); }
+  bool IsNull() const { return Type() == VarType::Null; }
+
+  // Typed access; each raises EConvertError when the value is of another kind.
+  bool AsBool() const;
+  std::int64_t AsInteger() const;
+  double AsFloat() const;  // integers widen to floating point
+  const std::string& AsString() const;
+  TDateTime AsDateTime() const;
+  const DataPacket& AsPacket() const;
+  const DeltaPacket& AsDelta() const;
+  std::shared_ptr<const DataPacket> PacketPtr() const;
+  std::shared_ptr<const DeltaPacket> DeltaPtr() const;
+  const VariantObject& AsObject() const;
+
+  // Member of an object value, or null when absent or when this is no object.
+  const Variant& operator[](const std::string& name) const;
+
+  friend bool operator==(const Variant& a, const Variant& b);
+
+private:
+  std::variant<std::monostate, bool, std::int64_t, double, std::string, TDateTime,
+               std::shared_ptr<const DataPacket>, std::shared_ptr<const DeltaPacket>,
+               std::shared_ptr<const VariantObject>>
+      v_;
+};
+
+}  // namespace mac
