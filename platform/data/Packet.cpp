@@ -1,1 +1,121 @@
-// implemented in progress
+#include "platform/data/Packet.h"
+
+#include <string>
+
+#include "platform/core/Exceptions.h"
+#include "platform/data/JsonWriter.h"
+#include "platform/text/Utf8.h"
+
+namespace mac {
+
+namespace {
+
+int IndexOfField(const std::vector<PacketField>& fields, std::string_view name) {
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    if (SameText(fields[i].Name, name)) return static_cast<int>(i);
+  return -1;
+}
+
+void WriteFields(JsonWriter& w, const std::vector<PacketField>& fields) {
+  w.Key("fields").BeginArray();
+  for (const PacketField& f : fields) {
+    w.BeginObject().Key("name").String(f.Name).Key("type").String(FieldTypeName(f.Type));
+    if (f.Type == FieldType::String) w.Key("size").Integer(f.Size);
+    w.EndObject();
+  }
+  w.EndArray();
+}
+
+void WriteCell(JsonWriter& w, FieldType type, const Variant& v) {
+  if (v.IsNull()) {
+    w.Null();
+    return;
+  }
+  switch (type) {
+    case FieldType::String: w.String(v.AsString()); break;
+    case FieldType::Float: w.Number(v.AsFloat()); break;
+    case FieldType::Integer: w.Integer(v.AsInteger()); break;
+    case FieldType::DateTime: w.String(IsoDateTime(v.AsDateTime())); break;
+  }
+}
+
+// Writes one row under its key; `kind` and `number` name it in an error ("row 3").
+void WriteRow(JsonWriter& w, std::string_view key, const std::vector<PacketField>& fields,
+              const PacketRow& row, const char* kind, std::size_t number) {
+  auto what = [&] { return std::string(kind) + " " + std::to_string(number); };
+  if (row.size() != fields.size())
+    throw EConvertError("Cannot encode " + what() + ": it has " + std::to_string(row.size()) +
+                        " values for " + std::to_string(fields.size()) + " fields");
+  if (!key.empty()) w.Key(key);
+  w.BeginArray();
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    try {
+      WriteCell(w, fields[i].Type, row[i]);
+    } catch (const EConvertError& e) {
+      throw EConvertError("Cannot encode " + what() + ", field " + fields[i].Name + ": " +
+                          e.Message());
+    }
+  }
+  w.EndArray();
+}
+
+const char* OpName(ChangeOp op) {
+  switch (op) {
+    case ChangeOp::Update: return "update";
+    case ChangeOp::Insert: return "insert";
+    case ChangeOp::Delete: return "delete";
+  }
+  return "update";
+}
+
+}  // namespace
+
+int DataPacket::FieldIndex(std::string_view name) const { return IndexOfField(Fields, name); }
+int DeltaPacket::FieldIndex(std::string_view name) const { return IndexOfField(Fields, name); }
+
+const char* FieldTypeName(FieldType t) {
+  switch (t) {
+    case FieldType::String: return "string";
+    case FieldType::Float: return "float";
+    case FieldType::DateTime: return "datetime";
+    case FieldType::Integer: return "integer";
+  }
+  return "string";
+}
+
+void WritePacket(JsonWriter& w, const DataPacket& p) {
+  w.BeginObject();
+  WriteFields(w, p.Fields);
+  w.Key("rows").BeginArray();
+  for (std::size_t r = 0; r < p.Rows.size(); ++r)
+    WriteRow(w, {}, p.Fields, p.Rows[r], "row", r + 1);
+  w.EndArray().EndObject();
+}
+
+void WriteDelta(JsonWriter& w, const DeltaPacket& d) {
+  w.BeginObject();
+  WriteFields(w, d.Fields);
+  w.Key("changes").BeginArray();
+  for (std::size_t c = 0; c < d.Changes.size(); ++c) {
+    const DeltaChange& change = d.Changes[c];
+    w.BeginObject().Key("op").String(OpName(change.Op));
+    if (change.Op != ChangeOp::Insert) WriteRow(w, "old", d.Fields, change.Old, "change", c + 1);
+    if (change.Op != ChangeOp::Delete) WriteRow(w, "new", d.Fields, change.New, "change", c + 1);
+    w.EndObject();
+  }
+  w.EndArray().EndObject();
+}
+
+std::string EncodePacket(const DataPacket& p) {
+  JsonWriter w;
+  WritePacket(w, p);
+  return w.Take();
+}
+
+std::string EncodeDelta(const DeltaPacket& d) {
+  JsonWriter w;
+  WriteDelta(w, d);
+  return w.Take();
+}
+
+}  // namespace mac

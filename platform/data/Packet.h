@@ -28,6 +28,7 @@ struct DataPacket {
   std::vector<PacketField> Fields;
   std::vector<PacketRow> Rows;
   int FieldIndex(std::string_view name) const;  // -1 when absent
+  friend bool operator==(const DataPacket&, const DataPacket&) = default;
 };
 
 enum class ChangeOp { Update, Insert, Delete };
@@ -36,12 +37,14 @@ struct DeltaChange {
   ChangeOp Op = ChangeOp::Update;
   PacketRow Old;  // update, delete
   PacketRow New;  // update, insert
+  friend bool operator==(const DeltaChange&, const DeltaChange&) = default;
 };
 
 struct DeltaPacket {
   std::vector<PacketField> Fields;
   std::vector<DeltaChange> Changes;
   int FieldIndex(std::string_view name) const;
+  friend bool operator==(const DeltaPacket&, const DeltaPacket&) = default;
 };
 
 const char* FieldTypeName(FieldType t);
