@@ -1,0 +1,31 @@
+#pragma once
+// The host context: the branch the user works in and where the application server is, as the
+// host program read them from its configuration. The module only reads them.
+#include <string>
+
+namespace mac {
+
+struct HostContext {
+  std::string branch;             // code of the branch the user works in
+  std::string branch_name;        // that branch's name
+  bool branch_fixed = false;      // the host fixes the branch: screens disable their branch controls
+  std::string server_host = "127.0.0.1";
+  int server_port = 8211;
+  std::string server_token;       // bearer token for the application server; empty for none
+  std::string product_code_mask = "99.99.99.9999;0;_";  // edit mask of picture type 0
+};
+
+// Set by the host program once it has read its configuration (and the token file).
+void SetHostContext(HostContext context);
+const HostContext& CurrentHostContext();
+
+std::string FiliProc();
+std::string NomeFiliProc();
+bool ModuFili();
+std::string WebURL();
+int WebPort();
+// The edit mask for codes of a picture type: type 0 is the product code; any other type has
+// no mask of its own (empty text).
+std::string DBPict(int pictureType);
+
+}  // namespace mac
