@@ -42,6 +42,9 @@ TDateTime StrToDateTime(std::string_view s);
 bool TryStrToDate(std::string_view s, TDateTime& out);
 bool TryStrToDateTime(std::string_view s, TDateTime& out);
 
+// A year read with one or two digits, placed by the settings' century window.
+int ExpandTwoDigitYear(int year);
+
 TDateTime Now();
 TDateTime Date();
 

@@ -9,6 +9,7 @@
 //   0  digit, required       9  digit, optional
 //   #  digit or sign, optional
 //   :  the time separator    /  the date separator
+//   !  no position (kept for masks written with it)
 //   any other character is a literal.
 // The second section is '0' when literals are not saved with the value ('1' or absent: saved),
 // the third is the character shown for a blank position (default '_').
@@ -44,6 +45,19 @@ public:
 
   // Whether c may stand at position pos, and the character as stored (case applied).
   std::optional<char32_t> Accept(std::size_t pos, char32_t c) const;
+
+  // The content of a masked text: one slot per position, literals always filled with their
+  // character, input positions filled or empty. The masked edit keeps its text this way.
+  using Slots = std::vector<std::optional<char32_t>>;
+  // Places a text into the slots (the rule of Apply); `typed` gets the number of positions
+  // the text reached, which is where the caret stands after typing it.
+  Slots Place(std::string_view text, std::size_t* typed = nullptr) const;
+  // The value as stored: literals only when saved, a blank for an empty position inside the
+  // value, nothing after the last filled input position (but a closing run of literals once
+  // the last input position is filled).
+  std::string Stored(const Slots& slots) const;
+  // The text as shown: every position, the blank character in empty input positions.
+  std::string Shown(const Slots& slots) const;
 
   // Applies the mask to a typed or assigned text: each character goes to the next position
   // that accepts it (a literal of the mask typed where the mask has it moves past it); a

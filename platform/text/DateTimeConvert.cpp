@@ -1,0 +1,345 @@
+// Day numbers and their text forms in the platform's format settings.
+#include <cmath>
+#include <ctime>
+#include <string>
+
+#include "platform/core/Exceptions.h"
+#include "platform/text/Convert.h"
+#include "platform/text/FormatSettings.h"
+#include "platform/text/Utf8.h"
+
+namespace mac {
+
+namespace {
+
+constexpr long long kMsPerDay = 86'400'000;
+// Days from 1899-12-30 (day 0) to 1970-01-01.
+constexpr long long kUnixEpochDay = 25569;
+
+// Days since 1970-01-01 of a civil date, and back (proleptic Gregorian calendar).
+long long DaysFromCivil(long long y, unsigned m, unsigned d) {
+  y -= m <= 2;
+  const long long era = (y >= 0 ? y : y - 399) / 400;
+  const auto yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<long long>(doe) - 719468;
+}
+
+void CivilFromDays(long long z, int& year, int& month, int& day) {
+  z += 719468;
+  const long long era = (z >= 0 ? z : z - 146096) / 146097;
+  const auto doe = static_cast<unsigned>(z - era * 146097);
+  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const unsigned mp = (5 * doy + 2) / 153;
+  day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  year = static_cast<int>(static_cast<long long>(yoe) + era * 400 + (month <= 2));
+}
+
+bool IsLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+int DaysInMonth(int y, int m) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return m == 2 && IsLeapYear(y) ? 29 : kDays[m - 1];
+}
+
+// The day and the milliseconds into it. The day is the whole part; the time is the
+// fraction's magnitude (so day numbers before day 0 keep a time that counts forward), rounded
+// to the millisecond, a full day carrying into the next.
+struct DayAndTime {
+  long long Day;
+  long long Ms;
+};
+
+DayAndTime Split(TDateTime d) {
+  const double day = std::trunc(d.Value);
+  long long ms = std::llround(std::fabs(d.Value - day) * static_cast<double>(kMsPerDay));
+  auto whole = static_cast<long long>(day);
+  if (ms >= kMsPerDay) {
+    ms -= kMsPerDay;
+    whole += d.Value < 0 ? -1 : 1;
+  }
+  return {whole, ms};
+}
+
+std::string TwoDigits(int v) {
+  std::string s = std::to_string(v);
+  return s.size() < 2 ? "0" + s : s;
+}
+
+int CurrentYear() {
+  int y = 0;
+  int m = 0;
+  int d = 0;
+  DecodeDate(Date(), y, m, d);
+  return y;
+}
+
+// ---- reading ----
+
+// A cursor over the text being read as a date or a time.
+struct Reader {
+  std::string_view Text;
+  std::size_t Pos = 0;
+
+  bool AtEnd() const { return Pos >= Text.size(); }
+  bool Take(char c) {
+    if (AtEnd() || Text[Pos] != c) return false;
+    ++Pos;
+    return true;
+  }
+  // A run of 1 to maxDigits digits; its length in `digits`.
+  bool Number(int& value, int& digits, int maxDigits) {
+    value = 0;
+    digits = 0;
+    while (!AtEnd() && IsDigit(static_cast<unsigned char>(Text[Pos])) && digits < maxDigits) {
+      value = value * 10 + (Text[Pos] - '0');
+      ++digits;
+      ++Pos;
+    }
+    return digits > 0 && (AtEnd() || !IsDigit(static_cast<unsigned char>(Text[Pos])));
+  }
+  void SkipBlanks() {
+    while (!AtEnd() && Text[Pos] == ' ') ++Pos;
+  }
+};
+
+// The order of day, month and year in the short date format, as 'd', 'm', 'y'.
+std::string DateOrder() {
+  std::string order;
+  for (char c : FormatSettings().ShortDateFormat) {
+    const char l = static_cast<char>(c | 0x20);
+    if ((l == 'd' || l == 'm' || l == 'y') && order.find(l) == std::string::npos) order += l;
+  }
+  return order.size() == 3 ? order : "dmy";
+}
+
+bool ReadDate(Reader& r, TDateTime& out) {
+  const char sep = FormatSettings().DateSeparator;
+  int values[3] = {0, 0, 0};
+  int digits[3] = {0, 0, 0};
+  int count = 0;
+  for (; count < 3; ++count) {
+    if (count > 0 && !r.Take(sep)) break;
+    if (!r.Number(values[count], digits[count], 4)) return false;
+  }
+  std::string order = DateOrder();
+  int day = 0;
+  int month = 0;
+  int year = 0;
+  if (count == 2) {
+    // Day and month alone: the current year.
+    order.erase(order.find('y'), 1);
+    year = CurrentYear();
+  } else if (count != 3) {
+    return false;
+  }
+  for (int i = 0; i < count; ++i) {
+    switch (order[static_cast<std::size_t>(i)]) {
+      case 'd': day = values[i]; break;
+      case 'm': month = values[i]; break;
+      default: year = digits[i] <= 2 ? ExpandTwoDigitYear(values[i]) : values[i]; break;
+    }
+  }
+  return TryEncodeDate(year, month, day, out);
+}
+
+bool ReadTime(Reader& r, double& out) {
+  const char sep = FormatSettings().TimeSeparator;
+  int h = 0;
+  int n = 0;
+  int s = 0;
+  int ms = 0;
+  int digits = 0;
+  if (!r.Number(h, digits, 2) || !r.Take(sep) || !r.Number(n, digits, 2)) return false;
+  if (r.Take(sep)) {
+    if (!r.Number(s, digits, 2)) return false;
+    if (r.Take('.')) {
+      if (!r.Number(ms, digits, 3)) return false;
+      for (; digits < 3; ++digits) ms *= 10;
+    }
+  }
+  if (h > 23 || n > 59 || s > 59) return false;
+  out = EncodeTime(h, n, s, ms).Value;
+  return true;
+}
+
+}  // namespace
+
+bool TryEncodeDate(int year, int month, int day, TDateTime& out) {
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 ||
+      day > DaysInMonth(year, month))
+    return false;
+  out = TDateTime(static_cast<double>(
+      DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) +
+      kUnixEpochDay));
+  return true;
+}
+
+TDateTime EncodeDate(int year, int month, int day) {
+  TDateTime d;
+  if (!TryEncodeDate(year, month, day, d))
+    throw EConvertError("Data inválida: dia " + std::to_string(day) + ", mês " +
+                        std::to_string(month) + ", ano " + std::to_string(year));
+  return d;
+}
+
+TDateTime EncodeTime(int hour, int min, int sec, int msec) {
+  if (hour < 0 || hour > 23 || min < 0 || min > 59 || sec < 0 || sec > 59 || msec < 0 ||
+      msec > 999)
+    throw EConvertError("Hora inválida: " + TwoDigits(hour) + ":" + TwoDigits(min) + ":" +
+                        TwoDigits(sec));
+  const long long ms = ((hour * 60LL + min) * 60 + sec) * 1000 + msec;
+  return TDateTime(static_cast<double>(ms) / static_cast<double>(kMsPerDay));
+}
+
+void DecodeDate(TDateTime d, int& year, int& month, int& day) {
+  CivilFromDays(Split(d).Day - kUnixEpochDay, year, month, day);
+}
+
+void DecodeTime(TDateTime d, int& hour, int& min, int& sec, int& msec) {
+  long long ms = Split(d).Ms;
+  msec = static_cast<int>(ms % 1000);
+  ms /= 1000;
+  sec = static_cast<int>(ms % 60);
+  ms /= 60;
+  min = static_cast<int>(ms % 60);
+  hour = static_cast<int>(ms / 60);
+}
+
+int DayOfWeek(TDateTime d) {
+  // Day 0 was a Saturday.
+  const long long w = ((Split(d).Day % 7) + 7 + 6) % 7;
+  return static_cast<int>(w) + 1;
+}
+
+TDateTime DateOf(TDateTime d) { return TDateTime(static_cast<double>(Split(d).Day)); }
+
+int ExpandTwoDigitYear(int year) {
+  const int window = FormatSettings().TwoDigitYearCenturyWindow;
+  const int start = CurrentYear() - window;
+  int y = year + start / 100 * 100;
+  if (window > 0 && y < start) y += 100;
+  return y;
+}
+
+std::string FormatDateTime(std::string_view format, TDateTime d) {
+  const TFormatSettings& fs = FormatSettings();
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  int hour = 0;
+  int min = 0;
+  int sec = 0;
+  int msec = 0;
+  DecodeDate(d, year, month, day);
+  DecodeTime(d, hour, min, sec, msec);
+
+  std::string out;
+  bool afterHour = false;  // an 'm' right after an hour means minutes
+  for (std::size_t i = 0; i < format.size();) {
+    const char c = format[i];
+    const char l = static_cast<char>(c | 0x20);
+    if (c == '"' || c == '\'') {
+      const std::size_t end = format.find(c, i + 1);
+      const std::size_t stop = end == std::string_view::npos ? format.size() : end;
+      out += format.substr(i + 1, stop - i - 1);
+      i = stop + 1;
+      continue;
+    }
+    if (c == '/' || c == ':') {
+      out += c == '/' ? fs.DateSeparator : fs.TimeSeparator;
+      ++i;
+      continue;
+    }
+    if (l != 'd' && l != 'm' && l != 'y' && l != 'h' && l != 'n' && l != 's' && l != 'z') {
+      out += c;
+      ++i;
+      continue;
+    }
+    std::size_t run = 1;
+    while (i + run < format.size() && (format[i + run] | 0x20) == l) ++run;
+    i += run;
+    const bool two = run >= 2;
+    auto number = [&](int v) { out += two ? TwoDigits(v) : std::to_string(v); };
+    switch (l) {
+      case 'd': number(day); break;
+      case 'm': number(afterHour ? min : month); break;
+      case 'y': out += run <= 2 ? TwoDigits(year % 100) : std::to_string(year); break;
+      case 'h': number(hour); break;
+      case 'n': number(min); break;
+      case 's': number(sec); break;
+      default: {
+        const std::string ms = std::to_string(msec);
+        out += run >= 3 ? std::string(3 - ms.size(), '0') + ms : ms;
+        break;
+      }
+    }
+    afterHour = l == 'h';
+  }
+  return out;
+}
+
+std::string DateToStr(TDateTime d) { return FormatDateTime(FormatSettings().ShortDateFormat, d); }
+
+std::string TimeToStr(TDateTime d) { return FormatDateTime(FormatSettings().LongTimeFormat, d); }
+
+std::string DateTimeToStr(TDateTime d) {
+  if (Split(d).Ms == 0) return DateToStr(d);
+  return DateToStr(d) + " " + TimeToStr(d);
+}
+
+bool TryStrToDate(std::string_view s, TDateTime& out) {
+  const std::string t = Trim(s);
+  Reader r{t};
+  TDateTime d;
+  if (!ReadDate(r, d) || !r.AtEnd()) return false;
+  out = d;
+  return true;
+}
+
+bool TryStrToDateTime(std::string_view s, TDateTime& out) {
+  const std::string t = Trim(s);
+  Reader r{t};
+  TDateTime d;
+  if (!ReadDate(r, d)) return false;
+  double time = 0;
+  if (!r.AtEnd()) {
+    const std::size_t before = r.Pos;
+    r.SkipBlanks();
+    if (r.Pos == before || !ReadTime(r, time) || !r.AtEnd()) return false;
+  }
+  out = TDateTime(d.Value + time);
+  return true;
+}
+
+TDateTime StrToDate(std::string_view s) {
+  TDateTime d;
+  if (!TryStrToDate(s, d)) throw EConvertError("'" + std::string(s) + "' não é uma data válida");
+  return d;
+}
+
+TDateTime StrToDateTime(std::string_view s) {
+  TDateTime d;
+  if (!TryStrToDateTime(s, d))
+    throw EConvertError("'" + std::string(s) + "' não é uma data e hora válida");
+  return d;
+}
+
+TDateTime Now() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  std::tm tm{};
+  localtime_r(&ts.tv_sec, &tm);
+  const TDateTime day = EncodeDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+  // A leap second reads as the last second of its minute.
+  const TDateTime time = EncodeTime(tm.tm_hour, tm.tm_min, tm.tm_sec > 59 ? 59 : tm.tm_sec,
+                                    static_cast<int>(ts.tv_nsec / 1'000'000));
+  return TDateTime(day.Value + time.Value);
+}
+
+TDateTime Date() { return DateOf(Now()); }
+
+}  // namespace mac
