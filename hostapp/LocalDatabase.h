@@ -1,0 +1,31 @@
+#pragma once
+// The host's local database: an SQLite file holding the branches (table FILIAL) that the
+// screens offer through the host's data module.
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace mac::hostapp {
+
+class LocalDbError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+struct Branch {
+  std::string Code;  // CDFILIAL
+  std::string Name;  // NMFILIAL
+};
+
+// The branches of the demo data, the same as the application server's demo data.
+const std::vector<Branch>& DemoBranches();
+
+// Creates the file and table FILIAL when they are missing; with demo, stores the demo
+// branches (a branch already there gets the demo name). Running it again changes nothing.
+void InitLocalDatabase(const std::filesystem::path& path, bool demo);
+
+// Checks, without creating anything, that the file is an SQLite database with table FILIAL.
+void CheckLocalDatabase(const std::filesystem::path& path);
+
+}  // namespace mac::hostapp

@@ -1,0 +1,208 @@
+#include "hostapp/HostConfig.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "TempDir.h"
+
+namespace mac::hostapp {
+namespace {
+
+using testing::TempDir;
+
+EnvironmentLookup EnvOf(std::map<std::string, std::string> vars) {
+  return [vars = std::move(vars)](const std::string& name) -> std::optional<std::string> {
+    auto it = vars.find(name);
+    if (it == vars.end()) return std::nullopt;
+    return it->second;
+  };
+}
+
+const ConfigDefaults kDefaults{"/default/local.db", "/default/PKG_MAC03000.so"};
+
+const char* kFullFile = R"(
+[context]
+branch = "0002"
+branch_name = "Cozinha Galeão"
+branch_fixed = true
+server_host = "10.0.0.5"
+server_port = 9000
+server_token_file = "secret/token"
+product_code_mask = "99.99.999;0;_"
+
+[locale]
+short_date_format = "yyyy-mm-dd"
+long_time_format = "hh:nn"
+date_separator = "-"
+time_separator = "."
+decimal_separator = "."
+thousand_separator = ","
+
+[local_db]
+path = "data/local.db"
+
+[module]
+path = "/opt/mods/PKG_MAC03000.so"
+)";
+
+TEST(HostConfig, ReadsEveryKeyOfTheFileAndResolvesRelativePathsFromItsDirectory) {
+  TempDir dir;
+  const auto file = dir.Write("conf/host.toml", kFullFile);
+  const HostConfig c = LoadHostConfig(file, EnvOf({}), kDefaults);
+  EXPECT_EQ(c.Context.Branch, "0002");
+  EXPECT_EQ(c.Context.BranchName, "Cozinha Galeão");
+  EXPECT_TRUE(c.Context.BranchFixed);
+  EXPECT_EQ(c.Context.ServerHost, "10.0.0.5");
+  EXPECT_EQ(c.Context.ServerPort, 9000);
+  EXPECT_EQ(c.Context.ServerTokenFile, dir.Path() / "conf/secret/token");
+  EXPECT_EQ(c.Context.ProductCodeMask, "99.99.999;0;_");
+  EXPECT_EQ(c.Locale.ShortDateFormat, "yyyy-mm-dd");
+  EXPECT_EQ(c.Locale.LongTimeFormat, "hh:nn");
+  EXPECT_EQ(c.Locale.DateSeparator, '-');
+  EXPECT_EQ(c.Locale.TimeSeparator, '.');
+  EXPECT_EQ(c.Locale.DecimalSeparator, '.');
+  EXPECT_EQ(c.Locale.ThousandSeparator, ',');
+  EXPECT_EQ(c.LocalDbPath, dir.Path() / "conf/data/local.db");
+  EXPECT_EQ(c.ModulePath, "/opt/mods/PKG_MAC03000.so");
+}
+
+TEST(HostConfig, WithoutFileOrEnvironmentKeepsTheDefaults) {
+  const HostConfig c = LoadHostConfig(std::nullopt, EnvOf({}), kDefaults);
+  EXPECT_EQ(c.LocalDbPath, kDefaults.LocalDbPath);
+  EXPECT_EQ(c.ModulePath, kDefaults.ModulePath);
+  EXPECT_EQ(c.Context.ServerHost, "127.0.0.1");
+  EXPECT_EQ(c.Context.ServerPort, 8211);
+  EXPECT_FALSE(c.Context.BranchFixed);
+  EXPECT_TRUE(c.Context.ServerTokenFile.empty());
+  EXPECT_EQ(c.Locale.DecimalSeparator, ',');
+  EXPECT_EQ(c.Locale.ShortDateFormat, "dd/mm/yyyy");
+}
+
+struct EnvCase {
+  const char* Variable;
+  const char* Value;
+  std::function<bool(const HostConfig&)> Holds;
+};
+
+class HostConfigEnvironment : public ::testing::TestWithParam<EnvCase> {};
+
+TEST_P(HostConfigEnvironment, VariableWinsOverTheFile) {
+  TempDir dir;
+  const auto file = dir.Write("host.toml", kFullFile);
+  const EnvCase& c = GetParam();
+  const HostConfig config = LoadHostConfig(file, EnvOf({{c.Variable, c.Value}}), kDefaults);
+  EXPECT_TRUE(c.Holds(config)) << c.Variable << "=" << c.Value;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryKind, HostConfigEnvironment,
+    ::testing::Values(
+        EnvCase{"MAC_HOST_CONTEXT_BRANCH", "0004", [](const HostConfig& c) { return c.Context.Branch == "0004"; }},
+        EnvCase{"MAC_HOST_CONTEXT_BRANCH_NAME", "Cozinha Brasília",
+                [](const HostConfig& c) { return c.Context.BranchName == "Cozinha Brasília"; }},
+        EnvCase{"MAC_HOST_CONTEXT_BRANCH_FIXED", "false", [](const HostConfig& c) { return !c.Context.BranchFixed; }},
+        EnvCase{"MAC_HOST_CONTEXT_BRANCH_FIXED", "0", [](const HostConfig& c) { return !c.Context.BranchFixed; }},
+        EnvCase{"MAC_HOST_CONTEXT_SERVER_HOST", "localhost",
+                [](const HostConfig& c) { return c.Context.ServerHost == "localhost"; }},
+        EnvCase{"MAC_HOST_CONTEXT_SERVER_PORT", "65535", [](const HostConfig& c) { return c.Context.ServerPort == 65535; }},
+        EnvCase{"MAC_HOST_CONTEXT_SERVER_TOKEN_FILE", "/run/token",
+                [](const HostConfig& c) { return c.Context.ServerTokenFile == "/run/token"; }},
+        EnvCase{"MAC_HOST_CONTEXT_PRODUCT_CODE_MASK", "",
+                [](const HostConfig& c) { return c.Context.ProductCodeMask.empty(); }},
+        EnvCase{"MAC_HOST_LOCALE_SHORT_DATE_FORMAT", "dd.mm.yyyy",
+                [](const HostConfig& c) { return c.Locale.ShortDateFormat == "dd.mm.yyyy"; }},
+        EnvCase{"MAC_HOST_LOCALE_DECIMAL_SEPARATOR", ",", [](const HostConfig& c) { return c.Locale.DecimalSeparator == ','; }},
+        EnvCase{"MAC_HOST_LOCALE_THOUSAND_SEPARATOR", "'",
+                [](const HostConfig& c) { return c.Locale.ThousandSeparator == '\''; }},
+        EnvCase{"MAC_HOST_LOCAL_DB_PATH", "/srv/branches.db",
+                [](const HostConfig& c) { return c.LocalDbPath == "/srv/branches.db"; }},
+        EnvCase{"MAC_HOST_LOCAL_DB_PATH", "rel/branches.db",
+                [](const HostConfig& c) { return c.LocalDbPath == std::filesystem::current_path() / "rel/branches.db"; }},
+        EnvCase{"MAC_HOST_MODULE_PATH", "/x/mod.so", [](const HostConfig& c) { return c.ModulePath == "/x/mod.so"; }}));
+
+struct ErrorCase {
+  const char* Label;
+  const char* File;  // null: no file content given, only the environment
+  std::map<std::string, std::string> Env;
+  const char* MessagePart;
+};
+
+class HostConfigErrors : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(HostConfigErrors, AreReportedWithTheKeyAndWhatWasFound) {
+  TempDir dir;
+  const ErrorCase& c = GetParam();
+  std::optional<std::filesystem::path> file;
+  if (c.File) file = dir.Write("host.toml", c.File);
+  try {
+    LoadHostConfig(file, EnvOf(c.Env), kDefaults);
+    FAIL() << c.Label << ": no error";
+  } catch (const ConfigError& e) {
+    EXPECT_NE(std::string(e.what()).find(c.MessagePart), std::string::npos) << c.Label << ": " << e.what();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostConfigErrors,
+    ::testing::Values(
+        ErrorCase{"syntax", "[context]\nbranch = \"0001\nserver_port = 1\n", {}, "host.toml:2:"},
+        ErrorCase{"unknown section", "[contexts]\nbranch = \"1\"\n", {}, "unknown section [contexts]"},
+        ErrorCase{"unknown key", "[context]\nbrnach = \"1\"\n", {}, "[context] brnach: unknown key"},
+        ErrorCase{"section as value", "module = \"x\"\n", {}, "module must be a section"},
+        ErrorCase{"port as text", "[context]\nserver_port = \"8211\"\n", {}, "[context] server_port: expected a port number, found a string"},
+        ErrorCase{"port zero", "[context]\nserver_port = 0\n", {}, "from 1 to 65535, found \"0\""},
+        ErrorCase{"port too big", "[context]\nserver_port = 70000\n", {}, "found \"70000\""},
+        ErrorCase{"flag as text", "[context]\nbranch_fixed = \"yes\"\n", {}, "[context] branch_fixed: expected true or false"},
+        ErrorCase{"branch as number", "[context]\nbranch = 1\n", {}, "[context] branch: expected a text, found a integer"},
+        ErrorCase{"separator of two characters", "[locale]\ndecimal_separator = \",,\"\n", {}, "single ASCII character"},
+        ErrorCase{"separator of a multibyte character", "[locale]\ndate_separator = \"·\"\n", {}, "single ASCII character"},
+        ErrorCase{"empty module path", "[module]\npath = \"\"\n", {}, "[module] path: expected a path"},
+        ErrorCase{"env port", nullptr, {{"MAC_HOST_CONTEXT_SERVER_PORT", "82x1"}}, "MAC_HOST_CONTEXT_SERVER_PORT: expected a port number"},
+        ErrorCase{"env flag", nullptr, {{"MAC_HOST_CONTEXT_BRANCH_FIXED", "maybe"}}, "MAC_HOST_CONTEXT_BRANCH_FIXED: expected true or false, found \"maybe\""},
+        ErrorCase{"env separator", nullptr, {{"MAC_HOST_LOCALE_TIME_SEPARATOR", ""}}, "MAC_HOST_LOCALE_TIME_SEPARATOR: expected a single"}),
+    [](const auto& info) {
+      std::string n = info.param.Label;
+      for (char& ch : n)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return n;
+    });
+
+TEST(HostConfig, MissingFileIsAnError) {
+  TempDir dir;
+  EXPECT_THROW(LoadHostConfig(dir.Path() / "absent.toml", EnvOf({}), kDefaults), ConfigError);
+}
+
+TEST(ServerToken, IsReadWithoutItsLineEnd) {
+  TempDir dir;
+  HostContextConfig context;
+  context.ServerTokenFile = dir.Write("token", "  s3cr3t-Token\r\n");
+  EXPECT_EQ(ReadServerToken(context), "s3cr3t-Token");
+}
+
+TEST(ServerToken, NoFileMeansNoToken) { EXPECT_EQ(ReadServerToken(HostContextConfig{}), ""); }
+
+TEST(ServerToken, UnusableFilesAreErrorsThatDoNotShowTheContent) {
+  TempDir dir;
+  const std::vector<std::pair<std::filesystem::path, const char*>> cases = {
+      {dir.Path() / "absent", "cannot read"},
+      {dir.Write("empty", "\n\n"), "holds no token"},
+      {dir.Write("two-lines", "abc\ndef-secret\n"), "one line without blanks"},
+      {dir.Write("blank", "abc def-secret"), "one line without blanks"},
+  };
+  for (const auto& [file, part] : cases) {
+    HostContextConfig context;
+    context.ServerTokenFile = file;
+    try {
+      ReadServerToken(context);
+      ADD_FAILURE() << file << ": no error";
+    } catch (const ConfigError& e) {
+      const std::string message = e.what();
+      EXPECT_NE(message.find(part), std::string::npos) << message;
+      EXPECT_EQ(message.find("secret"), std::string::npos) << "the token leaked: " << message;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace mac::hostapp
