@@ -1,6 +1,7 @@
 #pragma once
 // The in-memory table filled from a data packet, with a change log.
 #include <cstddef>
+#include <memory>
 
 #include "platform/data/DataSet.h"
 #include "platform/data/Packet.h"
@@ -20,6 +21,8 @@ public:
   // open (AfterOpen, AfterScroll), change log empty. Fields the packet carries beyond the
   // persistent ones are ignored.
   void SetData(const DataPacket& packet);
+  // The same, taking the values out of a packet the caller no longer needs.
+  void SetData(DataPacket&& packet);
   // The current content as a packet of the persistent fields.
   DataPacket Data() const;
 
@@ -39,13 +42,15 @@ public:
   TUpdateStatus UpdateStatus() const;  // of the current row
 
 protected:
-  void RowInserted(const Row& row) override;
-  void RowModified(const Row& row, const PacketRow& before) override;
-  void RowDeleted(const Row& row) override;
+  void RowInserted(int index) override;
+  void RowModified(int index, const PacketRow& before) override;
+  void RowDeleted(int index) override;
 
 private:
+  template <typename Packet>
+  void Load(Packet&& packet);
   struct Impl;
-  Impl* impl_;
+  std::unique_ptr<Impl> impl_;
   bool logChanges_ = true;
 };
 

@@ -110,6 +110,8 @@ public:
   // Internal: used by fields.
   const Variant& GetFieldValue(const TField* f) const;
   void SetFieldValue(TField* f, const Variant& v);
+  // EDatabaseError unless the field may be stored now (edit or insert, not read-only).
+  void CheckStorable(const TField* f) const;
   void AddField(TField* f);
   void RemoveField(TField* f);
   void NotifySources(TDataEvent e, TField* field = nullptr);
@@ -129,17 +131,26 @@ protected:
   void SetCursor(int index);  // 0-based, without events, clamps
   // Content changed by a subclass behind the cursor's back: tell the controls.
   void DataSetChanged();
+  // The row being inserted sits in Rows() at the cursor until it is posted or cancelled.
+  bool HasPendingInsert() const { return state_ == dsInsert; }
 
-  // Hooks for the change log. Values are the row before and after.
-  virtual void RowInserted(const Row& row);
-  virtual void RowModified(const Row& row, const PacketRow& before);
-  virtual void RowDeleted(const Row& row);
+  // Hooks for the change log, called once a row has been stored or just before it is
+  // removed; `index` is its place in Rows().
+  virtual void RowInserted(int index);
+  virtual void RowModified(int index, const PacketRow& before);
+  virtual void RowDeleted(int index);
 
 private:
   friend class TDataSource;
   void SetState(TDataSetState s);
+  // Moves the cursor to a row; BeforeScroll/AfterScroll only when the row changes.
   void DoMove(int targetIndex);
   void InitRecord(PacketRow& values) const;
+  void CheckActive(const char* operation) const;
+  void BeginInsert(bool append);
+  void DiscardEdit();  // leaves edit or insert without events, removing an unposted row
+  void CheckRequired() const;
+  const Variant& StoredValue(int rowIndex, int fieldIndex) const;
 
   std::vector<TField*> fields_;
   std::vector<Row> rows_;
@@ -150,7 +161,7 @@ private:
   bool bof_ = true, eof_ = true;
   bool modified_ = false;
   PacketRow editBuffer_;      // values of the row being edited or inserted
-  int insertIndex_ = -1;      // where an inserted row goes
+  int cursorBeforeInsert_ = -1;  // where the cursor returns when an insert is cancelled
   std::uint64_t lastRowId_ = 0;
 };
 

@@ -54,6 +54,7 @@ public:
 
 private:
   friend class TDataLink;
+  friend class TDataSet;
   void AnnounceState();
   TDataSet* dataSet_ = nullptr;
   bool enabled_ = true;

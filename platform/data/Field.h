@@ -75,9 +75,13 @@ protected:
   virtual Variant ParseText(const std::string& text) const = 0;
   // Brings a stored value to the field's type (EConvertError when it cannot).
   virtual Variant Coerce(const Variant& v) const = 0;
+  // The display width when none is set.
+  virtual int DefaultDisplayWidth() const = 0;
 
 private:
+  friend class TDataSet;
   TDataSet* dataSet_ = nullptr;
+  int index_ = -1;  // position in the data set's field list
   std::string fieldName_;
   std::string displayLabel_;
   int displayWidth_ = 0;
@@ -98,6 +102,7 @@ protected:
   std::string DefaultText(const Variant& v, bool displayText) const override;
   Variant ParseText(const std::string& text) const override;
   Variant Coerce(const Variant& v) const override;
+  int DefaultDisplayWidth() const override;
 };
 
 // Floating-point number; text in the general form of FloatToStr.
@@ -110,6 +115,7 @@ protected:
   std::string DefaultText(const Variant& v, bool displayText) const override;
   Variant ParseText(const std::string& text) const override;
   Variant Coerce(const Variant& v) const override;
+  int DefaultDisplayWidth() const override;
 };
 
 // Date and time; text as DateTimeToStr.
@@ -122,6 +128,7 @@ protected:
   std::string DefaultText(const Variant& v, bool displayText) const override;
   Variant ParseText(const std::string& text) const override;
   Variant Coerce(const Variant& v) const override;
+  int DefaultDisplayWidth() const override;
 };
 
 }  // namespace mac

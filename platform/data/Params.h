@@ -1,5 +1,6 @@
 #pragma once
 // Parameters of a query, bound by name.
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,7 @@ private:
 
 class TParams {
 public:
+  // References stay valid while more parameters are added.
   TParam& Add(const std::string& name);
   TParam* FindParam(std::string_view name);  // without regard to case
   TParam& ParamByName(std::string_view name);  // EDatabaseError when absent
@@ -33,11 +35,12 @@ public:
   TParam& operator[](int i) { return items_[i]; }
   void Clear() { items_.clear(); }
   // Creates the parameters named ":NAME" in an SQL text, in order of first appearance,
-  // skipping quoted texts.
+  // skipping quoted texts, comments and "::" casts. Parameters of the same name keep their
+  // values; others are dropped.
   void ParseSQL(std::string_view sql);
 
 private:
-  std::vector<TParam> items_;
+  std::deque<TParam> items_;
 };
 
 }  // namespace mac
