@@ -69,17 +69,17 @@ std::filesystem::path Resolve(const std::string& text, const std::filesystem::pa
 // Every key of the configuration; Store receives the value already checked by Normalise.
 const std::vector<KeySpec>& Keys() {
   static const std::vector<KeySpec> keys = {
-      {"context", "branch", ValueKind::Text, [](HostConfig& c, const std::string& v) { c.Context.Branch = v; }},
-      {"context", "branch_name", ValueKind::Text, [](HostConfig& c, const std::string& v) { c.Context.BranchName = v; }},
+      {"context", "branch", ValueKind::Text, [](HostConfig& c, const std::string& v) { c.Context.branch = v; }},
+      {"context", "branch_name", ValueKind::Text, [](HostConfig& c, const std::string& v) { c.Context.branch_name = v; }},
       {"context", "branch_fixed", ValueKind::Flag,
-       [](HostConfig& c, const std::string& v) { c.Context.BranchFixed = v == "true"; }},
-      {"context", "server_host", ValueKind::Text, [](HostConfig& c, const std::string& v) { c.Context.ServerHost = v; }},
+       [](HostConfig& c, const std::string& v) { c.Context.branch_fixed = v == "true"; }},
+      {"context", "server_host", ValueKind::Text, [](HostConfig& c, const std::string& v) { c.Context.server_host = v; }},
       {"context", "server_port", ValueKind::Port,
-       [](HostConfig& c, const std::string& v) { c.Context.ServerPort = std::stoi(v); }},
+       [](HostConfig& c, const std::string& v) { c.Context.server_port = std::stoi(v); }},
       {"context", "server_token_file", ValueKind::Path,
-       [](HostConfig& c, const std::string& v) { c.Context.ServerTokenFile = v; }},
+       [](HostConfig& c, const std::string& v) { c.ServerTokenFile = v; }},
       {"context", "product_code_mask", ValueKind::Text,
-       [](HostConfig& c, const std::string& v) { c.Context.ProductCodeMask = v; }},
+       [](HostConfig& c, const std::string& v) { c.Context.product_code_mask = v; }},
       {"locale", "short_date_format", ValueKind::Text,
        [](HostConfig& c, const std::string& v) { c.Locale.ShortDateFormat = v; }},
       {"locale", "long_time_format", ValueKind::Text,
@@ -209,10 +209,10 @@ HostConfig LoadHostConfig(const std::optional<std::filesystem::path>& file,
   return config;
 }
 
-std::string ReadServerToken(const HostContextConfig& context) {
-  if (context.ServerTokenFile.empty()) return {};
-  const std::string name = context.ServerTokenFile.string();
-  std::ifstream in(context.ServerTokenFile, std::ios::binary);
+std::string ReadServerToken(const std::filesystem::path& tokenFile) {
+  if (tokenFile.empty()) return {};
+  const std::string name = tokenFile.string();
+  std::ifstream in(tokenFile, std::ios::binary);
   if (!in) throw ConfigError(name + ": cannot read the server token file");
   std::ostringstream text;
   text << in.rdbuf();

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "host/Harvesk.h"
 #include "platform/text/FormatSettings.h"
 
 namespace mac::hostapp {
@@ -17,18 +18,10 @@ public:
   using std::runtime_error::runtime_error;
 };
 
-struct HostContextConfig {
-  std::string Branch;
-  std::string BranchName;
-  bool BranchFixed = false;
-  std::string ServerHost = "127.0.0.1";
-  int ServerPort = 8211;
-  std::filesystem::path ServerTokenFile;  // empty: the server asks for no token
-  std::string ProductCodeMask;
-};
-
 struct HostConfig {
-  HostContextConfig Context;
+  // The [context] section; the token itself is read from ServerTokenFile when the host starts.
+  HostContext Context;
+  std::filesystem::path ServerTokenFile;  // empty: the server asks for no token
   TFormatSettings Locale;
   std::filesystem::path LocalDbPath;
   std::filesystem::path ModulePath;
@@ -52,6 +45,6 @@ HostConfig LoadHostConfig(const std::optional<std::filesystem::path>& file,
 
 // The token in the server token file, without surrounding blanks and line ends; empty when no
 // file is configured. Throws ConfigError when the file cannot be read or holds no token.
-std::string ReadServerToken(const HostContextConfig& context);
+std::string ReadServerToken(const std::filesystem::path& tokenFile);
 
 }  // namespace mac::hostapp

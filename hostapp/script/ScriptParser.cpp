@@ -1,9 +1,8 @@
 #include "hostapp/script/ScriptParser.h"
 
-#include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <map>
+#include <optional>
 
 namespace mac::hostapp::script {
 namespace {
@@ -12,12 +11,6 @@ struct Token {
   std::string Text;
   bool Quoted = false;
 };
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-  return out;
-}
 
 // Splits a line into words and quoted texts, dropping a comment outside quotes. The text of
 // the step without its comment goes to stepText.
@@ -66,6 +59,13 @@ std::vector<Token> Tokenize(std::string_view line, int lineNo, std::string& step
   return tokens;
 }
 
+std::optional<int> WholeNumber(const std::string& w, int minimum) {
+  int value = 0;
+  auto [ptr, ec] = std::from_chars(w.data(), w.data() + w.size(), value);
+  if (ec != std::errc() || ptr != w.data() + w.size() || value < minimum) return std::nullopt;
+  return value;
+}
+
 // Reads the words of one step, left to right, with errors that say what was expected.
 class StepReader {
 public:
@@ -94,11 +94,9 @@ public:
 
   int Number(const char* role, int minimum) {
     const std::string w = Word(role);
-    int value = 0;
-    auto [ptr, ec] = std::from_chars(w.data(), w.data() + w.size(), value);
-    if (ec != std::errc() || ptr != w.data() + w.size() || value < minimum)
-      Fail(std::string("expected ") + role + " (a whole number from " + std::to_string(minimum) + "), found " + w);
-    return value;
+    const auto value = WholeNumber(w, minimum);
+    if (!value) Fail(std::string("expected ") + role + " (a whole number from " + std::to_string(minimum) + "), found " + w);
+    return *value;
   }
 
   template <typename T>
@@ -210,11 +208,9 @@ void ParseStep(StepReader& r, Step& step, const std::string& verb) {
     step.Kind = StepKind::Key;
     do {
       const std::string name = r.Word("KEY");
-      try {
-        step.Keys.push_back(ParseKey(name));
-      } catch (const std::invalid_argument& e) {
-        r.Fail(e.what());
-      }
+      const auto stroke = ParseKeyName(name);
+      if (!stroke) r.Fail("unknown key " + name);
+      step.Keys.push_back(*stroke);
     } while (!r.AtEnd());
   } else if (verb == "type") {
     step.Kind = StepKind::Type;
@@ -235,11 +231,8 @@ void ParseStep(StepReader& r, Step& step, const std::string& verb) {
     step.Kind = StepKind::Lookup;
     const std::string w = r.Word("the row or cancel");
     if (w != "cancel") {
-      int row = 0;
-      auto [ptr, ec] = std::from_chars(w.data(), w.data() + w.size(), row);
-      if (ec != std::errc() || ptr != w.data() + w.size() || row < 1)
-        r.Fail("expected a row number from 1 or cancel, found " + w);
-      step.Row = row;
+      step.Row = WholeNumber(w, 1);
+      if (!step.Row) r.Fail("expected a row number from 1 or cancel, found " + w);
     }
   } else if (verb == "expect") {
     ParseExpect(r, step);
@@ -253,41 +246,6 @@ void ParseStep(StepReader& r, Step& step, const std::string& verb) {
 
 ScriptSyntaxError::ScriptSyntaxError(int line, const std::string& message)
     : std::runtime_error("line " + std::to_string(line) + ": " + message), line_(line) {}
-
-KeyChord ParseKey(std::string_view name) {
-  static const std::map<std::string, std::uint16_t> named = {
-      {"backspace", 8}, {"tab", 9},     {"enter", 13}, {"esc", 27},    {"space", 32},
-      {"pgup", 33},     {"pgdn", 34},   {"end", 35},   {"home", 36},   {"left", 37},
-      {"up", 38},       {"right", 39},  {"down", 40},  {"insert", 45}, {"delete", 46},
-  };
-  KeyChord chord;
-  std::string_view rest = name;
-  for (;;) {
-    const auto plus = rest.find('+');
-    if (plus == std::string_view::npos || plus + 1 == rest.size()) break;
-    const std::string modifier = Lower(rest.substr(0, plus));
-    bool* flag = modifier == "shift" ? &chord.Shift : modifier == "ctrl" ? &chord.Ctrl : modifier == "alt" ? &chord.Alt : nullptr;
-    if (!flag) throw std::invalid_argument("unknown modifier in key " + std::string(name) + " (Shift+, Ctrl+, Alt+)");
-    if (*flag) throw std::invalid_argument("modifier given twice in key " + std::string(name));
-    *flag = true;
-    rest.remove_prefix(plus + 1);
-  }
-  const std::string key = Lower(rest);
-  if (auto it = named.find(key); it != named.end()) {
-    chord.Code = it->second;
-  } else if (key.size() == 1 && (std::isalpha(static_cast<unsigned char>(key[0])) || std::isdigit(static_cast<unsigned char>(key[0])))) {
-    chord.Code = static_cast<std::uint16_t>(std::toupper(static_cast<unsigned char>(key[0])));
-  } else if (key.size() >= 2 && key[0] == 'f') {
-    int n = 0;
-    auto [ptr, ec] = std::from_chars(key.data() + 1, key.data() + key.size(), n);
-    if (ec != std::errc() || ptr != key.data() + key.size() || n < 1 || n > 12)
-      throw std::invalid_argument("unknown key " + std::string(name));
-    chord.Code = static_cast<std::uint16_t>(111 + n);
-  } else {
-    throw std::invalid_argument("unknown key " + std::string(name));
-  }
-  return chord;
-}
 
 std::vector<Step> ParseScript(std::string_view text) {
   std::vector<Step> steps;

@@ -1,6 +1,7 @@
 #pragma once
 // Reads a host script: one step a line, '#' starts a comment, texts in double quotes
 // (a backslash takes the next character as it is, so \" and \\ stand for " and \).
+// Key names are the platform's (ParseKeyName): Tab, Shift+Tab, Enter, Esc, F9, Ctrl+Delete, ...
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -21,10 +22,5 @@ private:
 
 // Every step of the script, in order; throws ScriptSyntaxError at the first bad line.
 std::vector<Step> ParseScript(std::string_view text);
-
-// A key name: Tab, Enter, Esc, Backspace, Space, Delete, Insert, Home, End, Left, Right, Up,
-// Down, PgUp, PgDn, F1-F12, a letter or a digit, each with any of the prefixes Shift+,
-// Ctrl+ and Alt+. Throws std::invalid_argument for anything else.
-KeyChord ParseKey(std::string_view name);
 
 }  // namespace mac::hostapp::script

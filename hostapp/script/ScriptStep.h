@@ -1,9 +1,10 @@
 #pragma once
 // One step of a host script, as parsed from its line.
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/ui/Keys.h"
 
 namespace mac::hostapp::script {
 
@@ -35,15 +36,6 @@ enum class StepKind {
   ExpectButton,
 };
 
-// A key as the user presses it: the platform's virtual key code and the modifiers held.
-struct KeyChord {
-  std::uint16_t Code = 0;
-  bool Shift = false;
-  bool Ctrl = false;
-  bool Alt = false;
-  friend bool operator==(const KeyChord&, const KeyChord&) = default;
-};
-
 enum class TextAlignment { Left, Right, None };
 enum class ButtonKind { Ellipsis, None };
 enum class DataSetStateName { Inactive, Browse, Edit, Insert };
@@ -57,7 +49,7 @@ struct Step {
   std::string Field;               // FIELD of cell, expect field, expect drawn; FIELD of GRID.FIELD
   std::string Value;               // the quoted text, or the item to choose
   std::vector<std::string> Items;  // expect items
-  std::vector<KeyChord> Keys;      // key
+  std::vector<TKeyStroke> Keys;    // key
   int Number = 0;                  // ROW of expect drawn, N of expect rows
   std::optional<int> Row;          // cell's optional ROW; lookup's row (none: cancel)
   bool Flag = false;               // expect enabled / checked

@@ -50,13 +50,13 @@ TEST(HostConfig, ReadsEveryKeyOfTheFileAndResolvesRelativePathsFromItsDirectory)
   TempDir dir;
   const auto file = dir.Write("conf/host.toml", kFullFile);
   const HostConfig c = LoadHostConfig(file, EnvOf({}), kDefaults);
-  EXPECT_EQ(c.Context.Branch, "0002");
-  EXPECT_EQ(c.Context.BranchName, "Cozinha Galeão");
-  EXPECT_TRUE(c.Context.BranchFixed);
-  EXPECT_EQ(c.Context.ServerHost, "10.0.0.5");
-  EXPECT_EQ(c.Context.ServerPort, 9000);
-  EXPECT_EQ(c.Context.ServerTokenFile, dir.Path() / "conf/secret/token");
-  EXPECT_EQ(c.Context.ProductCodeMask, "99.99.999;0;_");
+  EXPECT_EQ(c.Context.branch, "0002");
+  EXPECT_EQ(c.Context.branch_name, "Cozinha Galeão");
+  EXPECT_TRUE(c.Context.branch_fixed);
+  EXPECT_EQ(c.Context.server_host, "10.0.0.5");
+  EXPECT_EQ(c.Context.server_port, 9000);
+  EXPECT_EQ(c.ServerTokenFile, dir.Path() / "conf/secret/token");
+  EXPECT_EQ(c.Context.product_code_mask, "99.99.999;0;_");
   EXPECT_EQ(c.Locale.ShortDateFormat, "yyyy-mm-dd");
   EXPECT_EQ(c.Locale.LongTimeFormat, "hh:nn");
   EXPECT_EQ(c.Locale.DateSeparator, '-');
@@ -71,10 +71,11 @@ TEST(HostConfig, WithoutFileOrEnvironmentKeepsTheDefaults) {
   const HostConfig c = LoadHostConfig(std::nullopt, EnvOf({}), kDefaults);
   EXPECT_EQ(c.LocalDbPath, kDefaults.LocalDbPath);
   EXPECT_EQ(c.ModulePath, kDefaults.ModulePath);
-  EXPECT_EQ(c.Context.ServerHost, "127.0.0.1");
-  EXPECT_EQ(c.Context.ServerPort, 8211);
-  EXPECT_FALSE(c.Context.BranchFixed);
-  EXPECT_TRUE(c.Context.ServerTokenFile.empty());
+  EXPECT_EQ(c.Context.server_host, "127.0.0.1");
+  EXPECT_EQ(c.Context.server_port, 8211);
+  EXPECT_FALSE(c.Context.branch_fixed);
+  EXPECT_TRUE(c.ServerTokenFile.empty());
+  EXPECT_EQ(c.Context.product_code_mask, HostContext{}.product_code_mask);
   EXPECT_EQ(c.Locale.DecimalSeparator, ',');
   EXPECT_EQ(c.Locale.ShortDateFormat, "dd/mm/yyyy");
 }
@@ -98,18 +99,20 @@ TEST_P(HostConfigEnvironment, VariableWinsOverTheFile) {
 INSTANTIATE_TEST_SUITE_P(
     EveryKind, HostConfigEnvironment,
     ::testing::Values(
-        EnvCase{"MAC_HOST_CONTEXT_BRANCH", "0004", [](const HostConfig& c) { return c.Context.Branch == "0004"; }},
+        EnvCase{"MAC_HOST_CONTEXT_BRANCH", "0004", [](const HostConfig& c) { return c.Context.branch == "0004"; }},
         EnvCase{"MAC_HOST_CONTEXT_BRANCH_NAME", "Cozinha Brasília",
-                [](const HostConfig& c) { return c.Context.BranchName == "Cozinha Brasília"; }},
-        EnvCase{"MAC_HOST_CONTEXT_BRANCH_FIXED", "false", [](const HostConfig& c) { return !c.Context.BranchFixed; }},
-        EnvCase{"MAC_HOST_CONTEXT_BRANCH_FIXED", "0", [](const HostConfig& c) { return !c.Context.BranchFixed; }},
+                [](const HostConfig& c) { return c.Context.branch_name == "Cozinha Brasília"; }},
+        EnvCase{"MAC_HOST_CONTEXT_BRANCH_FIXED", "false", [](const HostConfig& c) { return !c.Context.branch_fixed; }},
+        EnvCase{"MAC_HOST_CONTEXT_BRANCH_FIXED", "0", [](const HostConfig& c) { return !c.Context.branch_fixed; }},
         EnvCase{"MAC_HOST_CONTEXT_SERVER_HOST", "localhost",
-                [](const HostConfig& c) { return c.Context.ServerHost == "localhost"; }},
-        EnvCase{"MAC_HOST_CONTEXT_SERVER_PORT", "65535", [](const HostConfig& c) { return c.Context.ServerPort == 65535; }},
+                [](const HostConfig& c) { return c.Context.server_host == "localhost"; }},
+        EnvCase{"MAC_HOST_CONTEXT_SERVER_PORT", "65535", [](const HostConfig& c) { return c.Context.server_port == 65535; }},
         EnvCase{"MAC_HOST_CONTEXT_SERVER_TOKEN_FILE", "/run/token",
-                [](const HostConfig& c) { return c.Context.ServerTokenFile == "/run/token"; }},
+                [](const HostConfig& c) { return c.ServerTokenFile == "/run/token"; }},
         EnvCase{"MAC_HOST_CONTEXT_PRODUCT_CODE_MASK", "",
-                [](const HostConfig& c) { return c.Context.ProductCodeMask.empty(); }},
+                [](const HostConfig& c) { return c.Context.product_code_mask.empty(); }},
+        EnvCase{"MAC_HOST_CONTEXT_PRODUCT_CODE_MASK", "999.999;1;_",
+                [](const HostConfig& c) { return c.Context.product_code_mask == "999.999;1;_"; }},
         EnvCase{"MAC_HOST_LOCALE_SHORT_DATE_FORMAT", "dd.mm.yyyy",
                 [](const HostConfig& c) { return c.Locale.ShortDateFormat == "dd.mm.yyyy"; }},
         EnvCase{"MAC_HOST_LOCALE_DECIMAL_SEPARATOR", ",", [](const HostConfig& c) { return c.Locale.DecimalSeparator == ','; }},
@@ -175,12 +178,10 @@ TEST(HostConfig, MissingFileIsAnError) {
 
 TEST(ServerToken, IsReadWithoutItsLineEnd) {
   TempDir dir;
-  HostContextConfig context;
-  context.ServerTokenFile = dir.Write("token", "  s3cr3t-Token\r\n");
-  EXPECT_EQ(ReadServerToken(context), "s3cr3t-Token");
+  EXPECT_EQ(ReadServerToken(dir.Write("token", "  s3cr3t-Token\r\n")), "s3cr3t-Token");
 }
 
-TEST(ServerToken, NoFileMeansNoToken) { EXPECT_EQ(ReadServerToken(HostContextConfig{}), ""); }
+TEST(ServerToken, NoFileMeansNoToken) { EXPECT_EQ(ReadServerToken({}), ""); }
 
 TEST(ServerToken, UnusableFilesAreErrorsThatDoNotShowTheContent) {
   TempDir dir;
@@ -191,10 +192,8 @@ TEST(ServerToken, UnusableFilesAreErrorsThatDoNotShowTheContent) {
       {dir.Write("blank", "abc def-secret"), "one line without blanks"},
   };
   for (const auto& [file, part] : cases) {
-    HostContextConfig context;
-    context.ServerTokenFile = file;
     try {
-      ReadServerToken(context);
+      ReadServerToken(file);
       ADD_FAILURE() << file << ": no error";
     } catch (const ConfigError& e) {
       const std::string message = e.what();

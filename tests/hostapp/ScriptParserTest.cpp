@@ -24,8 +24,12 @@ TEST_P(ScriptSteps, ParseIntoTheirParts) {
   GetParam().Check(step);
 }
 
-KeyChord K(std::uint16_t code, bool shift = false, bool ctrl = false, bool alt = false) {
-  return KeyChord{code, shift, ctrl, alt};
+TKeyStroke K(Word code, bool shift = false, bool ctrl = false, bool alt = false) {
+  TKeyStroke k{code, {}};
+  if (shift) k.Shift.Include(ssShift);
+  if (ctrl) k.Shift.Include(ssCtrl);
+  if (alt) k.Shift.Include(ssAlt);
+  return k;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -41,17 +45,17 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"key Tab Shift+Tab Enter Esc F9 Ctrl+Delete Down Alt+Down Ctrl+Enter",
                  [](const Step& s) {
                    EXPECT_EQ(s.Kind, StepKind::Key);
-                   EXPECT_EQ(s.Keys, (std::vector<KeyChord>{K(9), K(9, true), K(13), K(27), K(120), K(46, false, true),
+                   EXPECT_EQ(s.Keys, (std::vector<TKeyStroke>{K(9), K(9, true), K(13), K(27), K(120), K(46, false, true),
                                                             K(40), K(40, false, false, true), K(13, false, true)}));
                  }},
         StepCase{"key Backspace Delete Insert Home End Left Right Up PgUp PgDn F1 F12",
                  [](const Step& s) {
-                   EXPECT_EQ(s.Keys, (std::vector<KeyChord>{K(8), K(46), K(45), K(36), K(35), K(37), K(39), K(38), K(33),
+                   EXPECT_EQ(s.Keys, (std::vector<TKeyStroke>{K(8), K(46), K(45), K(36), K(35), K(37), K(39), K(38), K(33),
                                                             K(34), K(112), K(123)}));
                  }},
         StepCase{"key a Z 7 Shift+Ctrl+Alt+x alt+ctrl+F4",
                  [](const Step& s) {
-                   EXPECT_EQ(s.Keys, (std::vector<KeyChord>{K('A'), K('Z'), K('7'), K('X', true, true, true),
+                   EXPECT_EQ(s.Keys, (std::vector<TKeyStroke>{K('A'), K('Z'), K('7'), K('X', true, true, true),
                                                             K(115, false, true, true)}));
                  }},
         StepCase{"type \"VRG 1234\"",
@@ -234,10 +238,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorCase{"type a\"b\"", 1, "quote inside a word"},
                       ErrorCase{"type \"a\" \"b\"", 1, "unexpected text \"b\""},
                       ErrorCase{"key", 1, "missing KEY"},
-                      ErrorCase{"key Tab Hyper+Tab", 1, "unknown modifier"},
-                      ErrorCase{"key Ctrl+Ctrl+A", 1, "given twice"},
+                      ErrorCase{"key Tab Hyper+Tab", 1, "unknown key Hyper+Tab"},
                       ErrorCase{"key F13", 1, "unknown key F13"},
-                      ErrorCase{"key Escape", 1, "unknown key Escape"},
+                      ErrorCase{"key Tab+", 1, "unknown key Tab+"},
                       ErrorCase{"choose cbbTrecho", 1, "missing the item"},
                       ErrorCase{"cell dbgSubGrupo", 1, "missing FIELD"},
                       ErrorCase{"cell dbgSubGrupo F 0", 1, "ROW (a whole number from 1)"},
