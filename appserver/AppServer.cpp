@@ -1,0 +1,251 @@
+#include "appserver/AppServer.h"
+
+#include <httplib.h>
+#include <soci/soci.h>
+
+#include <cstdio>
+#include <ctime>
+#include <iostream>
+#include <mutex>
+#include <semaphore>
+#include <stdexcept>
+
+#include "appserver/ConnectionTaskQueue.h"
+#include "appserver/JsonRpc.h"
+#include "appserver/RemoteDataModule.h"
+#include "platform/core/Exceptions.h"
+#include "platform/data/JsonWriter.h"
+
+namespace mac::appserver {
+
+namespace {
+
+constexpr const char* kJson = "application/json";
+constexpr std::ptrdiff_t kMaxCallSlots = 4096;
+
+std::string UtcNow() {
+  const std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
+  return buf;
+}
+
+std::string ModuleDescription() {
+  JsonWriter w;
+  w.BeginObject().Key("module").String(kModuleName).Key("methods").BeginArray();
+  for (const std::string& m : RemoteDataModule::MethodNames()) w.String(m);
+  w.EndArray().EndObject();
+  return w.Take();
+}
+
+// The outcome of one call, for its answer and its log line.
+struct Answer {
+  std::string body;
+  std::string outcome;
+  bool dropped = false;
+};
+
+Answer RpcFailure(const Variant& id, int code, const std::string& message) {
+  return {RpcErrorJson(id, code, message), "rpc-error " + std::to_string(code) + ": " + message};
+}
+
+}  // namespace
+
+bool IsLoopbackHost(std::string_view host) {
+  return host == "localhost" || host == "::1" || host == "[::1]" || host.substr(0, 4) == "127.";
+}
+
+bool ConstantTimeEquals(std::string_view a, std::string_view b) {
+  const std::size_t n = a.size() > b.size() ? a.size() : b.size();
+  unsigned char diff = a.size() == b.size() ? 0 : 1;
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char x = i < a.size() ? static_cast<unsigned char>(a[i]) : 0;
+    const unsigned char y = i < b.size() ? static_cast<unsigned char>(b[i]) : 0;
+    diff |= static_cast<unsigned char>(x ^ y);
+  }
+  return diff == 0;
+}
+
+struct AppServer::Impl {
+  Impl(Database& d, ServerOptions o)
+      : db(d), options(std::move(o)), module(d),
+        slots(static_cast<std::ptrdiff_t>(options.Threads == 0 ? 1 : options.Threads)) {}
+
+  void Log(const std::string& line) {
+    if (options.Log) {
+      options.Log(line);
+      return;
+    }
+    std::lock_guard lock(logMutex);
+    std::cerr << line << '\n';
+  }
+
+  bool Authorized(const httplib::Request& req) const {
+    if (options.Token.empty()) return true;
+    return ConstantTimeEquals(req.get_header_value("Authorization"), "Bearer " + options.Token);
+  }
+
+  Answer Serve(const httplib::Request& req, std::string& method) {
+    RpcRequest call;
+    try {
+      call = ParseRpcRequest(req.body);
+    } catch (const RpcError& e) {
+      return RpcFailure(e.Id, e.Code, e.Message);
+    }
+    method = call.Method;
+    if (!RemoteDataModule::HasMethod(call.Method))
+      return RpcFailure(call.Id, rpc_code::kMethodNotFound,
+                        "Unknown method " + call.Method + " of " + kModuleName);
+    if (options.Interceptor) {
+      const CallFault fault = options.Interceptor(
+          CallInfo{call.Method, call.Params, req.remote_addr, req.remote_port, req.local_port});
+      switch (fault.What) {
+        case CallFault::Kind::None: break;
+        case CallFault::Kind::Raise:
+          return RpcFailure(call.Id, rpc_code::kMethodRaised, fault.Message);
+        case CallFault::Kind::StatusError:
+          return {RpcResultJson(call.Id, {false, nullptr, fault.Message}), "error: " + fault.Message};
+        case CallFault::Kind::Dropped: return {{}, "dropped", true};
+      }
+    }
+    try {
+      slots.acquire();
+      struct Release {
+        std::counting_semaphore<kMaxCallSlots>& s;
+        ~Release() { s.release(); }
+      } release{slots};
+      const MethodResult result = module.Call(call.Method, call.Params);
+      return {RpcResultJson(call.Id, result), result.Ok ? "ok" : "error: " + result.Message};
+    } catch (const BadArguments& e) {
+      return RpcFailure(call.Id, rpc_code::kInvalidParams, e.what());
+    } catch (const soci::soci_error& e) {
+      return RpcFailure(call.Id, rpc_code::kMethodRaised,
+                        "Erro no banco de dados do servidor de aplicação: " +
+                            e.get_error_message());
+    } catch (const mac::Exception& e) {
+      return RpcFailure(call.Id, rpc_code::kMethodRaised, e.what());
+    } catch (const std::exception& e) {
+      Log(UtcNow() + " internal error in " + call.Method + ": " + e.what());
+      return RpcFailure(call.Id, rpc_code::kInternalError, "Internal error");
+    }
+  }
+
+  void HandleCall(const httplib::Request& req, httplib::Response& res) {
+    const auto started = std::chrono::steady_clock::now();
+    std::string method = "?";
+    Answer answer;
+    if (req.matches[1] != kModuleName) {
+      res.status = 404;
+      answer = RpcFailure(Variant(), rpc_code::kMethodNotFound,
+                          "Unknown module " + std::string(req.matches[1]));
+    } else {
+      answer = Serve(req, method);
+    }
+    if (!answer.dropped) res.set_content(answer.body, kJson);
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+            .count();
+    char duration[32];
+    std::snprintf(duration, sizeof duration, "%.3f ms", ms);
+    Log(UtcNow() + " " + method + " " + duration + " " + answer.outcome);
+  }
+
+  void Routes() {
+    http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+      if (Authorized(req)) return httplib::Server::HandlerResponse::Unhandled;
+      res.status = 401;
+      res.set_header("WWW-Authenticate", "Bearer");
+      res.set_content("{\"error\":\"unauthorized\"}", kJson);
+      Log(UtcNow() + " " + req.method + " " + req.path + " refused: 401 unauthorized");
+      return httplib::Server::HandlerResponse::Handled;
+    });
+    http.Post(R"(/rpc/([^/]+))",
+              [this](const httplib::Request& req, httplib::Response& res) { HandleCall(req, res); });
+    http.Get(R"(/rpc/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
+      if (req.matches[1] == kModuleName) {
+        res.set_content(description, kJson);
+      } else {
+        res.status = 404;
+        res.set_content("{\"error\":\"unknown module\"}", kJson);
+      }
+    });
+    http.Get("/health", [this](const httplib::Request&, httplib::Response& res) {
+      const bool up = db.Reachable();
+      res.status = up ? 200 : 503;
+      res.set_content(up ? "{\"status\":\"ok\"}" : "{\"status\":\"database unreachable\"}", kJson);
+    });
+    http.set_error_handler([this](const httplib::Request& req, httplib::Response& res) {
+      if (res.status == 413) Log(UtcNow() + " " + req.method + " " + req.path + " refused: 413 body too large");
+    });
+  }
+
+  void Configure() {
+    const std::size_t maxConnections = options.MaxConnections;
+    http.new_task_queue = [maxConnections] { return new ConnectionTaskQueue(maxConnections); };
+    http.set_payload_max_length(options.BodyLimit);
+    http.set_read_timeout(options.ReadTimeout);
+    http.set_write_timeout(options.WriteTimeout);
+    http.set_keep_alive_timeout(options.KeepAliveTimeout.count());
+    http.set_keep_alive_max_count(options.KeepAliveMaxRequests);
+    http.set_tcp_nodelay(true);
+    Routes();
+  }
+
+  int Bind() {
+    int port = options.Port;
+    if (port == 0) {
+      port = http.bind_to_any_port(options.Host);
+      if (port < 0) port = 0;
+    } else if (!http.bind_to_port(options.Host, port)) {
+      port = 0;
+    }
+    if (port == 0)
+      throw std::runtime_error("Cannot listen on " + options.Host + ":" +
+                               std::to_string(options.Port));
+    return port;
+  }
+
+  Database& db;
+  ServerOptions options;
+  RemoteDataModule module;
+  std::counting_semaphore<kMaxCallSlots> slots;
+  std::mutex logMutex;
+  const std::string description = ModuleDescription();
+  httplib::Server http;
+};
+
+AppServer::AppServer(Database& db, ServerOptions options) {
+  if (options.Token.empty() && !IsLoopbackHost(options.Host))
+    throw std::invalid_argument("Refusing to listen on " + options.Host +
+                                " without a token: give --token-file, or listen on 127.0.0.1");
+  if (options.Threads > static_cast<std::size_t>(kMaxCallSlots))
+    throw std::invalid_argument("At most " + std::to_string(kMaxCallSlots) + " threads");
+  impl_ = std::make_unique<Impl>(db, std::move(options));
+  impl_->Configure();
+}
+
+AppServer::~AppServer() { Stop(); }
+
+int AppServer::Start() {
+  port_ = impl_->Bind();
+  listener_ = std::thread([this] { impl_->http.listen_after_bind(); });
+  // Stop before the listener runs would leave it running: wait until it does.
+  while (!impl_->http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return port_;
+}
+
+void AppServer::Run() {
+  port_ = impl_->Bind();
+  impl_->Log(UtcNow() + " serving " + kModuleName + " on " + impl_->options.Host + ":" +
+             std::to_string(port_) + " over " + impl_->db.Address().Display);
+  impl_->http.listen_after_bind();
+}
+
+void AppServer::Stop() {
+  impl_->http.stop();
+  if (listener_.joinable()) listener_.join();
+}
+
+}  // namespace mac::appserver

@@ -1,0 +1,71 @@
+#include "appserver/Database.h"
+
+#include <soci/postgresql/soci-postgresql.h>
+#include <soci/sqlite3/soci-sqlite3.h>
+
+namespace mac::appserver {
+
+namespace {
+
+// How long a call waits for another writer before the database reports it busy.
+constexpr int kBusyTimeoutMs = 5000;
+
+}  // namespace
+
+Database::Database(DatabaseAddress address, std::size_t sessions)
+    : address_(std::move(address)), size_(sessions == 0 ? 1 : sessions) {
+  pool_ = std::make_unique<soci::connection_pool>(size_);
+  for (std::size_t i = 0; i < size_; ++i) OpenSession(pool_->at(i));
+}
+
+Database::~Database() = default;
+
+void Database::OpenSession(soci::session& s) {
+  if (address_.Kind == Backend::SQLite) {
+    s.open(soci::sqlite3, address_.ConnectString);
+    s << "PRAGMA busy_timeout = " + std::to_string(kBusyTimeoutMs);
+    s << "PRAGMA journal_mode = WAL";
+    s << "PRAGMA synchronous = NORMAL";
+    s << "PRAGMA foreign_keys = ON";
+  } else {
+    s.open(soci::postgresql, address_.ConnectString);
+  }
+}
+
+const char* Database::NullSafeEquals() const {
+  return address_.Kind == Backend::SQLite ? "IS" : "IS NOT DISTINCT FROM";
+}
+
+bool Database::Reachable() {
+  try {
+    soci::session sql(*pool_);
+    int one = 0;
+    sql << "SELECT 1", soci::into(one);
+    return one == 1;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+Transaction::Transaction(soci::session& s, Backend backend, TransactionKind kind) : session_(s) {
+  if (backend == Backend::SQLite)
+    session_ << (kind == TransactionKind::Write ? "BEGIN IMMEDIATE" : "BEGIN");
+  else
+    session_ << (kind == TransactionKind::Write ? "BEGIN" : "BEGIN READ ONLY");
+}
+
+Transaction::~Transaction() {
+  if (!open_) return;
+  try {
+    session_ << "ROLLBACK";
+  } catch (const std::exception&) {
+    // A connection that cannot roll back is gone; the backend ends its transaction with it.
+  }
+}
+
+void Transaction::Commit() {
+  session_ << "COMMIT";
+  open_ = false;
+}
+
+}  // namespace mac::appserver

@@ -1,0 +1,58 @@
+#pragma once
+// The server's database: a pool of SOCI sessions on SQLite (WAL mode, busy timeout) or
+// PostgreSQL, and the transaction that every call runs in.
+#include <soci/soci.h>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "appserver/DatabaseAddress.h"
+
+namespace mac::appserver {
+
+class Database {
+public:
+  // Opens `sessions` connections at once, so that a wrong address fails here.
+  Database(DatabaseAddress address, std::size_t sessions);
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  Backend Kind() const { return address_.Kind; }
+  const DatabaseAddress& Address() const { return address_; }
+  // Borrow with `soci::session sql(db.Pool());` for the time of one call.
+  soci::connection_pool& Pool() { return *pool_; }
+
+  // The null-safe equality of the backend, for WHERE clauses on original values.
+  const char* NullSafeEquals() const;
+  // True when a trivial query runs.
+  bool Reachable();
+
+private:
+  void OpenSession(soci::session& s);
+
+  DatabaseAddress address_;
+  std::size_t size_;
+  std::unique_ptr<soci::connection_pool> pool_;
+};
+
+enum class TransactionKind { Read, Write };
+
+// One transaction for one call: rolled back unless committed, so that no error path leaves a
+// transaction open on a pooled session. Writes take SQLite's write lock at the start, so that
+// two applies never deadlock on a lock upgrade.
+class Transaction {
+public:
+  Transaction(soci::session& s, Backend backend, TransactionKind kind);
+  ~Transaction();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  void Commit();
+
+private:
+  soci::session& session_;
+  bool open_ = true;
+};
+
+}  // namespace mac::appserver

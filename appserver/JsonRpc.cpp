@@ -1,0 +1,97 @@
+#include "appserver/JsonRpc.h"
+
+#include <simdjson.h>
+
+#include "platform/core/Exceptions.h"
+#include "platform/data/JsonReader.h"
+#include "platform/data/JsonWriter.h"
+#include "platform/data/Packet.h"
+
+namespace mac::appserver {
+
+namespace {
+
+using simdjson::dom::element;
+using simdjson::dom::element_type;
+
+[[noreturn]] void Fail(int code, std::string message, Variant id = {}) {
+  throw RpcError{code, std::move(message), std::move(id)};
+}
+
+Variant ReadId(element e) {
+  switch (e.type()) {
+    case element_type::INT64: return Variant(static_cast<std::int64_t>(e.get_int64().value()));
+    case element_type::UINT64: return Variant(static_cast<double>(e.get_uint64().value()));
+    case element_type::DOUBLE: return Variant(e.get_double().value());
+    case element_type::STRING: return Variant(std::string(e.get_string().value()));
+    case element_type::NULL_VALUE: return Variant();
+    default: Fail(rpc_code::kInvalidRequest, "The id must be a number, a text or null");
+  }
+}
+
+void BeginAnswer(JsonWriter& w, const Variant& id) {
+  w.BeginObject().Key("jsonrpc").String("2.0").Key("id").Value(id);
+}
+
+}  // namespace
+
+RpcRequest ParseRpcRequest(std::string_view body) {
+  thread_local simdjson::dom::parser parser;
+  element root;
+  if (auto error = parser.parse(body.data(), body.size()).get(root))
+    Fail(rpc_code::kParseError, std::string("Parse error: ") + simdjson::error_message(error));
+  simdjson::dom::object request;
+  if (root.get_object().get(request))
+    Fail(rpc_code::kInvalidRequest,
+         root.is_array() ? "Batch requests are not served" : "The request must be an object");
+
+  RpcRequest out;
+  element id;
+  if (request["id"].get(id))
+    Fail(rpc_code::kInvalidRequest, "The request has no id: notifications are not served");
+  out.Id = ReadId(id);
+
+  std::string_view version;
+  if (request["jsonrpc"].get_string().get(version) || version != "2.0")
+    Fail(rpc_code::kInvalidRequest, "The request must carry \"jsonrpc\":\"2.0\"", out.Id);
+  std::string_view method;
+  if (request["method"].get_string().get(method))
+    Fail(rpc_code::kInvalidRequest, "The request must name its method as a text", out.Id);
+  out.Method = std::string(method);
+
+  element params;
+  if (request["params"].get(params)) return out;  // no arguments
+  if (!params.is_array())
+    Fail(rpc_code::kInvalidParams, "The arguments must be a list, in the method's order", out.Id);
+  try {
+    out.Params = DecodeJsonArray(simdjson::to_string(params));
+  } catch (const EConvertError& e) {
+    Fail(rpc_code::kInvalidParams, std::string("Bad arguments: ") + e.what(), out.Id);
+  }
+  return out;
+}
+
+std::string RpcResultJson(const Variant& id, const MethodResult& result) {
+  JsonWriter w;
+  BeginAnswer(w, id);
+  w.Key("result").BeginObject();
+  if (result.Ok) {
+    w.Key("status").String("ok").Key("data");
+    if (result.Data) WritePacket(w, *result.Data);
+    else w.Null();
+  } else {
+    w.Key("status").String("error").Key("message").String(result.Message);
+  }
+  w.EndObject().EndObject();
+  return w.Take();
+}
+
+std::string RpcErrorJson(const Variant& id, int code, const std::string& message) {
+  JsonWriter w;
+  BeginAnswer(w, id);
+  w.Key("error").BeginObject().Key("code").Integer(code).Key("message").String(message);
+  w.EndObject().EndObject();
+  return w.Take();
+}
+
+}  // namespace mac::appserver

@@ -1,0 +1,172 @@
+#include "appserver/RemoteDataModule.h"
+
+#include <functional>
+
+#include "appserver/CheckListReads.h"
+#include "appserver/DeltaResolver.h"
+#include "appserver/PropVarRules.h"
+#include "appserver/SubGrupoRules.h"
+#include "platform/text/Convert.h"
+
+namespace mac::appserver {
+
+namespace {
+
+enum class Arg { Text, Date, Delta };
+
+const char* ArgName(Arg a) {
+  switch (a) {
+    case Arg::Text: return "a text";
+    case Arg::Date: return "a date";
+    case Arg::Delta: return "a delta packet";
+  }
+  return "a value";
+}
+
+VarType ArgType(Arg a) {
+  switch (a) {
+    case Arg::Text: return VarType::String;
+    case Arg::Date: return VarType::DateTime;
+    case Arg::Delta: return VarType::Delta;
+  }
+  return VarType::Null;
+}
+
+using Args = std::vector<Variant>;
+using Body = std::function<MethodResult(Database&, const Args&)>;
+
+struct Method {
+  std::string name;
+  std::vector<Arg> args;
+  Body body;
+};
+
+MethodResult Ok(DataPacket p) {
+  return {true, std::make_shared<const DataPacket>(std::move(p)), {}};
+}
+
+// A read in one read transaction on a pooled session.
+template <typename Read>
+MethodResult InReadTransaction(Database& db, Read read) {
+  soci::session sql(db.Pool());
+  Transaction tx(sql, db.Kind(), TransactionKind::Read);
+  DataPacket packet = read(sql);
+  tx.Commit();
+  return Ok(std::move(packet));
+}
+
+MethodResult Apply(Database& db, const ApplyRules& rules, const Variant& delta) {
+  soci::session sql(db.Pool());
+  Transaction tx(sql, db.Kind(), TransactionKind::Write);
+  try {
+    ApplyDelta(sql, db.Kind(), rules, delta.AsDelta());
+  } catch (const ApplyError& e) {
+    return {false, nullptr, e.Message()};
+  }
+  tx.Commit();
+  return {true, nullptr, {}};
+}
+
+const std::string& S(const Args& a, std::size_t i) { return a[i].AsString(); }
+TDateTime D(const Args& a, std::size_t i) { return a[i].AsDateTime(); }
+
+const std::vector<Method>& Methods() {
+  static const std::vector<Method> methods{
+      {"GetCompanhia", {Arg::Text, Arg::Date, Arg::Text},
+       [](Database& db, const Args& a) {
+         return InReadTransaction(db, [&](soci::session& sql) {
+           return GetCompanhia(sql, S(a, 0), D(a, 1), S(a, 2));
+         });
+       }},
+      {"GetPesqVoo", {Arg::Text, Arg::Text, Arg::Text, Arg::Date},
+       [](Database& db, const Args& a) {
+         return InReadTransaction(db, [&](soci::session& sql) {
+           return GetPesqVoo(sql, S(a, 0), S(a, 1), S(a, 2), D(a, 3));
+         });
+       }},
+      {"GetPesqTrecho", {Arg::Text, Arg::Text, Arg::Text, Arg::Date, Arg::Text},
+       [](Database& db, const Args& a) {
+         return InReadTransaction(db, [&](soci::session& sql) {
+           return GetPesqTrecho(sql, S(a, 0), S(a, 1), S(a, 2), D(a, 3), S(a, 4));
+         });
+       }},
+      {"GetServico", {Arg::Text, Arg::Text, Arg::Text, Arg::Text, Arg::Date},
+       [](Database& db, const Args& a) {
+         return InReadTransaction(db, [&](soci::session& sql) {
+           return GetServico(sql, S(a, 0), S(a, 1), S(a, 2), S(a, 3), D(a, 4));
+         });
+       }},
+      {"GetSubGrupo", {Arg::Text, Arg::Text, Arg::Text, Arg::Text, Arg::Text, Arg::Text, Arg::Text},
+       [](Database& db, const Args& a) {
+         TDateTime dtvoo;
+         if (!TryStrToDateTime(S(a, 6), dtvoo))
+           return MethodResult{false, nullptr, "Data do vôo inválida: \"" + S(a, 6) + "\"."};
+         return InReadTransaction(db, [&](soci::session& sql) {
+           return GetSubGrupo(sql, S(a, 0), S(a, 1), S(a, 2), S(a, 3), S(a, 4), S(a, 5), dtvoo);
+         });
+       }},
+      {"SetSubGrupo", {Arg::Delta},
+       [](Database& db, const Args& a) { return Apply(db, SubGrupoApplyRules(), a[0]); }},
+      {"GetPropVarSg", {Arg::Text, Arg::Text},
+       [](Database& db, const Args& a) {
+         return InReadTransaction(db, [&](soci::session& sql) {
+           return GetPropVarSg(sql, S(a, 0), S(a, 1));
+         });
+       }},
+      {"GetVdPax", {Arg::Text, Arg::Text, Arg::Text},
+       [](Database& db, const Args& a) {
+         // The dialog sends the count in the client's number form: "," or "." may separate.
+         std::string text = S(a, 2);
+         for (char& c : text)
+           if (c == ',') c = '.';
+         const auto count = TryStrToFloat(text);
+         if (!count)
+           return MethodResult{false, nullptr,
+                               "Quantidade de passageiros inválida: \"" + S(a, 2) + "\"."};
+         return InReadTransaction(db, [&](soci::session& sql) {
+           return GetVdPax(sql, S(a, 0), S(a, 1), *count);
+         });
+       }},
+      {"SetPropVarSg", {Arg::Delta},
+       [](Database& db, const Args& a) { return Apply(db, PropVarApplyRules(), a[0]); }},
+  };
+  return methods;
+}
+
+const Method* Find(std::string_view name) {
+  for (const Method& m : Methods())
+    if (m.name == name) return &m;
+  return nullptr;
+}
+
+void CheckArguments(const Method& m, const Args& params) {
+  if (params.size() != m.args.size())
+    throw BadArguments(m.name + " takes " + std::to_string(m.args.size()) + " arguments, not " +
+                       std::to_string(params.size()));
+  for (std::size_t i = 0; i < params.size(); ++i)
+    if (params[i].Type() != ArgType(m.args[i]))
+      throw BadArguments(m.name + ": argument " + std::to_string(i + 1) + " must be " +
+                         ArgName(m.args[i]));
+}
+
+}  // namespace
+
+const std::vector<std::string>& RemoteDataModule::MethodNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> n;
+    for (const Method& m : Methods()) n.push_back(m.name);
+    return n;
+  }();
+  return names;
+}
+
+bool RemoteDataModule::HasMethod(std::string_view name) { return Find(name) != nullptr; }
+
+MethodResult RemoteDataModule::Call(std::string_view method, const std::vector<Variant>& params) {
+  const Method* m = Find(method);
+  if (!m) throw BadArguments("Unknown method " + std::string(method));
+  CheckArguments(*m, params);
+  return m->body(db_, params);
+}
+
+}  // namespace mac::appserver

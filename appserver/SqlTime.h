@@ -1,0 +1,22 @@
+#pragma once
+// Flight dates as the database holds them: the text 'YYYY-MM-DD HH:MM:SS' in SQLite, a
+// TIMESTAMP in PostgreSQL that reads back in the same form and accepts it as a parameter.
+#include <string>
+#include <string_view>
+
+#include "platform/core/Types.h"
+
+namespace mac::appserver {
+
+std::string ToSqlTimestamp(TDateTime d);
+// EConvertError on a text of another form. Fractions of a second are dropped.
+TDateTime FromSqlTimestamp(std::string_view text);
+
+// The half-open range [From, To) of the day that holds a date, for "the whole day" selections.
+struct DayRange {
+  std::string From;
+  std::string To;
+};
+DayRange WholeDay(TDateTime d);
+
+}  // namespace mac::appserver
