@@ -4,13 +4,13 @@
 // field objects the screen declares and binds to Query().
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/Params.h"
+#include "platform/ui/Strings.h"
 
 namespace mac {
 
@@ -33,8 +33,7 @@ public:
 
   // The text, one line an entry. Parameters are read from it again whenever it has changed;
   // values already set for a name that is still there are kept.
-  std::vector<std::string>& SQL() { return sql_; }
-  void SetSQL(std::vector<std::string> lines) { sql_ = std::move(lines); }
+  TStrings& SQL() { return sql_; }
   TParams& Params();
   TParam& ParamByName(std::string_view name);  // EDatabaseError when the text has no such name
 
@@ -77,7 +76,7 @@ private:
   void RefreshParams();
   TLocalConnection& EffectiveConnection() const;
 
-  std::vector<std::string> sql_;
+  TStrings sql_;
   std::string parsedText_;
   bool parsed_ = false;
   TParams params_;

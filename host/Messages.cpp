@@ -13,4 +13,9 @@ std::string TMessages::Msg(std::string_view key) const {
   return std::string(key);
 }
 
+TModalResult TMessages::ShowMsg(std::string_view key, TMsgDlgType type, TMsgDlgButtons buttons,
+                                int helpContext) const {
+  return MessageDlg(Msg(key), type, buttons, helpContext);
+}
+
 }  // namespace mac

@@ -1,0 +1,66 @@
+#include "host/NetConnection.h"
+
+#include "host/CheckResultServ.h"
+#include "host/Harvesk.h"
+#include "platform/rpc/RpcClient.h"
+
+namespace mac {
+
+struct TNetConnection::Impl {
+  std::unique_ptr<RpcClient> client;
+};
+
+TNetConnection::TNetConnection(TComponent* owner) : TComponent(owner), impl_(std::make_unique<Impl>()) {}
+
+TNetConnection::~TNetConnection() = default;
+
+// A changed address or module takes effect at the next connection.
+void TNetConnection::SetServerName(std::string name) {
+  if (name != serverName_) Close();
+  serverName_ = std::move(name);
+}
+
+void TNetConnection::SetHost(std::string host) {
+  if (host != host_) Close();
+  host_ = std::move(host);
+}
+
+void TNetConnection::SetPort(int port) {
+  if (port != port_) Close();
+  port_ = port;
+}
+
+bool TNetConnection::Connected() const { return impl_->client != nullptr; }
+
+void TNetConnection::SetConnected(bool b) {
+  if (b == Connected()) return;
+  if (!b) {
+    impl_->client->Disconnect();
+    impl_->client.reset();
+    if (AfterDisconnect) AfterDisconnect(this);
+    return;
+  }
+  if (BeforeConnect) BeforeConnect(this);
+  auto client = std::make_unique<RpcClient>(host_, port_, serverName_, CurrentHostContext().server_token);
+  client->Connect();
+  impl_->client = std::move(client);
+  if (AfterConnect) AfterConnect(this);
+}
+
+TAppServer& TNetConnection::AppServer() {
+  Open();
+  return appServer_;
+}
+
+Variant TNetConnection::Invoke(const std::string& method, std::vector<Variant> args) {
+  Open();
+  Variant result = impl_->client->Call(method, args);
+  if (throwException_) CheckResultServ(result, true, 0);
+  return result;
+}
+
+Variant TAppServer::Call(const std::string& method, std::vector<Variant> args) {
+  return connection_.Invoke(method, std::move(args));
+}
+
+}  // namespace mac
