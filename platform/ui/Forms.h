@@ -160,6 +160,10 @@ public:
   const std::vector<TForm*>& Forms() const { return forms_; }
   // The form receiving input: the innermost modal form, else the frontmost visible form.
   TForm* ActiveForm() const;
+  // Every form, frontmost first.
+  const std::vector<TForm*>& ZOrder() const { return zorder_; }
+  // Whether input may reach the form: no modal form is open above it.
+  bool AcceptsInput(const TForm* f) const;
 
   std::string Title() const { return title_; }
   void SetTitle(std::string t) { title_ = std::move(t); }
@@ -212,6 +216,7 @@ private:
   void QueueRelease(TForm* f);
   void FreeReleased();
   void DeliverChar(TForm* form, TWinControl* ctrl, char32_t c);
+  TWinControl* InputControl(TForm* form) const;
   void DestroyForm(TForm* f);
 
   std::vector<TForm*> forms_;

@@ -49,12 +49,14 @@ public:
   TEditCharCase CharCase() const { return charCase_; }
   void SetCharCase(TEditCharCase c) { charCase_ = c; }
 
-  // Caret and selection, in characters; the caret stands at SelStart + SelLength.
-  int SelStart() const { return selStart_; }
-  int SelLength() const { return selLength_; }
+  // Caret and selection, in characters. The selection runs from the anchor to the caret.
+  int SelStart() const { return caret_ < anchor_ ? caret_ : anchor_; }
+  int SelLength() const { return caret_ < anchor_ ? anchor_ - caret_ : caret_ - anchor_; }
+  // Puts the caret there and empties the selection.
   void SetSelStart(int pos);
+  // Selects that many characters from SelStart.
   void SetSelLength(int len);
-  int CaretPos() const { return selStart_ + selLength_; }
+  int CaretPos() const { return caret_; }
   void SelectAll();
   void ClearSelection();
   std::string SelText() const;
@@ -91,8 +93,10 @@ private:
   bool readOnly_ = false;
   bool autoSelect_ = true;
   TEditCharCase charCase_ = ecNormal;
-  int selStart_ = 0;
-  int selLength_ = 0;
+  int Length() const;
+  void MoveCaret(int pos, bool extend);
+  int caret_ = 0;
+  int anchor_ = 0;
   bool modified_ = false;
 };
 
@@ -196,7 +200,7 @@ public:
   bool FocusOnClick() const override { return true; }
 
 protected:
-  void KeyDown(Word& Key, TShiftState Shift) override;
+  // Space and Enter press the button.
   void KeyPress(char32_t& Key) override;
 
 private:
