@@ -1,10 +1,57 @@
 #pragma once
 // Unit Cli_Mac03001: the variable proportion dialog, MAC03001, opened modally from the
-// subgroup grid of MAC03000 for a subgroup whose proportion type is "3".
+// subgroup grid of MAC03000 for a subgroup whose proportion type is "3". It keeps the
+// passenger ranges of MAC03000's current subgroup, each saved to the server at once, and
+// reaches MAC03000's connection and current subgroup row through frmManCheckListAb.
+#include "host/ButtonFlat.h"
+#include "host/FrmRotiGeral.h"
+#include "platform/data/ClientDataSet.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/Field.h"
+#include "platform/ui/DBCtrls.h"
+#include "platform/ui/DBGrids.h"
 
 namespace mac {
 
-class TfrmPropSGProd;
+class TfrmPropSGProd : public TfrmRotiGeral {
+public:
+  explicit TfrmPropSGProd(TComponent* owner);
+
+  TDBText* dbdServico;
+  TDBGrid* dbgPropVarSG;
+  TDataSource* dtsPropVarSG;
+  TClientDataSet* cdsPropVarSG;
+  TStringField* cdsPropVarSGCDSERVICO;
+  TStringField* cdsPropVarSGCDSUBGRUPO;
+  TFloatField* cdsPropVarSGQTPAXINI;
+  TFloatField* cdsPropVarSGQTPAXFIN;
+  TFloatField* cdsPropVarSGQTSUBGRUPO;
+  TButtonFlat* sbtExcluir;
+  TClientDataSet* cdsVdQtPax;
+  TFloatField* cdsVdQtPaxQTPAXINI;
+  TFloatField* cdsVdQtPaxQTPAXFIN;
+
+  void FormCreate(TObject* Sender) override;
+  void FormClose(TObject* Sender, TCloseAction& Action) override;
+  void FormCloseQuery(TObject* Sender, bool& CanClose);
+  void cdsPropVarSGAfterInsert(TDataSet* DataSet);
+  void dbgPropVarSGKeyPress(TObject* Sender, char32_t& Key);
+  void dbgPropVarSGKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+  void dtsPropVarSGStateChange(TObject* Sender);
+  void sbtConfirmaClick(TObject* Sender);
+  void sbtExcluirClick(TObject* Sender);
+  void cdsPropVarSGBeforePost(TDataSet* DataSet);
+  void vd_PaxIni();
+  void vd_PaxFin();
+  void cdsPropVarSGAfterPost(TDataSet* DataSet);
+
+private:
+  // The form description: components, their properties and the binding of the handlers.
+  void CreateComponents();
+  void BindEvents();
+  // The server check shared by both bounds.
+  void VdPax(TFloatField* bound);
+};
 
 // The dialog while it exists; not cleared on close: go by Cli_Mac03001::boStCriado.
 extern TfrmPropSGProd* frmPropSGProd;
