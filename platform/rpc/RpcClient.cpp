@@ -1,0 +1,141 @@
+#include "platform/rpc/RpcClient.h"
+
+#include <httplib.h>
+
+#include <mutex>
+
+#include "platform/core/Exceptions.h"
+
+namespace mac {
+
+namespace {
+
+// The module name as one segment of the request path.
+std::string EncodePathSegment(std::string_view s) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
+    const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                            (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' ||
+                            c == '~';
+    if (unreserved) {
+      out += ch;
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 0xF];
+    }
+  }
+  return out;
+}
+
+bool HasControlCharacters(std::string_view s) {
+  for (char ch : s)
+    if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) return true;
+  return false;
+}
+
+}  // namespace
+
+struct RpcClient::Impl {
+  Impl(const std::string& host, int port) : Http(host, port) {}
+  httplib::Client Http;
+  std::string Module;
+  std::string Path;
+  std::string Location;  // "servidor de aplicação em host:port"
+  std::string Endpoint;  // "host:port"
+  std::mutex Lock;       // one request at a time on the one connection
+
+  [[noreturn]] void RaiseTransport(httplib::Error e) const {
+    switch (e) {
+      case httplib::Error::Connection:
+      case httplib::Error::ConnectionTimeout:
+        throw EServerError("Servidor de aplicação indisponível em " + Endpoint);
+      case httplib::Error::Read:
+      case httplib::Error::Write:
+        throw EServerError("A conexão com o " + Location +
+                           " foi interrompida ou o servidor não respondeu a tempo; "
+                           "tente de novo");
+      default:
+        throw EServerError("Falha de comunicação com o " + Location + " (" +
+                           httplib::to_string(e) + ")");
+    }
+  }
+
+  // An answer other than 200: what it means for the user. `body` is tried as a JSON-RPC
+  // error first for the statuses that carry one.
+  [[noreturn]] void RaiseStatus(int status, const std::string& body) const {
+    if (status == 401 || status == 403)
+      throw EServerError("Acesso negado pelo " + Location +
+                         ": a autorização (token) configurada não foi aceita");
+    if (status == 404)
+      throw EServerError("O " + Location + " não hospeda o módulo " + Module);
+    if (status == 413)
+      throw EServerError("A chamada excede o tamanho aceito pelo " + Location);
+    if (status >= 500)
+      throw EServerError("Erro interno no " + Location + " (HTTP " + std::to_string(status) +
+                         "); tente de novo ou avise o suporte");
+    try {
+      DecodeRpcResponse(body, std::nullopt, Location);
+    } catch (const ERpcError&) {
+      throw;
+    } catch (const EServerError&) {
+      // Not a JSON-RPC answer: the status is all there is to say.
+    }
+    throw EServerError("Resposta inesperada do " + Location + " (HTTP " +
+                       std::to_string(status) + ")");
+  }
+};
+
+RpcClient::RpcClient(std::string host, int port, std::string serverName, std::string token,
+                     RpcTimeouts timeouts)
+    : host_(std::move(host)), port_(port), serverName_(std::move(serverName)) {
+  if (HasControlCharacters(token))
+    throw EInvalidOperation("O token de autorização contém caracteres inválidos");
+  impl_ = std::make_unique<Impl>(host_, port_);
+  impl_->Path = "/rpc/" + EncodePathSegment(serverName_);
+  impl_->Endpoint = host_ + ":" + std::to_string(port_);
+  impl_->Location = "servidor de aplicação em " + impl_->Endpoint;
+  impl_->Module = serverName_;
+  httplib::Client& http = impl_->Http;
+  http.set_keep_alive(true);
+  http.set_tcp_nodelay(true);
+  http.set_connection_timeout(timeouts.Connect);
+  http.set_read_timeout(timeouts.Read);
+  http.set_write_timeout(timeouts.Write);
+  if (!token.empty()) http.set_bearer_token_auth(token);
+}
+
+RpcClient::~RpcClient() = default;
+
+void RpcClient::Connect() {
+  std::lock_guard<std::mutex> guard(impl_->Lock);
+  connected_ = false;
+  httplib::Result res = impl_->Http.Get(impl_->Path);
+  if (!res) impl_->RaiseTransport(res.error());
+  if (res->status != 200) impl_->RaiseStatus(res->status, res->body);
+  RpcModuleInfo info = DecodeRpcModuleInfo(res->body, impl_->Location);
+  if (info.Module != serverName_)
+    throw EServerError("O " + impl_->Location + " não hospeda o módulo " + serverName_);
+  methods_ = std::move(info.Methods);
+  connected_ = true;
+}
+
+void RpcClient::Disconnect() {
+  std::lock_guard<std::mutex> guard(impl_->Lock);
+  impl_->Http.stop();
+  connected_ = false;
+}
+
+Variant RpcClient::Call(const std::string& method, const std::vector<Variant>& params) {
+  std::lock_guard<std::mutex> guard(impl_->Lock);
+  const std::int64_t id = nextId_++;
+  const std::string body = EncodeRpcRequest(id, method, params);
+  httplib::Result res = impl_->Http.Post(impl_->Path, body, "application/json");
+  if (!res) impl_->RaiseTransport(res.error());
+  if (res->status != 200) impl_->RaiseStatus(res->status, res->body);
+  return DecodeRpcResponse(res->body, id, impl_->Location + " (método " + method + ")");
+}
+
+}  // namespace mac
