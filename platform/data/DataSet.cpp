@@ -315,11 +315,14 @@ void TDataSet::AddField(TField* f) {
 void TDataSet::RemoveField(TField* f) {
   auto it = std::find(fields_.begin(), fields_.end(), f);
   if (it == fields_.end()) return;
-  if (Active() && !Destroying()) Close();
-  auto column = static_cast<std::size_t>(f->index_);
+  // Quietly, even while open: a field goes away while its form is being freed, when no
+  // handler may run any more.
+  auto column = static_cast<std::ptrdiff_t>(f->index_);
   fields_.erase(it);
-  for (std::size_t i = column; i < fields_.size(); ++i) fields_[i]->index_ = static_cast<int>(i);
-  for (Row& r : rows_) r.Values.erase(r.Values.begin() + static_cast<std::ptrdiff_t>(column));
+  for (std::size_t i = static_cast<std::size_t>(column); i < fields_.size(); ++i)
+    fields_[i]->index_ = static_cast<int>(i);
+  for (Row& r : rows_) r.Values.erase(r.Values.begin() + column);
+  if (!editBuffer_.empty()) editBuffer_.erase(editBuffer_.begin() + column);
   f->dataSet_ = nullptr;
   f->index_ = -1;
 }

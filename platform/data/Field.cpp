@@ -30,6 +30,8 @@ TField::~TField() {
 
 void TField::SetDataSet(TDataSet* ds) {
   if (ds == dataSet_) return;
+  if (dataSet_ && dataSet_->Active())
+    throw EDatabaseError("Field '" + fieldName_ + "' cannot leave an open data set");
   if (dataSet_) dataSet_->RemoveField(this);
   if (ds) ds->AddField(this);
 }
