@@ -44,7 +44,7 @@ class BranchQueryTest : public ::testing::Test {
 protected:
   BranchQueryTest() : module(nullptr, database.Path()), query(nullptr) {
     dtmDBGeral = &module;
-    query.SetSQL({"SELECT CDFILIAL, NMFILIAL", "  FROM FILIAL", " WHERE (CDFILIAL = :P_CDFILIAL)",
+    query.SQL().Assign({"SELECT CDFILIAL, NMFILIAL", "  FROM FILIAL", " WHERE (CDFILIAL = :P_CDFILIAL)",
                   "    OR ('T' = :P_TCDFILIAL)"});
     code = new TADOIBStringField(&query);
     code->SetFieldName("CDFILIAL");
@@ -134,7 +134,7 @@ TEST_F(BranchQueryTest, ReadsInItsOwnTransactionUnlessOneIsActive) {
 
 TEST_F(BranchQueryTest, ParameterValuesSurviveAChangeOfTheText) {
   query.ParamByName("P_CDFILIAL").SetAsString("0003");
-  query.SQL().push_back("   OR (CDFILIAL = :P_EXTRA)");
+  query.SQL().Add("   OR (CDFILIAL = :P_EXTRA)");
   query.ParamByName("P_TCDFILIAL").SetAsString("");
   query.ParamByName("P_EXTRA").SetAsString("0001");
   query.Open();
@@ -142,14 +142,14 @@ TEST_F(BranchQueryTest, ParameterValuesSurviveAChangeOfTheText) {
 }
 
 TEST_F(BranchQueryTest, ADeclaredFieldTheResultLacksFailsTheOpen) {
-  query.SetSQL({"SELECT CDFILIAL FROM FILIAL"});
+  query.SQL().Assign({"SELECT CDFILIAL FROM FILIAL"});
   EXPECT_THROW(query.Open(), EDatabaseError);
   EXPECT_FALSE(query.Active());
 }
 
 TEST_F(BranchQueryTest, WithoutParameterCheckingTheTextMustNameNone) {
   query.SetParamCheck(false);
-  query.SetSQL({"SELECT CDFILIAL, NMFILIAL FROM FILIAL WHERE CDFILIAL = :P_CDFILIAL"});
+  query.SQL().Assign({"SELECT CDFILIAL, NMFILIAL FROM FILIAL WHERE CDFILIAL = :P_CDFILIAL"});
   EXPECT_EQ(query.Params().Count(), 0);
   EXPECT_THROW(query.Open(), EDatabaseError);
   query.Params().Add("P_CDFILIAL").SetAsString("0002");
@@ -172,7 +172,7 @@ TEST(LocalDatabaseTest, AMissingFileIsAnErrorNamingItAndIsNotCreated) {
 TEST(LocalDatabaseTest, AQueryWithoutConnectionOrHostModuleSaysSo) {
   dtmDBGeral = nullptr;
   TADOIBQuery query(nullptr);
-  query.SetSQL({"SELECT 1"});
+  query.SQL().Assign({"SELECT 1"});
   EXPECT_THROW(query.Open(), EDatabaseError);
 }
 

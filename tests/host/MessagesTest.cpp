@@ -13,7 +13,7 @@ struct MsgCase {
 class MessagesTest : public ::testing::TestWithParam<MsgCase> {
 protected:
   MessagesTest() {
-    catalogue.SetItems({"Excl|Confirma exclusão?", "prop_1|1 por Pax", "vl<100|Valor de Loading deve estar entre 0 e 100",
+    catalogue.Items().Assign({"Excl|Confirma exclusão?", "prop_1|1 por Pax", "vl<100|Valor de Loading deve estar entre 0 e 100",
                         "sem barra", "Dup|primeira", "dup|segunda", "vazio|", "pipe|a|b",
                         "ÇÃO|acentuada"});
   }
