@@ -1,5 +1,7 @@
 #include "platform/text/EditMask.h"
 
+#include <random>
+
 #include "SettingsGuard.h"
 #include "platform/text/Utf8.h"
 
@@ -143,6 +145,38 @@ TEST_F(Masks, FormatMaskTextShowsAValueTheWayTheEditDoes) {
   };
   for (const auto& c : cases) EXPECT_EQ(FormatMaskText(c.mask, c.value), c.text) << c.mask;
   EXPECT_EQ(Utf8Length(FormatMaskText(">llll;0;·", "çã")), 4u);
+}
+
+// Random masks and texts: what the edit stores reads back the same, what it shows has one
+// character per position, and what it stores never outgrows the mask. The literals used are
+// none that an input position could take, where a stored value without its literals is read
+// one way only.
+TEST_F(Masks, StoredValuesReadBackTheSame) {
+  const std::vector<std::string> maskParts = {"9", "0", "L", "l", "A", "a", ">", "<", "<>",
+                                              ".", "/", "(", ")", "\\L"};
+  const std::vector<std::string> textParts = {"1", "7", "a", "Z", "ç", "Õ", ".", "/", " ", "(",
+                                              "-", "#"};
+  std::mt19937 random(20261218);
+  auto pick = [&](const std::vector<std::string>& parts) {
+    return parts[std::uniform_int_distribution<std::size_t>(0, parts.size() - 1)(random)];
+  };
+  for (int round = 0; round < 2000; ++round) {
+    std::string mask;
+    for (int i = std::uniform_int_distribution<int>(1, 8)(random); i > 0; --i)
+      mask += pick(maskParts);
+    mask += round % 2 ? ";0;_" : ";1;_";
+    std::string text;
+    for (int i = std::uniform_int_distribution<int>(0, 10)(random); i > 0; --i)
+      text += pick(textParts);
+
+    const EditMask m(mask);
+    if (m.Empty()) continue;  // only case changes: no mask at all
+    const std::string stored = m.Apply(text);
+    ASSERT_EQ(m.Apply(stored), stored) << mask << " typed " << text;
+    ASSERT_EQ(Utf8Length(m.Display(stored)), m.Positions().size()) << mask << " typed " << text;
+    ASSERT_LE(Utf8Length(stored), m.SaveLiterals() ? m.Positions().size() : m.InputCount())
+        << mask << " typed " << text;
+  }
 }
 
 }  // namespace
