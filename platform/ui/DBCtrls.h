@@ -61,10 +61,13 @@ public:
 
   // Visible and usable now: First/Prior off the first row, Next/Last off the last row,
   // Insert on an open data set, Delete and Edit on a row in browse, Post/Cancel while editing.
+  // Refresh is never usable: a client data set has nothing to read again from.
   bool ButtonEnabled(TNavigateBtn b) const;
   // Runs the button's action when it is enabled (Delete asks first with ConfirmDelete),
   // then OnClick; returns whether it ran.
   bool BtnClick(TNavigateBtn b);
+  // The user clicks a button (the focus stays where it is), as one input event.
+  bool UserClick(TNavigateBtn b);
 
   std::function<void(TObject* Sender, TNavigateBtn Button)> BeforeAction;
   std::function<void(TObject* Sender, TNavigateBtn Button)> OnClick;

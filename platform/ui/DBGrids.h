@@ -209,7 +209,10 @@ public:
   std::function<void(TColumn* Column)> OnCellClick;
 
   bool FocusOnClick() const override { return true; }
+  // Leaving the grid cancels an unmodified new row (dgCancelOnExit), else writes the editor.
   void DoExit() override;
+  // Inside the border.
+  TRect ClientRect() const override;
 
 protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
@@ -223,25 +226,29 @@ private:
 
   bool CanEditCell() const;
   bool CanModify() const;
+  bool AcceptsUserInput() const;
   void OpenEditor(bool selectAll);
   void CloseEditor(bool write);
   void WriteEditor();
   void ReloadEditor();
-  void EditorKey(Word& key, TShiftState shift);
+  void BeginEditing();
+  void EditText(const std::string& text, int caret);
   void EditorChar(char32_t ch);
+  void EditorErase(bool before);
+  void EditorCaretKey(Word key);
   void MoveRow(int delta);
-  void MoveColumn(int delta, bool wrapRows);
+  void MoveColumn(int delta);
+  int EdgeColumn(bool first) const;
+  bool TabWithin(bool forward);
   void DeleteRecord();
-  void InsertRecord();
   void CancelRow();
   void OpenPickList();
-  void PickKey(Word& key);
+  void PickKey(Word& key, TShiftState shift);
   void ApplyPick(const std::string& text);
   void ScrollIntoView();
   void DataChanged(TDataEvent e, TField* field);
   bool FocusField(TField* field);
   int DefaultColumnWidth(const TField* f) const;
-  int LineOfRecNo(int recNo) const;
   void PaintTitles(TCanvas& canvas);
   void PaintRow(TCanvas& canvas, int line, bool current);
   void PaintEditor(TCanvas& canvas);
@@ -262,7 +269,7 @@ private:
   int editorCaret_ = 0;
   bool editorSelected_ = false;
   bool editorModified_ = false;
-  bool writingEditor_ = false;
+  bool selfChange_ = false;
   bool pickDropped_ = false;
   int pickIndex_ = -1;
   TCanvas* paintCanvas_ = nullptr;

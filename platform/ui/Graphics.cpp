@@ -150,6 +150,23 @@ const TCanvasOp* TRecordingCanvas::LastFillCovering(const TRect& r) const {
   return nullptr;
 }
 
+const TCanvasOp* TRecordingCanvas::VisibleText(const TRect& r) const {
+  const TCanvasOp* fill = LastFillCovering(r);
+  const TCanvasOp* text = nullptr;
+  bool afterFill = fill == nullptr;
+  for (const TCanvasOp& op : ops_) {
+    if (&op == fill) {
+      afterFill = true;
+      text = nullptr;
+      continue;
+    }
+    if (afterFill && (op.Kind == TCanvasOpKind::TextOut || op.Kind == TCanvasOpKind::TextRect) &&
+        r.Contains({op.X, op.Y}))
+      text = &op;
+  }
+  return text;
+}
+
 bool TRecordingCanvas::HasFocusRect(const TRect& r) const {
   for (const TCanvasOp& op : ops_)
     if (op.Kind == TCanvasOpKind::FocusRect && op.Rect == r) return true;
