@@ -330,9 +330,7 @@ std::string FormatFloat(std::string_view pattern, double v) {
 
 std::optional<double> TryStrToFloat(std::string_view s) {
   const std::string t = Trim(s);
-  const TFormatSettings& fs = FormatSettings();
-  const char sep = fs.DecimalSeparator;
-  const bool pointToo = fs.ThousandSeparator != '.';
+  const char sep = FormatSettings().DecimalSeparator;
   std::string buf;
   std::size_t i = 0;
   if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
@@ -342,7 +340,7 @@ std::optional<double> TryStrToFloat(std::string_view s) {
   int mantissaDigits = 0;
   for (; i < t.size() && IsDigit(static_cast<unsigned char>(t[i])); ++i, ++mantissaDigits)
     buf += t[i];
-  if (i < t.size() && (t[i] == sep || (pointToo && t[i] == '.'))) {
+  if (i < t.size() && (t[i] == sep || t[i] == '.')) {
     buf += '.';
     for (++i; i < t.size() && IsDigit(static_cast<unsigned char>(t[i])); ++i, ++mantissaDigits)
       buf += t[i];
