@@ -1,0 +1,234 @@
+// Forms and the application: creation, the modal loop, closing and release, the exception
+// handler, input refused behind a modal form.
+#include <gtest/gtest.h>
+
+#include "platform/core/Exceptions.h"
+#include "platform/ui/StdCtrls.h"
+#include "tests/platform/ui/UiFixture.h"
+
+namespace mac::test {
+namespace {
+
+// A screen as the form files build them: components and handler bindings in the constructor,
+// the creation handler run by the application afterwards.
+class TfrmSample : public TForm {
+public:
+  explicit TfrmSample(TComponent* owner) : TForm(owner) {
+    SetName("frmSample");
+    edtNome = new TEdit(this);
+    edtNome->SetName("edtNome");
+    edtNome->SetParent(this);
+    OnCreate = [this](TObject*) { FormCreate(); };
+  }
+  void FormCreate() {
+    createdWithEdit = edtNome != nullptr && FindComponent("edtNome") == edtNome;
+    if (failCreate) throw EServerError("Servidor de aplicação indisponível");
+    edtNome->SetText("criado");
+  }
+  TEdit* edtNome = nullptr;
+  bool createdWithEdit = false;
+  static inline bool failCreate = false;
+};
+
+TfrmSample* g_sample = nullptr;
+
+class FormsTest : public UiTest {
+protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    TfrmSample::failCreate = false;
+    main = NewForm("frmMain");
+    mainEdit = Add<TEdit>(main, main, "edtMain");
+    opener = Add<TButton>(main, main, "btnOpen");
+    main->Show();
+    dialog = NewForm("frmDialog");
+    dialogButton = Add<TButton>(dialog, dialog, "btnOk");
+    dialogButton->SetModalResult(mrOk);
+    dialog->OnDestroy = [this](TObject*) { dialogDestroyed = true; };
+    Application().SetEventSource(&source);
+  }
+
+  // The opener's click shows the dialog modally and notes what follows it.
+  void OpenDialogOnClick() {
+    opener->OnClick = [this](TObject*) {
+      log.push_back("opened");
+      TModalResult r = dialog->ShowModal();
+      log.push_back("after modal " + std::to_string(r) + (dialogDestroyed ? " destroyed" : " alive"));
+    };
+  }
+
+  TForm* main = nullptr;
+  TEdit* mainEdit = nullptr;
+  TButton* opener = nullptr;
+  TForm* dialog = nullptr;
+  TButton* dialogButton = nullptr;
+  bool dialogDestroyed = false;
+  ScriptedSource source;
+  std::vector<std::string> log;
+};
+
+TEST_F(FormsTest, CreateFormStoresTheReferenceAndRunsOnCreateOnceTheComponentsExist) {
+  Application().CreateForm(g_sample);
+  ASSERT_NE(g_sample, nullptr);
+  EXPECT_TRUE(g_sample->createdWithEdit);
+  EXPECT_EQ(g_sample->edtNome->Text(), "criado");
+  EXPECT_EQ(g_sample->Owner(), &Application());
+  EXPECT_TRUE(dialogs.Calls().empty());
+}
+
+TEST_F(FormsTest, AFailingOnCreateIsReportedAndTheFormStillExists) {
+  TfrmSample::failCreate = true;
+  Application().CreateForm(g_sample);
+  ASSERT_NE(g_sample, nullptr);
+  EXPECT_EQ(g_sample->edtNome->Text(), "");
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Servidor de aplicação indisponível"});
+  g_sample->Show();
+  EXPECT_EQ(g_sample->ActiveControl(), g_sample->edtNome);
+}
+
+TEST_F(FormsTest, ShowModalReturnsOnlyAfterTheCloseAndTheCodeAfterItRunsThen) {
+  OpenDialogOnClick();
+  source.steps = {
+      [&] { Application().ClickControl(opener); },
+      [&] { log.push_back(Application().ActiveForm() == dialog ? "dialog active" : "dialog not active"); },
+      [&] { Application().RunEvent([&] { log.push_back("closing"); dialog->Close(); }); },
+      [&] { log.push_back(Application().ActiveForm() == main ? "main active" : "main not active"); },
+  };
+  Application().Run();
+  EXPECT_EQ(log, (std::vector<std::string>{"opened", "dialog active", "closing", "after modal 2 alive",
+                                           "main active"}));
+  EXPECT_FALSE(dialog->Visible());
+}
+
+TEST_F(FormsTest, AButtonWithAModalResultEndsTheModalLoopWithIt) {
+  OpenDialogOnClick();
+  source.steps = {[&] { Application().ClickControl(opener); },
+                  [&] { Application().ClickControl(dialogButton); }};
+  Application().Run();
+  EXPECT_EQ(log, (std::vector<std::string>{"opened", "after modal 1 alive"}));
+}
+
+TEST_F(FormsTest, OnCloseWithCaNoneKeepsTheModalFormOpen) {
+  int closeRequests = 0;
+  dialog->OnClose = [&](TObject*, TCloseAction& action) {
+    if (++closeRequests == 1) action = caNone;
+  };
+  OpenDialogOnClick();
+  source.steps = {
+      [&] { Application().ClickControl(opener); },
+      [&] { Application().RunEvent([&] { dialog->Close(); }); },
+      [&] { log.push_back(dialog->Visible() ? "still open" : "closed"); },
+      [&] { Application().RunEvent([&] { dialog->Close(); }); },
+  };
+  Application().Run();
+  EXPECT_EQ(log, (std::vector<std::string>{"opened", "still open", "after modal 2 alive"}));
+  EXPECT_EQ(closeRequests, 2);
+}
+
+TEST_F(FormsTest, AModalFormClosedWithCaFreeIsDestroyedOnceTheEventThatOpenedItIsOver) {
+  dialog->OnClose = [](TObject*, TCloseAction& action) { action = caFree; };
+  OpenDialogOnClick();
+  source.steps = {
+      [&] { Application().ClickControl(opener); },
+      [&] { Application().RunEvent([&] { dialog->Close(); }); },
+      [&] { log.push_back(dialogDestroyed ? "destroyed before next step" : "not destroyed"); },
+  };
+  Application().Run();
+  EXPECT_EQ(log, (std::vector<std::string>{"opened", "after modal 2 alive", "destroyed before next step"}));
+  EXPECT_EQ(std::count(Application().Forms().begin(), Application().Forms().end(), dialog), 0);
+}
+
+TEST_F(FormsTest, AFormClosedWithCaFreeIsDestroyedAfterTheCurrentEvent) {
+  dialog->OnClose = [](TObject*, TCloseAction& action) { action = caFree; };
+  dialog->Show();
+  bool aliveInsideEvent = false;
+  Application().RunEvent([&] {
+    dialog->Close();
+    aliveInsideEvent = !dialogDestroyed && !dialog->Visible();
+  });
+  EXPECT_TRUE(aliveInsideEvent);
+  EXPECT_TRUE(dialogDestroyed);
+  EXPECT_EQ(Application().ActiveForm(), main);
+}
+
+TEST_F(FormsTest, AnExhaustedEventSourceClosesTheModalFormWithCancel) {
+  bool onCloseRan = false;
+  dialog->OnClose = [&](TObject*, TCloseAction& action) {
+    onCloseRan = true;
+    action = caNone;
+  };
+  OpenDialogOnClick();
+  source.steps = {[&] { Application().ClickControl(opener); }};
+  Application().Run();
+  EXPECT_EQ(log, (std::vector<std::string>{"opened", "after modal 2 alive"}));
+  EXPECT_TRUE(onCloseRan);
+}
+
+TEST_F(FormsTest, InputToAFormBehindAModalFormIsRefused) {
+  OpenDialogOnClick();
+  bool focused = true, clicked = true;
+  source.steps = {
+      [&] { Application().ClickControl(opener); },
+      [&] {
+        focused = Application().UserFocus(mainEdit);
+        clicked = Application().ClickControl(opener);
+      },
+  };
+  Application().Run();
+  EXPECT_FALSE(focused);
+  EXPECT_FALSE(clicked);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "opened"), 1);
+}
+
+TEST_F(FormsTest, ShowModalOnAVisibleFormIsAnInvalidOperation) {
+  EXPECT_THROW(main->ShowModal(), EInvalidOperation);
+}
+
+TEST_F(FormsTest, ClosingTheMainFormEndsTheEventLoop) {
+  Application().SetMainForm(main);
+  source.steps = {[&] { Application().RunEvent([&] { main->Close(); }); },
+                  [&] { log.push_back("ran after the main form closed"); }};
+  Application().Run();
+  EXPECT_TRUE(log.empty());
+  EXPECT_TRUE(Application().Terminated());
+}
+
+struct ReportCase {
+  const char* name;
+  std::function<void()> raise;
+  std::vector<std::string> reported;
+};
+
+TEST_F(FormsTest, TheTopLevelHandlerIgnoresTheSilentAbortAndReportsTheRest) {
+  const ReportCase cases[] = {
+      {"silent abort", [] { Abort(); }, {}},
+      {"platform exception", [] { throw EDatabaseError("Registro alterado ou excluído por outro usuário."); },
+       {"Registro alterado ou excluído por outro usuário."}},
+      {"standard exception", [] { throw std::out_of_range("index 7"); }, {"index 7"}},
+  };
+  for (const ReportCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialogs.Clear();
+    EXPECT_FALSE(Application().RunEvent(c.raise));
+    EXPECT_EQ(MessageTexts(), c.reported);
+  }
+  std::string seen;
+  Application().OnException = [&](TObject*, const std::exception& e) { seen = e.what(); };
+  dialogs.Clear();
+  Application().RunEvent([] { throw EServerError("falhou"); });
+  EXPECT_EQ(seen, "falhou");
+  EXPECT_TRUE(dialogs.Calls().empty());
+}
+
+TEST_F(FormsTest, ShowBringsAnOpenFormForwardAndInputGoesToTheFrontForm) {
+  dialog->Show();
+  EXPECT_EQ(Application().ActiveForm(), dialog);
+  main->Show();
+  EXPECT_EQ(Application().ActiveForm(), main);
+  EXPECT_EQ(Screen().Forms().front(), main);
+  Application().SendText("x");
+  EXPECT_EQ(mainEdit->Text(), "x");
+}
+
+}  // namespace
+}  // namespace mac::test
