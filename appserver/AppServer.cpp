@@ -157,6 +157,8 @@ struct AppServer::Impl {
       if (Authorized(req)) return httplib::Server::HandlerResponse::Unhandled;
       res.status = 401;
       res.set_header("WWW-Authenticate", "Bearer");
+      // The refused request's body is left unread: the connection cannot carry another.
+      res.set_header("Connection", "close");
       res.set_content("{\"error\":\"unauthorized\"}", kJson);
       Log(UtcNow() + " " + req.method + " " + req.path + " refused: 401 unauthorized");
       return httplib::Server::HandlerResponse::Handled;

@@ -1,0 +1,227 @@
+// Bad input over HTTP: each gets a clear error, nothing is written and the server keeps
+// serving. Also the token, the body limit and idle keep-alive clients.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "appserver/AppServer.h"
+#include "tests/appserver/CheckListFixture.h"
+#include "tests/appserver/RpcTestClient.h"
+#include "tests/support/TestServer.h"
+
+namespace mac::testing {
+namespace {
+
+const std::vector<Variant> kSubGrupoRead{"0001", "0010", "4510", "0001", "0001", "0000000101",
+                                         "10/03/2026"};
+
+class BadInput : public ::testing::Test {
+protected:
+  // The server still answers a good call, with what the fixture stored.
+  void ExpectStillServing() {
+    const RpcAnswer a = client_.Call("GetCompanhia", {"0001", Day(10), "T"});
+    EXPECT_EQ(TextColumn(a.Packet(), "SGCIA"), (std::vector<std::string>{"AZL", "TPB"}));
+  }
+  TestServer server_{kCheckListFixture};
+  RpcTestClient client_{server_.Port()};
+};
+
+struct EnvelopeCase {
+  const char* what;
+  const char* body;
+  std::int64_t code;
+  Variant id;
+};
+
+TEST_F(BadInput, EnvelopeFaultsGetTheirJsonRpcCodes) {
+  const std::vector<EnvelopeCase> cases{
+      {"malformed JSON", R"({"jsonrpc":"2.0","id":1,"method":"GetServico",)", -32700, {}},
+      {"not JSON at all", "GetServico(0001)", -32700, {}},
+      {"a batch", R"([{"jsonrpc":"2.0","id":1,"method":"GetServico","params":[]}])", -32600, {}},
+      {"a bare text", R"("GetServico")", -32600, {}},
+      {"no id", R"({"jsonrpc":"2.0","method":"GetServico","params":[]})", -32600, {}},
+      {"an object as id", R"({"jsonrpc":"2.0","id":{},"method":"GetServico"})", -32600, {}},
+      {"another protocol version", R"({"jsonrpc":"1.0","id":3,"method":"GetServico"})", -32600, 3},
+      {"a method that is no text", R"({"jsonrpc":"2.0","id":"a","method":5})", -32600, "a"},
+      {"an unknown method", R"({"jsonrpc":"2.0","id":4,"method":"DropTables","params":[]})", -32601, 4},
+      {"named arguments", R"({"jsonrpc":"2.0","id":5,"method":"GetPropVarSg","params":{"a":"1"}})", -32602, 5},
+      {"a nested list argument", R"({"jsonrpc":"2.0","id":6,"method":"GetPropVarSg","params":[["1"],"2"]})", -32602, 6},
+      {"a delta of a wrong shape",
+       R"({"jsonrpc":"2.0","id":7,"method":"SetPropVarSg","params":[{"fields":[],"changes":{}}]})", -32602, 7},
+  };
+  for (const EnvelopeCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RpcAnswer a = client_.Post(c.body);
+    EXPECT_EQ(a.Http, 200);
+    ASSERT_TRUE(a.HasError()) << a.Raw;
+    EXPECT_EQ(a.ErrorCode(), c.code);
+    EXPECT_FALSE(a.ErrorMessage().empty());
+    EXPECT_EQ(a.Body["id"], c.id);
+  }
+  ExpectStillServing();
+}
+
+struct ArgumentCase {
+  const char* method;
+  std::vector<Variant> params;
+  const char* message;
+};
+
+TEST_F(BadInput, WrongArgumentCountsAndKindsAreRefusedBeforeAnyRead) {
+  auto packet = std::make_shared<const DataPacket>();
+  const std::vector<ArgumentCase> cases{
+      {"GetCompanhia", {"0001", Day(10)}, "GetCompanhia takes 3 arguments, not 2"},
+      {"GetCompanhia", {"0001", Day(10), "T", "T"}, "GetCompanhia takes 3 arguments, not 4"},
+      {"GetCompanhia", {"0001", "10/03/2026", "T"}, "GetCompanhia: argument 2 must be a date"},
+      {"GetServico", {"0001", "AZL", 4510, "0001", Day(10)}, "GetServico: argument 3 must be a text"},
+      {"GetPesqVoo", {"0001", Variant(), "T", Day(10)}, "GetPesqVoo: argument 2 must be a text"},
+      {"GetSubGrupo", {"0001", "0010", "4510", "0001", "0001", "0000000101", Day(10)},
+       "GetSubGrupo: argument 7 must be a text"},
+      {"SetSubGrupo", {Variant(packet)}, "SetSubGrupo: argument 1 must be a delta packet"},
+      {"SetPropVarSg", {"delta"}, "SetPropVarSg: argument 1 must be a delta packet"},
+      {"SetPropVarSg", {}, "SetPropVarSg takes 1 arguments, not 0"},
+  };
+  for (const ArgumentCase& c : cases) {
+    SCOPED_TRACE(c.method);
+    const RpcAnswer a = client_.Call(c.method, c.params);
+    ASSERT_TRUE(a.HasError()) << a.Raw;
+    EXPECT_EQ(a.ErrorCode(), -32602);
+    EXPECT_EQ(a.ErrorMessage(), c.message);
+  }
+  ExpectStillServing();
+}
+
+TEST_F(BadInput, SqlMetacharactersInTextsAreOnlyData) {
+  const std::vector<std::string> texts{"' OR '1'='1", "AZL'; DROP TABLE COMPANHIA; --",
+                                       "T' OR 'T'='T", "%", "_", "\\\"; DELETE FROM VOO; --",
+                                       "AZL\x01", ":sgcia"};
+  for (const std::string& t : texts) {
+    SCOPED_TRACE(t);
+    EXPECT_TRUE(client_.Call("GetCompanhia", {"0001", Day(10), t}).Packet().Rows.empty());
+    EXPECT_TRUE(client_.Call("GetPesqVoo", {"0001", "AZL", t, Day(10)}).Packet().Rows.empty());
+    EXPECT_TRUE(client_.Call("GetServico", {t, "AZL", "4510", t, Day(10)}).Packet().Rows.empty());
+    EXPECT_TRUE(client_.Call("GetPropVarSg", {t, t}).Packet().Rows.empty());
+    const PacketRow range{"0000000101", t, 300.0, 310.0, 1.0};
+    const DeltaPacket insert{client_.Call("GetPropVarSg", {"0000000101", "0000000003"}).Packet().Fields,
+                             {{ChangeOp::Insert, {}, range}}};
+    const RpcAnswer a = client_.Call("SetPropVarSg", {Variant(std::make_shared<const DeltaPacket>(insert))});
+    EXPECT_TRUE(a.HasError() || a.Status() == "error") << a.Raw;
+  }
+  EXPECT_EQ(server_.QueryText("SELECT COUNT(*) FROM COMPANHIA"), "3");
+  EXPECT_EQ(server_.QueryText("SELECT COUNT(*) FROM VOO"), "6");
+  EXPECT_EQ(server_.QueryText("SELECT COUNT(*) FROM PROPVAR_SUBGRUPO"), "3");
+  ExpectStillServing();
+}
+
+TEST_F(BadInput, BadDeltasWriteNothing) {
+  const DataPacket before = client_.Call("GetSubGrupo", kSubGrupoRead).Packet();
+  PacketRow changed = before.Rows[1];
+  changed[before.FieldIndex("CONFIGSUBGRUPO")] = Variant(5.0);
+  changed[before.FieldIndex("CDCIA")] = Variant("0020");
+  DeltaPacket changedKey{before.Fields, {{ChangeOp::Update, before.Rows[1], changed}}};
+  EXPECT_EQ(client_.Call("SetSubGrupo", {Variant(std::make_shared<const DeltaPacket>(changedKey))}).Message(),
+            "Sub-grupo 0000000002 do serviço 0000000101: o campo-chave CDCIA não pode ser alterado.");
+  const RpcAnswer raw = client_.Post(
+      R"({"jsonrpc":"2.0","id":9,"method":"SetSubGrupo","params":[{"fields":[{"name":"DROP","type":"string","size":4}],"changes":[{"op":"delete","old":["x"]}]}]})");
+  EXPECT_EQ(raw.Message(), "Campo desconhecido no pacote de alterações: \"DROP\".");
+  EXPECT_EQ(client_.Call("GetSubGrupo", kSubGrupoRead).Packet(), before);
+}
+
+TEST_F(BadInput, OversizedBodyIsRefusedWith413) {
+  std::string body = R"({"jsonrpc":"2.0","id":1,"method":"GetPropVarSg","params":[")";
+  body.append((1 << 20) + 16, 'x');
+  body += R"(","1"]})";
+  EXPECT_EQ(client_.Post(body).Http, 413);
+  RpcTestClient fresh(server_.Port());
+  EXPECT_EQ(fresh.Call("GetCompanhia", {"0001", Day(10), "AZL"}).Status(), "ok");
+}
+
+TEST_F(BadInput, ModulesAndPaths) {
+  const RpcAnswer described = client_.Get(kRpcPath);
+  EXPECT_EQ(described.Http, 200);
+  EXPECT_EQ(described.Raw,
+            R"({"module":"Mac03000.rdmManCheckListAb","methods":["GetCompanhia","GetPesqVoo",)"
+            R"("GetPesqTrecho","GetServico","GetSubGrupo","SetSubGrupo","GetPropVarSg","GetVdPax",)"
+            R"("SetPropVarSg"]})");
+  EXPECT_EQ(client_.Get("/rpc/Mac03000.rdmOutro").Http, 404);
+  const RpcAnswer posted = client_.Post(R"({"jsonrpc":"2.0","id":1,"method":"GetServico","params":[]})",
+                                        "/rpc/Mac03000.rdmOutro");
+  EXPECT_EQ(posted.Http, 404);
+  EXPECT_EQ(posted.ErrorCode(), -32601);
+  EXPECT_EQ(client_.Get("/health").Http, 200);
+  EXPECT_EQ(client_.Get("/nada").Http, 404);
+}
+
+TEST(AppServerToken, EveryRequestNeedsTheBearerToken) {
+  TestServerOptions options;
+  options.Token = "s3gredo-de-teste";
+  TestServer server(kCheckListFixture, options);
+  struct Case {
+    const char* token;
+    int status;
+  };
+  for (const Case& c : {Case{"", 401}, Case{"errado", 401}, Case{"s3gredo-de-test", 401},
+                        Case{"s3gredo-de-teste", 200}}) {
+    SCOPED_TRACE(c.token);
+    RpcTestClient client(server.Port(), c.token);
+    EXPECT_EQ(client.Call("GetCompanhia", {"0001", Day(10), "T"}).Http, c.status);
+    EXPECT_EQ(client.Get("/health").Http, c.status);
+    EXPECT_EQ(client.Get(kRpcPath).Http, c.status);
+  }
+  EXPECT_EQ(server.Calls().size(), 1u) << "a refused request reaches no method";
+}
+
+TEST(AppServerListen, RefusesANonLoopbackAddressWithoutAToken) {
+  TestServer server;
+  appserver::ServerOptions open;
+  open.Host = "0.0.0.0";
+  EXPECT_THROW(appserver::AppServer(server.Database(), open), std::invalid_argument);
+  open.Token = "um-token";
+  EXPECT_NO_THROW(appserver::AppServer(server.Database(), open));
+  for (const char* host : {"127.0.0.1", "127.1.2.3", "localhost", "::1"}) EXPECT_TRUE(appserver::IsLoopbackHost(host)) << host;
+  for (const char* host : {"0.0.0.0", "10.0.0.1", "::", "128.0.0.1"}) EXPECT_FALSE(appserver::IsLoopbackHost(host)) << host;
+}
+
+// Connections that are open but silent, as keep-alive clients between calls.
+class IdleConnections {
+public:
+  IdleConnections(int port, int count) {
+    for (int i = 0; i < count; ++i) {
+      const int fd = socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in a{};
+      a.sin_family = AF_INET;
+      a.sin_port = htons(static_cast<uint16_t>(port));
+      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) fds_.push_back(fd);
+      else close(fd);
+    }
+  }
+  ~IdleConnections() {
+    for (int fd : fds_) close(fd);
+  }
+  std::size_t Count() const { return fds_.size(); }
+
+private:
+  std::vector<int> fds_;
+};
+
+TEST(AppServerConnections, IdleKeepAliveClientsDoNotLockNewOnesOut) {
+  TestServer server(kCheckListFixture);  // four calls at once
+  IdleConnections idle(server.Port(), 64);
+  ASSERT_EQ(idle.Count(), 64u);
+  // Far more silent connections than call slots or default pool threads; a new client is
+  // still served at once rather than after the idle ones time out.
+  httplib::Client client("127.0.0.1", server.Port());
+  client.set_read_timeout(3, 0);
+  const auto r = client.Get("/health");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 200);
+}
+
+}  // namespace
+}  // namespace mac::testing
