@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# Runs mac-host on a script against a real application server and checks the transcript.
+#
+#   run_host_script.sh --host BIN --script FILE [--appserver BIN] [--module SO]
+#                      [--expect FILE] [--status N] [--stderr-contains TEXT] [--env NAME=VALUE]...
+#
+# With --appserver: a fresh demo database (init-db --demo) and the server on a free loopback
+# port, stopped at the end. Always: a fresh local database (init-local-db --demo) and a
+# host.toml pointing at both; --module sets the module path (a missing file is allowed, for
+# the loader's error path). --expect compares the transcript (standard output) line by line;
+# --status is the exit status wanted (default 0); --stderr-contains checks the diagnostics.
+# --env adds a variable to the host's environment (MAC_HOST_* overrides). Exits 0 when all
+# checks hold, 1 otherwise, printing what differed.
+set -uo pipefail
+
+host="" script="" appserver="" module="" expect="" status=0 stderr_part=""
+host_env=()
+while (($#)); do
+  case "$1" in
+    --host) host=$2; shift 2 ;;
+    --script) script=$2; shift 2 ;;
+    --appserver) appserver=$2; shift 2 ;;
+    --module) module=$2; shift 2 ;;
+    --expect) expect=$2; shift 2 ;;
+    --status) status=$2; shift 2 ;;
+    --stderr-contains) stderr_part=$2; shift 2 ;;
+    --env) host_env+=("$2"); shift 2 ;;
+    *) echo "run_host_script.sh: unknown argument $1" >&2; exit 2 ;;
+  esac
+done
+[[ -n $host && -n $script ]] || { echo "run_host_script.sh: --host and --script are required" >&2; exit 2; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/mac-e2e.XXXXXX")
+server_pid=""
+cleanup() {
+  if [[ -n $server_pid ]]; then
+    kill "$server_pid" 2>/dev/null
+    wait "$server_pid" 2>/dev/null
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+free_port() {
+  python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+
+server_ready() {
+  python3 - "$1" <<'PY'
+import sys, urllib.request
+try:
+    urllib.request.urlopen(f"http://127.0.0.1:{sys.argv[1]}/health", timeout=1)
+except Exception:
+    sys.exit(1)
+PY
+}
+
+port=1
+if [[ -n $appserver ]]; then
+  "$appserver" init-db --db "sqlite:$work/app.db" --demo >"$work/init-db.log" 2>&1 ||
+    { echo "init-db failed:"; cat "$work/init-db.log"; exit 1; }
+  port=$(free_port)
+  "$appserver" serve --listen "127.0.0.1:$port" --db "sqlite:$work/app.db" 2>"$work/appserver.log" &
+  server_pid=$!
+  for _ in $(seq 100); do
+    server_ready "$port" && break
+    kill -0 "$server_pid" 2>/dev/null || { echo "the application server stopped:"; cat "$work/appserver.log"; exit 1; }
+    sleep 0.1
+  done
+  server_ready "$port" || { echo "the application server did not answer on port $port"; cat "$work/appserver.log"; exit 1; }
+fi
+
+cat >"$work/host.toml" <<TOML
+[context]
+branch = "0001"
+branch_name = "Cozinha Guarulhos"
+branch_fixed = false
+server_host = "127.0.0.1"
+server_port = $port
+
+[local_db]
+path = "$work/local.db"
+TOML
+if [[ -n $module ]]; then
+  printf '\n[module]\npath = "%s"\n' "$module" >>"$work/host.toml"
+fi
+
+"$host" init-local-db --config "$work/host.toml" --demo >"$work/init-local-db.log" 2>&1 ||
+  { echo "init-local-db failed:"; cat "$work/init-local-db.log"; exit 1; }
+
+env "${host_env[@]}" "$host" --config "$work/host.toml" --script "$script" >"$work/transcript" 2>"$work/stderr" </dev/null
+got=$?
+
+failed=0
+if [[ $got != "$status" ]]; then
+  echo "exit status $got, wanted $status"
+  failed=1
+fi
+if [[ -n $expect ]] && ! diff -u --label expected --label transcript "$expect" "$work/transcript"; then
+  failed=1
+fi
+if [[ -n $stderr_part ]] && ! grep -qF -- "$stderr_part" "$work/stderr"; then
+  echo "standard error lacks: $stderr_part"
+  failed=1
+fi
+if ((failed)); then
+  echo "--- transcript"; cat "$work/transcript"
+  echo "--- standard error"; cat "$work/stderr"
+  [[ -f $work/appserver.log ]] && { echo "--- application server"; tail -n 50 "$work/appserver.log"; }
+fi
+exit "$failed"
