@@ -14,6 +14,7 @@ struct DateCase {
   const char* typed;
   const char* text;  // as the edit keeps it
   int year, month, day;  // 0: no date
+  friend void PrintTo(const DateCase& c, std::ostream* os) { *os << '"' << c.typed << '"'; }
 };
 
 class DateEditParseTest : public ::testing::TestWithParam<DateCase> {};

@@ -8,6 +8,7 @@ namespace {
 struct MsgCase {
   const char* key;
   const char* text;
+  friend void PrintTo(const MsgCase& c, std::ostream* os) { *os << '"' << c.key << '"'; }
 };
 
 class MessagesTest : public ::testing::TestWithParam<MsgCase> {

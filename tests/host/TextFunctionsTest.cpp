@@ -9,6 +9,7 @@ struct AjustaCase {
   const char* text;
   int width;
   const char* expected;
+  friend void PrintTo(const AjustaCase& c, std::ostream* os) { *os << '"' << c.text << "\", " << c.width; }
 };
 
 class AjustaTest : public ::testing::TestWithParam<AjustaCase> {};
