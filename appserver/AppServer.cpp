@@ -1,9 +1,11 @@
 #include "appserver/AppServer.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 #include <soci/soci.h>
 
 #include <cstdio>
+#include <atomic>
 #include <ctime>
 #include <iostream>
 #include <mutex>
@@ -45,6 +47,13 @@ struct Answer {
   std::string body;
   std::string outcome;
   bool dropped = false;
+};
+
+// The HTTP library listens with a backlog of 5: a burst of clients connecting at once would
+// see their handshakes dropped and retried seconds later. Listening again widens it.
+class HttpServer : public httplib::Server {
+public:
+  void WidenBacklog() { ::listen(svr_sock_, SOMAXCONN); }
 };
 
 Answer RpcFailure(const Variant& id, int code, const std::string& message) {
@@ -206,6 +215,7 @@ struct AppServer::Impl {
     if (port == 0)
       throw std::runtime_error("Cannot listen on " + options.Host + ":" +
                                std::to_string(options.Port));
+    http.WidenBacklog();
     return port;
   }
 
@@ -215,7 +225,7 @@ struct AppServer::Impl {
   std::counting_semaphore<kMaxCallSlots> slots;
   std::mutex logMutex;
   const std::string description = ModuleDescription();
-  httplib::Server http;
+  HttpServer http;
 };
 
 AppServer::AppServer(Database& db, ServerOptions options) {
@@ -232,9 +242,14 @@ AppServer::~AppServer() { Stop(); }
 
 int AppServer::Start() {
   port_ = impl_->Bind();
-  listener_ = std::thread([this] { impl_->http.listen_after_bind(); });
-  // Stop before the listener runs would leave it running: wait until it does.
-  while (!impl_->http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  auto ended = std::make_shared<std::atomic<bool>>(false);
+  listener_ = std::thread([this, ended] {
+    impl_->http.listen_after_bind();
+    *ended = true;
+  });
+  // A Stop before the listener runs would leave it running: wait until it does.
+  while (!impl_->http.is_running() && !*ended)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return port_;
 }
 

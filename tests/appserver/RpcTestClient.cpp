@@ -31,6 +31,7 @@ const DataPacket& RpcAnswer::Packet() const {
 
 RpcTestClient::RpcTestClient(int port, std::string token) : http_("127.0.0.1", port) {
   http_.set_keep_alive(true);
+  http_.set_tcp_nodelay(true);
   http_.set_read_timeout(10, 0);
   if (!token.empty()) http_.set_bearer_token_auth(token);
 }
