@@ -3,19 +3,13 @@
 #include <algorithm>
 
 #include "platform/text/Utf8.h"
+#include "platform/ui/CharText.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 
 namespace mac {
 namespace {
-
-int CharCount(std::string_view s) { return static_cast<int>(Utf8Length(s)); }
-
-std::string Splice(std::string_view text, int from, int count, std::string_view insert) {
-  return Utf8Substr(text, 0, static_cast<std::size_t>(from)) + std::string(insert) +
-         Utf8Substr(text, static_cast<std::size_t>(from + count));
-}
 
 bool Editing(const TDataSet& ds) { return ds.State() == dsEdit || ds.State() == dsInsert; }
 
@@ -251,12 +245,7 @@ void TDBGrid::DataChanged(TDataEvent e, TField* field) {
       break;
     case TDataEvent::DataSetChange:
       if (columns_.Default()) columns_.BuildDefault(link_->Active() ? ds : nullptr);
-      if (!selfChange_) {
-        CloseEditor(false);
-        ClosePickList();
-      }
-      ScrollIntoView();
-      break;
+      [[fallthrough]];
     case TDataEvent::Scroll:
       if (!selfChange_) {
         CloseEditor(false);
@@ -362,7 +351,7 @@ void TDBGrid::EditorChar(char32_t ch) {
     if (editorSelected_) editorSelected_ = false;
     return;
   }
-  EditText(Splice(base, at, 0, Utf8Encode(ch)), at + 1);
+  EditText(SpliceChars(base, at, 0, Utf8Encode(ch)), at + 1);
 }
 
 void TDBGrid::EditorErase(bool before) {
@@ -371,9 +360,9 @@ void TDBGrid::EditorErase(bool before) {
     return;
   }
   if (before && editorCaret_ > 0)
-    EditText(Splice(editorText_, editorCaret_ - 1, 1, ""), editorCaret_ - 1);
+    EditText(SpliceChars(editorText_, editorCaret_ - 1, 1, ""), editorCaret_ - 1);
   else if (!before && editorCaret_ < CharCount(editorText_))
-    EditText(Splice(editorText_, editorCaret_, 1, ""), editorCaret_);
+    EditText(SpliceChars(editorText_, editorCaret_, 1, ""), editorCaret_);
 }
 
 void TDBGrid::EditorCaretKey(Word key) {
@@ -596,7 +585,7 @@ void TDBGrid::KeyPress(char32_t& Key) {
     EditorErase(true);
     return;
   }
-  if (Key < 32 || Key == 127 || !CanEditCell()) return;
+  if (!IsTypedChar(Key) || !CanEditCell()) return;
   OpenEditor(true);
   EditorChar(Key);
 }

@@ -3,21 +3,10 @@
 #include <algorithm>
 
 #include "platform/text/Utf8.h"
+#include "platform/ui/CharText.h"
 #include "platform/ui/Forms.h"
 
 namespace mac {
-namespace {
-
-int CharCount(std::string_view s) { return static_cast<int>(Utf8Length(s)); }
-
-std::string Splice(std::string_view text, int from, int count, std::string_view insert) {
-  return Utf8Substr(text, 0, static_cast<std::size_t>(from)) + std::string(insert) +
-         Utf8Substr(text, static_cast<std::size_t>(from + count));
-}
-
-bool IsTypedChar(char32_t c) { return c >= 32 && c != 127; }
-
-}  // namespace
 
 TLabel::TLabel(TComponent* owner) : TGraphicControl(owner) {
   SetBounds(0, 0, 0, kHeadlessLineHeight);
@@ -144,12 +133,12 @@ bool TCustomEdit::InsertChar(char32_t ch, std::string& newText, int& newCaret) c
   int start = SelStart();
   std::string rest = DeleteRange(start, SelLength());
   if (maxLength_ > 0 && CharCount(rest) >= maxLength_) return false;
-  newText = Normalize(Splice(rest, start, 0, Utf8Encode(ch)));
+  newText = Normalize(SpliceChars(rest, start, 0, Utf8Encode(ch)));
   newCaret = start + 1;
   return true;
 }
 
-std::string TCustomEdit::DeleteRange(int from, int count) const { return Splice(text_, from, count, ""); }
+std::string TCustomEdit::DeleteRange(int from, int count) const { return SpliceChars(text_, from, count, ""); }
 
 void TCustomEdit::StoreEdited(const std::string& text, int caret) {
   bool changed = text != text_;
@@ -185,7 +174,7 @@ bool TMaskEdit::InsertChar(char32_t ch, std::string& newText, int& newCaret) con
   if (mask_.Empty()) return TCustomEdit::InsertChar(ch, newText, newCaret);
   int start = SelStart();
   std::string rest = DeleteRange(start, SelLength());
-  std::string candidate = Normalize(Splice(rest, start, 0, Utf8Encode(ch)));
+  std::string candidate = Normalize(SpliceChars(rest, start, 0, Utf8Encode(ch)));
   int grown = CharCount(candidate) - CharCount(rest);
   if (grown <= 0) return false;
   newText = candidate;
