@@ -4,86 +4,118 @@
 #include <string>
 
 #include "platform/core/Exceptions.h"
-#include "platform/data/JsonDom.h"
+#include "platform/data/JsonParse.h"
 #include "platform/data/JsonWriter.h"
 
 namespace mac {
 
 namespace {
 
-using simdjson::dom::element;
-using simdjson::dom::element_type;
-using simdjson::dom::object;
+namespace od = simdjson::ondemand;
 
 constexpr const char* kWhat = "JSON value";
+// Objects nest no deeper in what remote calls pass; deeper texts are refused, not recursed.
+constexpr int kMaxDepth = 32;
 
 [[noreturn]] void Fail(const std::string& path, const std::string& detail) {
   throw EConvertError(std::string(kWhat) + (path.empty() ? "" : " at " + path) + ": " + detail);
 }
 
-bool Has(object o, const char* key) {
-  element e;
-  return !o[key].get(e);
+template <typename T, typename Result>
+T Take(Result result) {
+  T out;
+  if (auto error = std::move(result).get(out)) jsonparse::Malformed(kWhat, error);
+  return out;
 }
 
-Variant ReadValue(element e, const std::string& path);
+Variant ReadObject(od::object o, const std::string& path, int depth);
 
-Variant ReadObject(object o, const std::string& path) {
-  if (o.size() == 1 && Has(o, "$date")) {
-    std::string_view text;
-    if (o["$date"].get_string().get(text)) Fail(path, "\"$date\" must be a text");
-    try {
-      return Variant(ParseIsoDateTime(text));
-    } catch (const EConvertError& err) {
-      Fail(path, err.Message());
-    }
-  }
-  if (Has(o, "fields") && Has(o, "rows"))
-    return Variant(std::make_shared<const DataPacket>(jsondom::ReadPacket(o, "Data packet")));
-  if (Has(o, "fields") && Has(o, "changes"))
-    return Variant(std::make_shared<const DeltaPacket>(jsondom::ReadDelta(o, "Delta packet")));
-  VariantObject members;
-  for (auto [key, value] : o) {
-    std::string name(key);
-    std::string memberPath = path.empty() ? name : path + "." + name;
-    members.insert_or_assign(name, ReadValue(value, memberPath));
-  }
-  return Variant(std::move(members));
-}
-
-Variant ReadValue(element e, const std::string& path) {
-  switch (e.type()) {
-    case element_type::NULL_VALUE: return Variant();
-    case element_type::BOOL: return Variant(bool(e.get_bool().value_unsafe()));
-    case element_type::INT64: return Variant(e.get_int64().value_unsafe());
-    // Integers beyond the signed range are kept as floating point rather than refused.
-    case element_type::UINT64: return Variant(static_cast<double>(e.get_uint64().value_unsafe()));
-    case element_type::DOUBLE: return Variant(e.get_double().value_unsafe());
-    case element_type::STRING: return Variant(std::string(e.get_string().value_unsafe()));
-    case element_type::OBJECT: return ReadObject(e.get_object().value_unsafe(), path);
-    case element_type::ARRAY: Fail(path, "an array is no value here");
+// A value or the whole document: both read the same way.
+template <typename Json>
+Variant ReadValue(Json& v, const std::string& path, int depth) {
+  switch (Take<od::json_type>(v.type())) {
+    case od::json_type::null:
+      if (!Take<bool>(v.is_null())) jsonparse::Malformed(kWhat, simdjson::N_ATOM_ERROR);
+      return Variant();
+    case od::json_type::boolean: return Variant(Take<bool>(v.get_bool()));
+    case od::json_type::number:
+      switch (Take<od::number_type>(v.get_number_type())) {
+        case od::number_type::signed_integer: return Variant(Take<std::int64_t>(v.get_int64()));
+        // Integers beyond the signed range are kept as floating point rather than refused.
+        case od::number_type::unsigned_integer: return Variant(static_cast<double>(Take<std::uint64_t>(v.get_uint64())));
+        case od::number_type::floating_point_number: return Variant(Take<double>(v.get_double()));
+      }
+      break;
+    case od::json_type::string: return Variant(Take<std::string_view>(v.get_string()));
+    case od::json_type::object:
+      if (depth >= kMaxDepth) Fail(path, "objects nested too deeply");
+      return ReadObject(Take<od::object>(v.get_object()), path, depth + 1);
+    case od::json_type::array: Fail(path, "an array is no value here");
   }
   Fail(path, "unknown kind of value");
+}
+
+Variant ReadPacketValue(od::object o, const std::string& path) {
+  if (auto error = o.reset().error()) jsonparse::Malformed(kWhat, error);
+  std::string what = path.empty() ? "Packet" : "Packet at " + path;
+  jsonparse::PacketParts parts = jsonparse::ReadParts(o, what.c_str());
+  if (parts.Rows)
+    return Variant(std::make_shared<const DataPacket>(DataPacket{std::move(parts.Fields), std::move(*parts.Rows)}));
+  if (parts.Changes)
+    return Variant(std::make_shared<const DeltaPacket>(DeltaPacket{std::move(parts.Fields), std::move(*parts.Changes)}));
+  Fail(path, "an object with \"fields\" needs \"rows\" or \"changes\"");
+}
+
+Variant ReadObject(od::object o, const std::string& path, int depth) {
+  VariantObject members;
+  std::optional<TDateTime> date;
+  for (auto member : o) {
+    od::field f = Take<od::field>(member);
+    std::string_view keyView = Take<std::string_view>(f.unescaped_key());
+    // These names make the object a packet; the whole object is then read as one.
+    if (keyView == "fields" || keyView == "rows" || keyView == "changes") return ReadPacketValue(o, path);
+    std::string key(keyView);
+    std::string memberPath = path.empty() ? key : path + "." + key;
+    od::value v = f.value();
+    if (key == "$date") {
+      if (Take<od::json_type>(v.type()) != od::json_type::string) Fail(path, "\"$date\" must be a text");
+      try {
+        date = ParseIsoDateTime(Take<std::string_view>(v.get_string()));
+      } catch (const EConvertError& err) {
+        Fail(path, err.Message());
+      }
+      continue;
+    }
+    members.insert_or_assign(std::move(key), ReadValue(v, memberPath, depth));
+  }
+  if (date) {
+    if (!members.empty()) Fail(path, "a date object holds nothing but \"$date\"");
+    return Variant(*date);
+  }
+  return Variant(std::move(members));
 }
 
 }  // namespace
 
 Variant DecodeJsonValue(std::string_view json) {
-  element root = jsondom::Parse(json, kWhat);
-  if (root.type() == element_type::ARRAY)
-    Fail("", "expected a single value, found an array");
-  return ReadValue(root, "");
+  od::document& doc = jsonparse::Parse(json, kWhat);
+  if (Take<od::json_type>(doc.type()) == od::json_type::array) Fail("", "expected a single value, found an array");
+  Variant v = ReadValue(doc, "", 0);
+  jsonparse::CheckEnd(doc, kWhat);
+  return v;
 }
 
 std::vector<Variant> DecodeJsonArray(std::string_view json) {
-  element root = jsondom::Parse(json, "JSON array");
-  simdjson::dom::array items;
-  if (root.get_array().get(items))
-    throw EConvertError(std::string("JSON array: expected an array, found ") +
-                        jsondom::ElementKind(root.type()));
+  od::document& doc = jsonparse::Parse(json, "JSON array");
+  od::json_type t = Take<od::json_type>(doc.type());
+  if (t != od::json_type::array)
+    throw EConvertError(std::string("JSON array: expected an array, found ") + jsonparse::KindName(t));
   std::vector<Variant> values;
-  values.reserve(items.size());
-  for (element item : items) values.push_back(ReadValue(item, "[" + std::to_string(values.size()) + "]"));
+  for (auto item : Take<od::array>(doc.get_array())) {
+    od::value v = Take<od::value>(item);
+    values.push_back(ReadValue(v, "[" + std::to_string(values.size()) + "]", 0));
+  }
+  jsonparse::CheckEnd(doc, "JSON array");
   return values;
 }
 

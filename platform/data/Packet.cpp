@@ -59,7 +59,12 @@ void WriteRow(JsonWriter& w, std::string_view key, const std::vector<PacketField
   w.EndArray();
 }
 
-const char* OpName(ChangeOp op) {
+}  // namespace
+
+int DataPacket::FieldIndex(std::string_view name) const { return IndexOfField(Fields, name); }
+int DeltaPacket::FieldIndex(std::string_view name) const { return IndexOfField(Fields, name); }
+
+const char* ChangeOpName(ChangeOp op) {
   switch (op) {
     case ChangeOp::Update: return "update";
     case ChangeOp::Insert: return "insert";
@@ -67,11 +72,6 @@ const char* OpName(ChangeOp op) {
   }
   return "update";
 }
-
-}  // namespace
-
-int DataPacket::FieldIndex(std::string_view name) const { return IndexOfField(Fields, name); }
-int DeltaPacket::FieldIndex(std::string_view name) const { return IndexOfField(Fields, name); }
 
 const char* FieldTypeName(FieldType t) {
   switch (t) {
@@ -98,7 +98,7 @@ void WriteDelta(JsonWriter& w, const DeltaPacket& d) {
   w.Key("changes").BeginArray();
   for (std::size_t c = 0; c < d.Changes.size(); ++c) {
     const DeltaChange& change = d.Changes[c];
-    w.BeginObject().Key("op").String(OpName(change.Op));
+    w.BeginObject().Key("op").String(ChangeOpName(change.Op));
     if (change.Op != ChangeOp::Insert) WriteRow(w, "old", d.Fields, change.Old, "change", c + 1);
     if (change.Op != ChangeOp::Delete) WriteRow(w, "new", d.Fields, change.New, "change", c + 1);
     w.EndObject();

@@ -48,6 +48,7 @@ struct DeltaPacket {
 };
 
 const char* FieldTypeName(FieldType t);
+const char* ChangeOpName(ChangeOp op);  // "update", "insert", "delete"
 
 class JsonWriter;
 

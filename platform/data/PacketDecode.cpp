@@ -1,62 +1,76 @@
-// Data and delta packets from JSON (the form is described in Packet.h).
+// Data and delta packets from JSON (the form is described in Packet.h), read in one pass
+// with simdjson's on-demand parser straight into rows.
 #include <cmath>
+#include <cstring>
+#include <optional>
 #include <string>
 
 #include "platform/core/Exceptions.h"
-#include "platform/data/JsonDom.h"
+#include "platform/data/JsonParse.h"
 #include "platform/data/JsonWriter.h"
-#include "platform/data/Packet.h"
 #include "platform/text/Utf8.h"
 
-namespace mac::jsondom {
+namespace mac::jsonparse {
 
-using simdjson::dom::array;
-using simdjson::dom::element;
-using simdjson::dom::element_type;
-using simdjson::dom::object;
-
-const char* ElementKind(element_type t) {
+const char* KindName(od::json_type t) {
   switch (t) {
-    case element_type::ARRAY: return "an array";
-    case element_type::OBJECT: return "an object";
-    case element_type::INT64:
-    case element_type::UINT64: return "an integer";
-    case element_type::DOUBLE: return "a number";
-    case element_type::STRING: return "a text";
-    case element_type::BOOL: return "a truth value";
-    case element_type::NULL_VALUE: return "null";
+    case od::json_type::array: return "an array";
+    case od::json_type::object: return "an object";
+    case od::json_type::number: return "a number";
+    case od::json_type::string: return "a text";
+    case od::json_type::boolean: return "a truth value";
+    case od::json_type::null: return "null";
   }
   return "a value";
 }
 
-element Parse(std::string_view json, const char* what) {
-  thread_local simdjson::dom::parser parser;
-  element root;
-  auto error = parser.parse(json.data(), json.size(), true).get(root);
-  if (error)
-    throw EConvertError(std::string(what) + " is not valid JSON: " +
-                        simdjson::error_message(error));
-  return root;
+void Malformed(const char* what, simdjson::error_code error) {
+  throw EConvertError(std::string(what) + " is not valid JSON: " + simdjson::error_message(error));
+}
+
+od::document& Parse(std::string_view json, const char* what) {
+  thread_local od::parser parser;
+  thread_local std::string padded;
+  thread_local od::document doc;
+  // The parser reads a little past the end of the text, so it works on a padded copy.
+  padded.reserve(json.size() + simdjson::SIMDJSON_PADDING);
+  padded.assign(json);
+  if (auto error = parser.iterate(padded.data(), padded.size(), padded.capacity()).get(doc))
+    Malformed(what, error);
+  return doc;
+}
+
+void CheckEnd(od::document& doc, const char* what) {
+  if (doc.current_location().error() != simdjson::OUT_OF_BOUNDS)
+    throw EConvertError(std::string(what) + " is not valid JSON: text follows the value");
 }
 
 namespace {
+
+template <typename T, typename Result>
+T Take(Result result, const char* what) {
+  T out;
+  if (auto error = std::move(result).get(out)) Malformed(what, error);
+  return out;
+}
 
 [[noreturn]] void Fail(const char* what, const std::string& detail) {
   throw EConvertError(std::string(what) + ": " + detail);
 }
 
-element Member(object o, const char* key, const char* what, const std::string& where) {
-  element e;
-  if (o[key].get(e)) Fail(what, where + "has no \"" + key + "\"");
-  return e;
+od::json_type TypeOf(od::value& v, const char* what) { return Take<od::json_type>(v.type(), what); }
+
+// The value as an array; `name` says what it is in an error.
+od::array ArrayOf(od::value v, const char* what, const std::string& name) {
+  od::json_type t = TypeOf(v, what);
+  if (t != od::json_type::array) Fail(what, name + " must be an array, not " + KindName(t));
+  return Take<od::array>(v.get_array(), what);
 }
 
-array MemberArray(object o, const char* key, const char* what, const std::string& where) {
-  element e = Member(o, key, what, where);
-  array a;
-  if (e.get_array().get(a))
-    Fail(what, where + "\"" + key + "\" must be an array, not " + ElementKind(e.type()));
-  return a;
+od::object ObjectOf(od::value v, const char* what, const std::string& name) {
+  od::json_type t = TypeOf(v, what);
+  if (t != od::json_type::object) Fail(what, name + " must be an object, not " + KindName(t));
+  return Take<od::object>(v.get_object(), what);
 }
 
 bool ParseFieldType(std::string_view name, FieldType& type) {
@@ -73,26 +87,39 @@ bool ParseFieldType(std::string_view name, FieldType& type) {
   return false;
 }
 
-std::vector<PacketField> ReadFields(object packet, const char* what) {
-  array list = MemberArray(packet, "fields", what, "");
+// A member that must be a text; empty optional when the member is absent.
+std::optional<std::string_view> TextMember(od::object& o, const char* key, const char* what,
+                                           const std::string& where) {
+  od::value v;
+  auto error = o.find_field_unordered(key).get(v);
+  if (error == simdjson::NO_SUCH_FIELD) return std::nullopt;
+  if (error) Malformed(what, error);
+  std::string_view text;
+  if (TypeOf(v, what) != od::json_type::string) Fail(what, where + "\"" + key + "\" must be a text");
+  if (auto e = v.get_string().get(text)) Malformed(what, e);
+  return text;
+}
+
+std::vector<PacketField> ReadFields(od::value list, const char* what) {
   std::vector<PacketField> fields;
-  fields.reserve(list.size());
-  for (element e : list) {
+  for (auto item : ArrayOf(list, what, "\"fields\"")) {
     std::string where = "field " + std::to_string(fields.size() + 1) + " ";
-    object f;
-    if (e.get_object().get(f)) Fail(what, where + "must be an object, not " + ElementKind(e.type()));
+    od::object f = ObjectOf(Take<od::value>(item, what), what, where);
     PacketField field;
-    std::string_view text;
-    if (Member(f, "name", what, where).get_string().get(text) || text.empty())
-      Fail(what, where + "needs a non-empty text as its name");
-    field.Name = std::string(text);
+    std::optional<std::string_view> name = TextMember(f, "name", what, where);
+    if (!name) Fail(what, where + "has no \"name\"");
+    if (name->empty()) Fail(what, where + "needs a non-empty text as its name");
+    field.Name = std::string(*name);
     where = "field " + field.Name + " ";
-    if (Member(f, "type", what, where).get_string().get(text) || !ParseFieldType(text, field.Type))
+    std::optional<std::string_view> type = TextMember(f, "type", what, where);
+    if (!type || !ParseFieldType(*type, field.Type))
       Fail(what, where + "has an unknown type (string, float, datetime or integer expected)");
-    element size;
-    if (!f["size"].get(size)) {
+    od::value size;
+    auto error = f.find_field_unordered("size").get(size);
+    if (error != simdjson::NO_SUCH_FIELD) {
+      if (error) Malformed(what, error);
       std::int64_t n = 0;
-      if (size.get_int64().get(n) || n < 0 || n > 1'000'000)
+      if (TypeOf(size, what) != od::json_type::number || size.get_int64().get(n) || n < 0 || n > 1'000'000)
         Fail(what, where + "has a size that is no whole number of characters");
       field.Size = static_cast<int>(n);
     }
@@ -103,150 +130,247 @@ std::vector<PacketField> ReadFields(object packet, const char* what) {
   return fields;
 }
 
-// Where a value sits, built only when an error is reported.
+// Where a value sits, put into words only when an error is reported.
 struct CellPlace {
   const char* what;
   const char* rowKind;  // "row" or "change"
   std::size_t rowNumber;
-  const char* side;  // "" or " (old)" / " (new)"
+  const char* side;  // "", " (old)" or " (new)"
   [[noreturn]] void Fail(const std::string& detail) const {
-    throw EConvertError(std::string(what) + ", " + rowKind + " " + std::to_string(rowNumber) +
-                        side + ": " + detail);
+    throw EConvertError(std::string(what) + ", " + rowKind + " " + std::to_string(rowNumber) + side +
+                        ": " + detail);
   }
   [[noreturn]] void Fail(const PacketField& f, const std::string& detail) const {
     Fail("field " + f.Name + ": " + detail);
   }
 };
 
-[[noreturn]] void WrongCell(const CellPlace& place, const PacketField& f, element e,
-                            const char* expected) {
-  place.Fail(f, std::string("expected ") + expected + " or null, found " + ElementKind(e.type()));
-}
+// Reads rows of one field list. Dates repeat down a packet (one flight date for a whole
+// list), so the last date text read is remembered with its value.
+class RowReader {
+public:
+  RowReader(const std::vector<PacketField>& fields, const char* what) : fields_(fields), what_(what) {}
 
-Variant ReadCell(element e, const PacketField& f, const CellPlace& place) {
-  element_type t = e.type();
-  if (t == element_type::NULL_VALUE) return Variant();
-  switch (f.Type) {
-    case FieldType::String: {
-      std::string_view s;
-      if (e.get_string().get(s)) WrongCell(place, f, e, "a text");
-      return Variant(std::string(s));
+  PacketRow Read(od::value v, const CellPlace& place) {
+    od::json_type t = TypeOf(v, what_);
+    if (t != od::json_type::array) place.Fail(std::string("must be an array, not ") + KindName(t));
+    PacketRow row;
+    row.reserve(fields_.size());
+    std::size_t count = 0;
+    for (auto item : Take<od::array>(v.get_array(), what_)) {
+      od::value cell = Take<od::value>(item, what_);
+      if (count < fields_.size()) Cell(cell, fields_[count], row, place);
+      ++count;
     }
-    case FieldType::Float: {
-      double d = 0;
-      if (e.get_double().get(d)) WrongCell(place, f, e, "a number");
-      if (!std::isfinite(d)) place.Fail(f, "the number is not finite");
-      return Variant(d);
-    }
-    case FieldType::Integer: {
-      std::int64_t i = 0;
-      if (e.get_int64().get(i)) WrongCell(place, f, e, "an integer");
-      return Variant(i);
-    }
-    case FieldType::DateTime: {
-      std::string_view s;
-      if (e.get_string().get(s)) WrongCell(place, f, e, "a date text");
-      try {
-        return Variant(ParseIsoDateTime(s));
-      } catch (const EConvertError& err) {
-        place.Fail(f, err.Message());
+    if (count != fields_.size())
+      place.Fail("has " + std::to_string(count) + " values for " + std::to_string(fields_.size()) + " fields");
+    return row;
+  }
+
+private:
+  // Each reader tries the field's own kind first: that is what nearly every value is.
+  void Cell(od::value& v, const PacketField& f, PacketRow& row, const CellPlace& place) {
+    switch (f.Type) {
+      case FieldType::String: {
+        std::string_view s;
+        if (!v.get_string().get(s)) [[likely]]
+          row.emplace_back(s);
+        else
+          NullOrWrong(v, f, row, place, "a text");
+        return;
+      }
+      case FieldType::Float: {
+        double d = 0;
+        if (v.get_double().get(d)) [[unlikely]]
+          return NullOrWrong(v, f, row, place, "a number");
+        if (!std::isfinite(d)) place.Fail(f, "the number is not finite");
+        row.emplace_back(d);
+        return;
+      }
+      case FieldType::Integer: {
+        std::int64_t i = 0;
+        if (v.get_int64().get(i)) [[unlikely]]
+          return NullOrWrong(v, f, row, place, "an integer");
+        row.emplace_back(i);
+        return;
+      }
+      case FieldType::DateTime: {
+        std::string_view s;
+        if (v.get_string().get(s)) [[unlikely]]
+          return NullOrWrong(v, f, row, place, "a date text");
+        row.emplace_back(Date(s, f, place));
+        return;
       }
     }
   }
-  return Variant();
-}
 
-PacketRow ReadRow(element e, const std::vector<PacketField>& fields, const CellPlace& place) {
-  array cells;
-  if (e.get_array().get(cells)) place.Fail(std::string("must be an array, not ") + ElementKind(e.type()));
-  if (cells.size() != fields.size())
-    place.Fail("has " + std::to_string(cells.size()) + " values for " +
-               std::to_string(fields.size()) + " fields");
-  PacketRow row;
-  row.reserve(fields.size());
-  std::size_t i = 0;
-  for (element cell : cells) {
-    row.push_back(ReadCell(cell, fields[i], place));
-    ++i;
+  // A value that is not of its field's kind: null, or an error saying what it is.
+  void NullOrWrong(od::value& v, const PacketField& f, PacketRow& row, const CellPlace& place,
+                   const char* expected) {
+    od::json_type t = TypeOf(v, what_);
+    if (t == od::json_type::null) {
+      if (!Take<bool>(v.is_null(), what_)) Malformed(what_, simdjson::N_ATOM_ERROR);
+      row.emplace_back();
+      return;
+    }
+    if (t == od::json_type::number && (f.Type == FieldType::Float || f.Type == FieldType::Integer)) {
+      // A number that would not read: out of range, or not whole for an integer field.
+      if (f.Type == FieldType::Integer && Take<od::number_type>(v.get_number_type(), what_) !=
+                                              od::number_type::signed_integer)
+        place.Fail(f, "expected an integer, found a number that is none");
+      Malformed(what_, simdjson::NUMBER_ERROR);
+    }
+    if (t == od::json_type::string && (f.Type == FieldType::String || f.Type == FieldType::DateTime))
+      Malformed(what_, simdjson::STRING_ERROR);
+    place.Fail(f, std::string("expected ") + expected + " or null, found " + KindName(t));
   }
-  return row;
+
+  TDateTime Date(std::string_view text, const PacketField& f, const CellPlace& place) {
+    if (text.size() == lastDateSize_ && std::memcmp(text.data(), lastDate_, text.size()) == 0) return lastDateValue_;
+    try {
+      lastDateValue_ = ParseIsoDateTime(text);
+    } catch (const EConvertError& err) {
+      place.Fail(f, err.Message());
+    }
+    lastDateSize_ = text.size() <= sizeof lastDate_ ? text.size() : 0;
+    if (lastDateSize_) std::memcpy(lastDate_, text.data(), lastDateSize_);
+    return lastDateValue_;
+  }
+
+  const std::vector<PacketField>& fields_;
+  const char* what_;
+  char lastDate_[32] = {};
+  std::size_t lastDateSize_ = 0;
+  TDateTime lastDateValue_;
+};
+
+std::vector<PacketRow> ReadRows(od::value list, const std::vector<PacketField>& fields, const char* what) {
+  std::vector<PacketRow> rows;
+  RowReader reader(fields, what);
+  CellPlace place{what, "row", 0, ""};
+  for (auto item : ArrayOf(list, what, "\"rows\"")) {
+    ++place.rowNumber;
+    rows.push_back(reader.Read(Take<od::value>(item, what), place));
+  }
+  return rows;
 }
 
 bool ParseOp(std::string_view name, ChangeOp& op) {
-  if (name == "update") op = ChangeOp::Update;
-  else if (name == "insert") op = ChangeOp::Insert;
-  else if (name == "delete") op = ChangeOp::Delete;
-  else return false;
-  return true;
+  for (ChangeOp candidate : {ChangeOp::Update, ChangeOp::Insert, ChangeOp::Delete})
+    if (name == ChangeOpName(candidate)) {
+      op = candidate;
+      return true;
+    }
+  return false;
+}
+
+std::vector<DeltaChange> ReadChanges(od::value list, const std::vector<PacketField>& fields, const char* what) {
+  std::vector<DeltaChange> changes;
+  RowReader reader(fields, what);
+  for (auto item : ArrayOf(list, what, "\"changes\"")) {
+    std::size_t number = changes.size() + 1;
+    CellPlace place{what, "change", number, ""};
+    od::value v = Take<od::value>(item, what);
+    if (TypeOf(v, what) != od::json_type::object) place.Fail(std::string("must be an object, not ") + KindName(TypeOf(v, what)));
+    od::object o = Take<od::object>(v.get_object(), what);
+    DeltaChange change;
+    std::optional<std::string_view> op = TextMember(o, "op", what, "");
+    if (!op || !ParseOp(*op, change.Op)) place.Fail("needs an \"op\" of update, insert or delete");
+    auto side = [&](const char* key, const char* label) {
+      od::value row;
+      auto error = o.find_field_unordered(key).get(row);
+      if (error == simdjson::NO_SUCH_FIELD)
+        place.Fail(std::string("an ") + ChangeOpName(change.Op) + " needs \"" + key + "\"");
+      if (error) Malformed(what, error);
+      return reader.Read(row, CellPlace{what, "change", number, label});
+    };
+    if (change.Op != ChangeOp::Insert) change.Old = side("old", " (old)");
+    if (change.Op != ChangeOp::Delete) change.New = side("new", " (new)");
+    changes.push_back(std::move(change));
+  }
+  return changes;
 }
 
 }  // namespace
 
-DataPacket ReadPacket(object packet, const char* what) {
-  DataPacket p;
-  p.Fields = ReadFields(packet, what);
-  array rows = MemberArray(packet, "rows", what, "");
-  p.Rows.reserve(rows.size());
-  CellPlace place{what, "row", 0, ""};
-  for (element row : rows) {
-    ++place.rowNumber;
-    p.Rows.push_back(ReadRow(row, p.Fields, place));
+PacketParts ReadParts(od::object o, const char* what) {
+  PacketParts parts;
+  bool haveFields = false;
+  bool bodyBeforeFields = false;
+  // The rows need the field list; a text that puts them first is read in a second pass.
+  auto readBody = [&](std::string_view key, od::value v) {
+    if (key == "rows")
+      parts.Rows = ReadRows(v, parts.Fields, what);
+    else
+      parts.Changes = ReadChanges(v, parts.Fields, what);
+  };
+  for (auto member : o) {
+    od::field f = Take<od::field>(member, what);
+    std::string_view key = Take<std::string_view>(f.unescaped_key(), what);
+    if (key == "fields") {
+      parts.Fields = ReadFields(f.value(), what);
+      haveFields = true;
+    } else if (key == "rows" || key == "changes") {
+      if (haveFields)
+        readBody(key, f.value());
+      else
+        bodyBeforeFields = true;
+    }
   }
-  return p;
+  if (!haveFields) Fail(what, "has no \"fields\"");
+  if (bodyBeforeFields) {
+    if (auto error = o.reset().error()) Malformed(what, error);
+    for (auto member : o) {
+      od::field f = Take<od::field>(member, what);
+      std::string_view key = Take<std::string_view>(f.unescaped_key(), what);
+      if (key == "rows" || key == "changes") readBody(key, f.value());
+    }
+  }
+  if (parts.Rows && parts.Changes) Fail(what, "holds both \"rows\" and \"changes\"");
+  return parts;
 }
 
-DeltaPacket ReadDelta(object delta, const char* what) {
-  DeltaPacket d;
-  d.Fields = ReadFields(delta, what);
-  array changes = MemberArray(delta, "changes", what, "");
-  d.Changes.reserve(changes.size());
-  std::size_t number = 0;
-  for (element e : changes) {
-    ++number;
-    CellPlace place{what, "change", number, ""};
-    object o;
-    if (e.get_object().get(o)) place.Fail(std::string("must be an object, not ") + ElementKind(e.type()));
-    DeltaChange change;
-    std::string_view op;
-    element opElement;
-    if (o["op"].get(opElement) || opElement.get_string().get(op) || !ParseOp(op, change.Op))
-      place.Fail("needs an \"op\" of update, insert or delete");
-    auto side = [&](const char* key, const char* label) {
-      element row;
-      if (o[key].get(row)) place.Fail(std::string("an ") + std::string(op) + " needs \"" + key + "\"");
-      return ReadRow(row, d.Fields, CellPlace{what, "change", number, label});
-    };
-    if (change.Op != ChangeOp::Insert) change.Old = side("old", " (old)");
-    if (change.Op != ChangeOp::Delete) change.New = side("new", " (new)");
-    d.Changes.push_back(std::move(change));
-  }
-  return d;
+DataPacket ReadPacket(od::object packet, const char* what) {
+  PacketParts parts = ReadParts(packet, what);
+  if (!parts.Rows) Fail(what, "has no \"rows\"");
+  return DataPacket{std::move(parts.Fields), std::move(*parts.Rows)};
 }
 
-}  // namespace mac::jsondom
+DeltaPacket ReadDelta(od::object delta, const char* what) {
+  PacketParts parts = ReadParts(delta, what);
+  if (!parts.Changes) Fail(what, "has no \"changes\"");
+  return DeltaPacket{std::move(parts.Fields), std::move(*parts.Changes)};
+}
+
+}  // namespace mac::jsonparse
 
 namespace mac {
 
 namespace {
 
-template <typename Result, Result (*Read)(simdjson::dom::object, const char*)>
+template <typename Result, Result (*Read)(simdjson::ondemand::object, const char*)>
 Result DecodeObject(std::string_view json, const char* what) {
-  simdjson::dom::element root = jsondom::Parse(json, what);
-  simdjson::dom::object o;
-  if (root.get_object().get(o))
-    throw EConvertError(std::string(what) + " must be a JSON object, not " +
-                        jsondom::ElementKind(root.type()));
-  return Read(o, what);
+  namespace od = simdjson::ondemand;
+  od::document& doc = jsonparse::Parse(json, what);
+  od::json_type t;
+  if (auto error = doc.type().get(t)) jsonparse::Malformed(what, error);
+  if (t != od::json_type::object)
+    throw EConvertError(std::string(what) + " must be a JSON object, not " + jsonparse::KindName(t));
+  od::object o;
+  if (auto error = doc.get_object().get(o)) jsonparse::Malformed(what, error);
+  Result result = Read(o, what);
+  jsonparse::CheckEnd(doc, what);
+  return result;
 }
 
 }  // namespace
 
 DataPacket DecodePacket(std::string_view json) {
-  return DecodeObject<DataPacket, &jsondom::ReadPacket>(json, "Data packet");
+  return DecodeObject<DataPacket, &jsonparse::ReadPacket>(json, "Data packet");
 }
 
 DeltaPacket DecodeDelta(std::string_view json) {
-  return DecodeObject<DeltaPacket, &jsondom::ReadDelta>(json, "Delta packet");
+  return DecodeObject<DeltaPacket, &jsonparse::ReadDelta>(json, "Delta packet");
 }
 
 }  // namespace mac

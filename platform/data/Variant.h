@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "platform/core/Types.h"
@@ -29,6 +30,7 @@ public:
   Variant(double d) : v_(d) {}
   Variant(const char* s) : v_(std::string(s)) {}
   Variant(std::string s) : v_(std::move(s)) {}
+  Variant(std::string_view s) : v_(std::in_place_type<std::string>, s) {}
   Variant(TDateTime d) : v_(d) {}
   Variant(std::shared_ptr<const DataPacket> p) : v_(std::move(p)) {}
   Variant(std::shared_ptr<const DeltaPacket> d) : v_(std::move(d)) {}

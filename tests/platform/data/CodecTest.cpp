@@ -119,7 +119,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadText{"BadDate", F1 "[[\"a\",\"2026-02-30T00:00:00\",1,2]]}", "field D: '2026-02-30T00:00:00'"},
         BadText{"DateNotText", F1 "[[\"a\",46374,1,2]]}", "field D: expected a date text"},
         BadText{"HugeNumber", F1 "[[\"a\",null,1e999,2]]}", "not valid JSON"},
-        BadText{"BoolInText", F1 "[[true,null,1,2]]}", "found a truth value"}),
+        BadText{"BoolInText", F1 "[[true,null,1,2]]}", "found a truth value"},
+        BadText{"TrailingText", F1 "[]} []", "not valid JSON"},
+        BadText{"UnclosedRow", F1 "[[\"a\",null,1,2}]}", "not valid JSON"},
+        BadText{"BothRowsAndChanges", R"({"fields":[],"rows":[],"changes":[]})", "both"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class DeltaRejects : public ::testing::TestWithParam<BadText> {};
@@ -172,6 +175,15 @@ TEST(JsonValue, EveryKindRoundTrips) {
   EXPECT_EQ(DecodeJsonArray(list.str()), values) << list.str();
 }
 
+TEST(PacketCodec, MembersMayComeInAnyOrder) {
+  const char* json = R"({"rows":[["0001"]],"extra":{"x":[1]},"fields":[{"type":"string","size":4,"name":"CDCIA"}]})";
+  DataPacket p = DecodePacket(json);
+  EXPECT_EQ(p.Fields, (std::vector<PacketField>{{"CDCIA", FieldType::String, 4}}));
+  EXPECT_EQ(p.Rows, (std::vector<PacketRow>{{Variant("0001")}}));
+  EXPECT_EQ(DecodeJsonValue(std::string(R"({"data":)") + json + "}")["data"].AsPacket(), p);
+  EXPECT_EQ(DecodeJsonValue("5"), Variant(std::int64_t{5}));
+}
+
 TEST(JsonValue, ObjectMembersAreReachableByName) {
   Variant v = DecodeJsonValue(R"({"status":"error","message":"Vôo não cadastrado"})");
   EXPECT_EQ(v["status"].AsString(), "error");
@@ -179,9 +191,13 @@ TEST(JsonValue, ObjectMembersAreReachableByName) {
   EXPECT_TRUE(v["absent"].IsNull());
 }
 
-// Nesting deeper than the reader allows.
+// Objects nested deeper than any remote call passes them.
 const char* DeepNesting() {
-  static const std::string text(5000, '[');
+  static const std::string text = [] {
+    std::string t;
+    for (int i = 0; i < 5000; ++i) t += "{\"a\":";
+    return t + "1" + std::string(5000, '}');
+  }();
   return text.c_str();
 }
 
@@ -200,7 +216,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BadText{"BadDate", R"({"x":{"$date":"18/12/2026"}})", "at x: '18/12/2026'"},
                       BadText{"BadNestedPacket", R"({"data":{"fields":[],"rows":[[1]]}})",
                               "row 1: has 1 values for 0 fields"},
-                      BadText{"DeepNesting", DeepNesting(), "not valid JSON"}),
+                      BadText{"DeepNesting", DeepNesting(), "nested too deeply"},
+                      BadText{"TrailingText", R"({"a":1} x)", "not valid JSON"},
+                      BadText{"TrailingValue", "5 6", "not valid JSON"},
+                      BadText{"BadLiteral", R"({"a":nul})", "not valid JSON"},
+                      BadText{"DateWithCompany", R"({"$date":"2026-12-18","x":1})", "nothing but"},
+                      BadText{"FieldsWithoutRows", R"({"fields":[]})", "needs \"rows\" or \"changes\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(JsonValue, ArrayDecoderWantsAnArray) {

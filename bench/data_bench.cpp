@@ -1,0 +1,137 @@
+// Packet decoding and loading against simdjson's own parse of the same text, and the change
+// log's answers with one change in a large data set.
+#include <benchmark/benchmark.h>
+#include <simdjson.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/data/ClientDataSet.h"
+#include "platform/data/Packet.h"
+
+namespace mac {
+namespace {
+
+struct FieldSpec {
+  const char* name;
+  FieldType type;
+  int size;
+};
+
+// The service list's layout.
+const std::vector<FieldSpec> kServico = {
+    {"CDFILIAL", FieldType::String, 4},   {"CDCIA", FieldType::String, 4},
+    {"NRVOO", FieldType::String, 5},      {"CDTRECHO", FieldType::String, 4},
+    {"DTVOO", FieldType::DateTime, 0},    {"CDSERVICO", FieldType::String, 10},
+    {"CDARVPROD", FieldType::String, 20}, {"NMPRODUTO", FieldType::String, 50},
+    {"SGCLASSE", FieldType::String, 5},   {"CDCLASSE", FieldType::String, 4},
+    {"QTSERVPREVPROD", FieldType::Float, 0}};
+
+DataPacket ServicePacket(int rows) {
+  DataPacket p;
+  for (const FieldSpec& f : kServico) p.Fields.push_back({f.name, f.type, f.size});
+  p.Rows.reserve(static_cast<std::size_t>(rows));
+  for (int i = 0; i < rows; ++i) {
+    std::string n = std::to_string(i);
+    p.Rows.push_back({Variant("0001"), Variant("0042"), Variant(std::to_string(1000 + i % 9000)),
+                      Variant("GRU1"), Variant(TDateTime(46374.0 + i % 30)), Variant("SRV" + n),
+                      Variant("01.02.03." + n), Variant("Refeição quente, frango com arroz nº " + n),
+                      Variant(i % 2 ? "ECO" : "EXE"), Variant(i % 2 ? "Y" : "J"),
+                      Variant(120.0 + i % 7 * 0.5)});
+  }
+  return p;
+}
+
+// A service list with persistent fields, as the screen declares it.
+struct ServiceSet {
+  TComponent owner{nullptr};
+  TClientDataSet* cds = new TClientDataSet(&owner);
+  ServiceSet() {
+    for (const FieldSpec& spec : kServico) {
+      TField* f = spec.type == FieldType::String     ? static_cast<TField*>(new TStringField(&owner))
+                  : spec.type == FieldType::DateTime ? static_cast<TField*>(new TDateTimeField(&owner))
+                                                     : static_cast<TField*>(new TFloatField(&owner));
+      f->SetFieldName(spec.name);
+      f->SetSize(spec.size);
+      f->SetDataSet(cds);
+    }
+  }
+};
+
+void Report(benchmark::State& state, int rows, std::size_t bytes) {
+  state.SetItemsProcessed(state.iterations() * rows);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
+void BM_SimdjsonParse(benchmark::State& state) {
+  int rows = static_cast<int>(state.range(0));
+  simdjson::padded_string text(EncodePacket(ServicePacket(rows)));
+  simdjson::dom::parser parser;
+  for (auto _ : state) {
+    simdjson::dom::element root;
+    if (parser.parse(text).get(root)) state.SkipWithError("parse failed");
+    benchmark::DoNotOptimize(root);
+  }
+  Report(state, rows, text.size());
+}
+
+void BM_DecodePacket(benchmark::State& state) {
+  int rows = static_cast<int>(state.range(0));
+  std::string text = EncodePacket(ServicePacket(rows));
+  for (auto _ : state) benchmark::DoNotOptimize(DecodePacket(text));
+  Report(state, rows, text.size());
+}
+
+// Decoding a packet and loading it. A caller that holds the packet shared and read-only
+// (a remote result) pays for a copy of its values; one that owns it hands them over.
+template <bool kShared>
+void BM_DecodeAndSetData(benchmark::State& state) {
+  int rows = static_cast<int>(state.range(0));
+  std::string text = EncodePacket(ServicePacket(rows));
+  ServiceSet set;
+  for (auto _ : state) {
+    if constexpr (kShared) {
+      auto packet = std::make_shared<const DataPacket>(DecodePacket(text));
+      set.cds->SetData(*packet);
+    } else {
+      set.cds->SetData(DecodePacket(text));
+    }
+    benchmark::DoNotOptimize(set.cds->RecordCount());
+  }
+  Report(state, rows, text.size());
+}
+
+// One edited row in a loaded list: what the apply after a post asks of the change log.
+struct OneChange {
+  ServiceSet set;
+  explicit OneChange(int rows) {
+    set.cds->SetData(ServicePacket(rows));
+    set.cds->MoveBy(rows / 2);
+    set.cds->Edit();
+    set.cds->FieldByName("QTSERVPREVPROD")->SetAsFloat(1);
+    set.cds->Post();
+  }
+};
+
+void BM_DeltaOneChange(benchmark::State& state) {
+  OneChange fixture(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(fixture.set.cds->Delta());
+}
+
+void BM_ChangeCountOneChange(benchmark::State& state) {
+  OneChange fixture(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(fixture.set.cds->ChangeCount());
+}
+
+BENCHMARK(BM_SimdjsonParse)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DecodePacket)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DecodeAndSetData<false>)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DecodeAndSetData<true>)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DeltaOneChange)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChangeCountOneChange)->Arg(1000)->Arg(100000);
+
+}  // namespace
+}  // namespace mac
+
+BENCHMARK_MAIN();

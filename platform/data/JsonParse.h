@@ -1,0 +1,39 @@
+#pragma once
+// Internal to the data layer: the JSON text being read and the readers that turn its values
+// into packets. Not for use outside platform/data (simdjson is a private dependency).
+#include <simdjson.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+#include <string_view>
+
+#include "platform/data/Packet.h"
+
+namespace mac::jsonparse {
+
+namespace od = simdjson::ondemand;
+
+// Starts reading a JSON text with this thread's parser. The document and every value taken
+// from it stay valid until the next Parse on the same thread. `what` names the text in errors.
+od::document& Parse(std::string_view json, const char* what);
+// Raises unless the whole text has been read (nothing follows the root value).
+void CheckEnd(od::document& doc, const char* what);
+
+// What an object with "fields" holds: the field list and either rows or changes.
+struct PacketParts {
+  std::vector<PacketField> Fields;
+  std::optional<std::vector<PacketRow>> Rows;
+  std::optional<std::vector<DeltaChange>> Changes;
+};
+PacketParts ReadParts(od::object o, const char* what);
+
+// Reads an object as a data packet or a delta packet.
+DataPacket ReadPacket(od::object packet, const char* what);
+DeltaPacket ReadDelta(od::object delta, const char* what);
+
+[[noreturn]] void Malformed(const char* what, simdjson::error_code error);
+// "an array", "a text", ... for an error message.
+const char* KindName(od::json_type t);
+
+}  // namespace mac::jsonparse
