@@ -45,6 +45,8 @@ std::vector<std::string> Describe(TComponent* c) {
   }
   if (auto* pc = dynamic_cast<TPageControl*>(c)) first += " page " + DisplayName(pc->ActivePage());
   if (auto* form = dynamic_cast<TForm*>(c)) {
+    static const char* const kWindowStates[] = {"normal", "minimized", "maximized"};
+    first += std::string(" window ") + kWindowStates[form->WindowState()];
     first += " active control " + DisplayName(form->ActiveControl());
     // The main window lists the screens open over it, frontmost first.
     if (form->FormStyle() == fsMDIForm) {

@@ -1,0 +1,113 @@
+#include "hostapp/CommandLine.h"
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "TempDir.h"
+#include "hostapp/LocalDatabase.h"
+
+namespace mac::hostapp {
+namespace {
+
+using testing::TempDir;
+
+struct Outcome {
+  int Status;
+  std::string Out;
+  std::string Err;
+};
+
+Outcome RunHost(std::vector<std::string> args) {
+  args.insert(args.begin(), "mac-host");
+  std::vector<const char*> argv;
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  std::ostringstream out, err;
+  const int status = RunCommandLine(static_cast<int>(argv.size()), argv.data(), out, err);
+  return {status, out.str(), err.str()};
+}
+
+// A configuration over a fresh demo local database and the given module.
+class CommandLineTest : public ::testing::Test {
+protected:
+  // Each call writes a file of its own, so that a table of cases can hold several.
+  std::string Config(const std::string& module) {
+    InitLocalDatabase(dir_.Path() / "local.db", true);
+    return dir_
+        .Write("host" + std::to_string(++files_) + ".toml",
+               "[local_db]\npath = \"local.db\"\n[module]\npath = \"" + module + "\"\n")
+        .string();
+  }
+  std::string Script(const std::string& text) {
+    return dir_.Write("steps" + std::to_string(++files_) + ".script", text).string();
+  }
+
+  TempDir dir_;
+  int files_ = 0;
+};
+
+TEST_F(CommandLineTest, HostThatCannotStartExitsWithTwoAndSaysWhy) {
+  const std::string okModule = HOSTAPP_TEST_MODULE;
+  const struct {
+    const char* Label;
+    std::vector<std::string> Args;
+    const char* ErrPart;
+  } cases[] = {
+      {"missing module", {"--config", Config((dir_.Path() / "absent.so").string()), "--script", Script("open\n")},
+       "module not found"},
+      {"not a module", {"--config", Config(dir_.Write("text.so", "text").string()), "--script", Script("open\n")},
+       "not a loadable module"},
+      {"no IniProc", {"--config", Config(HOSTAPP_TEST_NO_ENTRY), "--script", Script("open\n")}, "exports no IniProc"},
+      {"script syntax", {"--config", Config(okModule), "--script", Script("open\n\nclick\n")},
+       ".script: line 3: click: missing NAME"},
+      {"script missing", {"--config", Config(okModule), "--script", (dir_.Path() / "none.script").string()},
+       "cannot read the script"},
+      {"no front end", {"--config", Config(okModule)}, "terminal front end is not available"},
+      {"bad configuration", {"--config", dir_.Write("bad.toml", "[context]\nserver_port = 0\n").string(), "--script", Script("open\n")},
+       "server_port"},
+      {"no local database",
+       {"--config", dir_.Write("nodb.toml", "[local_db]\npath = \"nowhere.db\"\n").string(), "--script", Script("open\n")},
+       "does not exist"},
+      {"unknown option", {"--scirpt", "x"}, "--scirpt"},
+  };
+  for (const auto& c : cases) {
+    const Outcome o = RunHost(c.Args);
+    EXPECT_EQ(o.Status, 2) << c.Label;
+    EXPECT_NE(o.Err.find(c.ErrPart), std::string::npos) << c.Label << ": " << o.Err;
+    EXPECT_EQ(o.Out, "") << c.Label;
+  }
+}
+
+TEST_F(CommandLineTest, OpenCallsTheModulesIniProcAndFailedExpectationsExitWithOne) {
+  void* self = dlopen(HOSTAPP_TEST_MODULE, RTLD_NOW);
+  ASSERT_NE(self, nullptr);
+  const int* calls = static_cast<int*>(dlsym(self, "IniProcCalls"));
+  ASSERT_NE(calls, nullptr);
+  const int before = *calls;
+  const std::string config = Config(HOSTAPP_TEST_MODULE);
+
+  const Outcome ok = RunHost({"--config", config, "--script",
+                          Script("open\nclick mnuManCheckList\nexpect text frmPrincipal \"Planejamento de Bordo\"\n")});
+  EXPECT_EQ(ok.Status, 0) << ok.Err;
+  EXPECT_EQ(ok.Out,
+            "> open\n> click mnuManCheckList\n> expect text frmPrincipal \"Planejamento de Bordo\"\nexpect ok\n");
+  EXPECT_EQ(*calls, before + 2);
+
+  const Outcome failed = RunHost({"--config", config, "--script", Script("expect text frmPrincipal \"Outro\"\n")});
+  EXPECT_EQ(failed.Status, 1);
+  EXPECT_EQ(failed.Out, "> expect text frmPrincipal \"Outro\"\nexpect FAILED: text \"Planejamento de Bordo\"\n");
+  dlclose(self);
+}
+
+TEST_F(CommandLineTest, InitLocalDbCreatesTheDemoBranchesWhereTheConfigurationSays) {
+  const std::string config = dir_.Write("init.toml", "[local_db]\npath = \"data/branches.db\"\n").string();
+  const Outcome o = RunHost({"init-local-db", "--config", config, "--demo"});
+  EXPECT_EQ(o.Status, 0) << o.Err;
+  EXPECT_NE(o.Out.find("branches.db (4 demo branches)"), std::string::npos) << o.Out;
+  EXPECT_NO_THROW(CheckLocalDatabase(dir_.Path() / "data/branches.db"));
+  EXPECT_EQ(RunHost({"init-local-db", "--config", config, "--demo"}).Status, 0);
+}
+
+}  // namespace
+}  // namespace mac::hostapp
