@@ -268,6 +268,8 @@ void TfrmManCheckListAb::CreatePages() {
   dbtNome->SetDataField("NMPRODUTO");
   dbnPadrao->SetDataSource(dtsServico);
   dbnPadrao->SetHints({});
+  // The services come from the leg's plan and are never added or removed here.
+  dbnPadrao->SetVisibleButtons({nbFirst, nbPrior, nbNext, nbLast});
 
   mnuServico = NewComponent<TMenuItem>(this, "mnuServico");
   mnuServico->SetCaption("Serviço");

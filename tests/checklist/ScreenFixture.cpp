@@ -176,6 +176,10 @@ bool ScreenFixture::PickPage(std::string_view page) {
   return ok && picked;
 }
 
+bool ScreenFixture::Navigate(std::string_view navigator, TNavigateBtn button) {
+  return Find<TDBNavigator>(navigator).UserClick(button);
+}
+
 bool ScreenFixture::CloseForm(TForm& form) {
   return Application().RunEvent([&form] { form.Close(); });
 }

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "host/Harvesk.h"
+#include "platform/ui/DBCtrls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 #include "tests/support/TestServer.h"
@@ -121,6 +122,8 @@ public:
   bool SelectCell(std::string_view grid, std::string_view field, int recNo);
   // Picks a page's tab.
   bool PickPage(std::string_view page);
+  // Presses a button of a navigator.
+  bool Navigate(std::string_view navigator, TNavigateBtn button);
   // Closes the form as its close command does (one input event).
   bool CloseForm(TForm& form);
 
