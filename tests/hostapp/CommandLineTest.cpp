@@ -6,7 +6,10 @@
 #include <sstream>
 
 #include "TempDir.h"
+#include "host/Harvesk.h"
 #include "hostapp/LocalDatabase.h"
+#include "platform/text/FormatSettings.h"
+#include "platform/ui/Forms.h"
 
 namespace mac::hostapp {
 namespace {
@@ -79,25 +82,62 @@ TEST_F(CommandLineTest, HostThatCannotStartExitsWithTwoAndSaysWhy) {
   }
 }
 
-TEST_F(CommandLineTest, OpenCallsTheModulesIniProcAndFailedExpectationsExitWithOne) {
+TEST_F(CommandLineTest, OpenCallsTheModulesIniProcAndLeavingClosesItsScreens) {
   void* self = dlopen(HOSTAPP_TEST_MODULE, RTLD_NOW);
   ASSERT_NE(self, nullptr);
   const int* calls = static_cast<int*>(dlsym(self, "IniProcCalls"));
-  ASSERT_NE(calls, nullptr);
-  const int before = *calls;
+  const int* closed = static_cast<int*>(dlsym(self, "ScreensClosed"));
+  ASSERT_TRUE(calls && closed);
+  const int callsBefore = *calls, closedBefore = *closed;
   const std::string config = Config(HOSTAPP_TEST_MODULE);
 
   const Outcome ok = RunHost({"--config", config, "--script",
-                          Script("open\nclick mnuManCheckList\nexpect text frmPrincipal \"Planejamento de Bordo\"\n")});
+                              Script("open\nclick mnuManCheckList\nshow frmPrincipal\n")});
   EXPECT_EQ(ok.Status, 0) << ok.Err;
   EXPECT_EQ(ok.Out,
-            "> open\n> click mnuManCheckList\n> expect text frmPrincipal \"Planejamento de Bordo\"\nexpect ok\n");
-  EXPECT_EQ(*calls, before + 2);
+            "> open\n> click mnuManCheckList\n> show frmPrincipal\n"
+            "  frmPrincipal: text \"Planejamento de Bordo\" enabled showing window maximized active control none"
+            " windows frmTela\n");
+  EXPECT_EQ(*calls, callsBefore + 2);
+  EXPECT_EQ(*closed, closedBefore + 1);
+  EXPECT_TRUE(Application().Forms().empty());
+  dlclose(self);
+}
 
+TEST_F(CommandLineTest, AFailedExpectationExitsWithOne) {
+  const std::string config = Config(HOSTAPP_TEST_MODULE);
   const Outcome failed = RunHost({"--config", config, "--script", Script("expect text frmPrincipal \"Outro\"\n")});
   EXPECT_EQ(failed.Status, 1);
   EXPECT_EQ(failed.Out, "> expect text frmPrincipal \"Outro\"\nexpect FAILED: text \"Planejamento de Bordo\"\n");
-  dlclose(self);
+}
+
+TEST_F(CommandLineTest, TheConfigurationReachesTheHostContextAndTheFormatSettings) {
+  InitLocalDatabase(dir_.Path() / "local.db", true);
+  dir_.Write("token", "t0k3n-value\n");
+  const std::string config =
+      dir_.Write("ctx.toml", std::string("[context]\nbranch = \"0003\"\nbranch_name = \"Cozinha Confins\"\n"
+                             "branch_fixed = true\nserver_port = 9123\nserver_token_file = \"token\"\n"
+                             "[locale]\ndecimal_separator = \".\"\nthousand_separator = \",\"\n"
+                             "[local_db]\npath = \"local.db\"\n[module]\npath = \"") +
+                                 HOSTAPP_TEST_MODULE + "\"\n")
+          .string();
+  const TFormatSettings saved = FormatSettings();
+  const HostContext savedContext = CurrentHostContext();
+  const Outcome o = RunHost({"--config", config, "--script", Script("# nothing to do\n")});
+  const HostContext context = CurrentHostContext();
+  const TFormatSettings settings = FormatSettings();
+  FormatSettings() = saved;
+  SetHostContext(savedContext);
+
+  EXPECT_EQ(o.Status, 0) << o.Err;
+  EXPECT_EQ(context.branch, "0003");
+  EXPECT_EQ(context.branch_name, "Cozinha Confins");
+  EXPECT_TRUE(context.branch_fixed);
+  EXPECT_EQ(context.server_port, 9123);
+  EXPECT_EQ(context.server_token, "t0k3n-value");
+  EXPECT_EQ(settings.DecimalSeparator, '.');
+  EXPECT_EQ(settings.ThousandSeparator, ',');
+  EXPECT_EQ((o.Out + o.Err).find("t0k3n"), std::string::npos);
 }
 
 TEST_F(CommandLineTest, InitLocalDbCreatesTheDemoBranchesWhereTheConfigurationSays) {
