@@ -140,7 +140,8 @@ TDataSet* TfrmPadraoGrid::WorkingDataSet() const {
   return ds && ds->Active() ? ds : nullptr;
 }
 
-void TfrmPadraoGrid::FormCreate(TObject*) { dtsPadraoStateChange(dtsPadrao); }
+// The commands start as the data source stands; no state change has happened yet.
+void TfrmPadraoGrid::FormCreate(TObject*) { TfrmPadraoGrid::dtsPadraoStateChange(dtsPadrao); }
 
 void TfrmPadraoGrid::FormClose(TObject*, TCloseAction& Action) {
   CancelPendingEdits(*this);
