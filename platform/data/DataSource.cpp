@@ -72,19 +72,26 @@ void TDataSource::AnnounceState() {
   if (OnStateChange) OnStateChange(this);
 }
 
+bool TDataSource::FocusField(TField* field) {
+  if (!enabled_ || !dataSet_) return false;
+  std::vector<TDataLink*> links = links_;
+  for (TDataLink* link : links)
+    if (Contains(links_, link) && link->FocusField(field)) return true;
+  return false;
+}
+
 void TDataSource::DataEvent(TDataEvent e, TField* field) {
   if (e == TDataEvent::StateChange) {
     AnnounceState();
     return;
   }
   if (!enabled_ || !dataSet_) return;
-  // Controls may unlink themselves (or others) while they are told.
-  std::vector<TDataLink*> links = links_;
   if (e == TDataEvent::FocusField) {
-    for (TDataLink* link : links)
-      if (Contains(links_, link) && link->FocusField(field)) return;
+    FocusField(field);
     return;
   }
+  // Controls may unlink themselves (or others) while they are told.
+  std::vector<TDataLink*> links = links_;
   for (TDataLink* link : links)
     if (Contains(links_, link)) link->DataEvent(e, field);
   if (e == TDataEvent::UpdateData) {

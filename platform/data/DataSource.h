@@ -49,6 +49,9 @@ public:
 
   const std::vector<TDataLink*>& Links() const { return links_; }
 
+  // Asks the links, in order, to focus the control that shows the field; true when one did.
+  bool FocusField(TField* field);
+
   // Internal: called by the data set.
   void DataEvent(TDataEvent e, TField* field);
 

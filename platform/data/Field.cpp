@@ -4,6 +4,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/data/DataSet.h"
+#include "platform/data/DataSource.h"
 #include "platform/text/Convert.h"
 #include "platform/text/EditMask.h"
 #include "platform/text/Utf8.h"
@@ -108,7 +109,11 @@ void TField::SetText(const std::string& text) {
 }
 
 void TField::FocusControl() {
-  if (dataSet_) dataSet_->NotifySources(TDataEvent::FocusField, this);
+  if (!dataSet_) return;
+  // The first control that shows the field takes the focus; the others are not asked.
+  std::vector<TDataSource*> sources = dataSet_->DataSources();
+  for (TDataSource* s : sources)
+    if (s->FocusField(this)) return;
 }
 
 // Text fields.

@@ -10,9 +10,26 @@ namespace mac {
 
 namespace {
 
+bool IsAscii(std::string_view s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Field names are nearly always plain ASCII, where a byte-wise comparison is enough.
+bool SameName(std::string_view a, std::string_view b) {
+  if (!IsAscii(a) || !IsAscii(b)) return SameText(a, b);
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
+  return true;
+}
+
 int IndexOfField(const std::vector<PacketField>& fields, std::string_view name) {
   for (std::size_t i = 0; i < fields.size(); ++i)
-    if (SameText(fields[i].Name, name)) return static_cast<int>(i);
+    if (SameName(fields[i].Name, name)) return static_cast<int>(i);
   return -1;
 }
 

@@ -67,12 +67,6 @@ od::array ArrayOf(od::value v, const char* what, const std::string& name) {
   return Take<od::array>(v.get_array(), what);
 }
 
-od::object ObjectOf(od::value v, const char* what, const std::string& name) {
-  od::json_type t = TypeOf(v, what);
-  if (t != od::json_type::object) Fail(what, name + " must be an object, not " + KindName(t));
-  return Take<od::object>(v.get_object(), what);
-}
-
 bool ParseFieldType(std::string_view name, FieldType& type) {
   static constexpr std::pair<std::string_view, FieldType> kTypes[] = {
       {"string", FieldType::String},
@@ -88,46 +82,51 @@ bool ParseFieldType(std::string_view name, FieldType& type) {
 }
 
 // A member that must be a text; empty optional when the member is absent.
-std::optional<std::string_view> TextMember(od::object& o, const char* key, const char* what,
-                                           const std::string& where) {
+template <typename Where>
+std::optional<std::string_view> TextMember(od::object& o, const char* key, const char* what, Where where) {
   od::value v;
   auto error = o.find_field_unordered(key).get(v);
   if (error == simdjson::NO_SUCH_FIELD) return std::nullopt;
   if (error) Malformed(what, error);
   std::string_view text;
-  if (TypeOf(v, what) != od::json_type::string) Fail(what, where + "\"" + key + "\" must be a text");
+  if (TypeOf(v, what) != od::json_type::string) Fail(what, where() + "\"" + key + "\" must be a text");
   if (auto e = v.get_string().get(text)) Malformed(what, e);
   return text;
 }
 
 std::vector<PacketField> ReadFields(od::value list, const char* what) {
-  std::vector<PacketField> fields;
+  DataPacket seen;  // the fields read so far, to find a name given twice
+  std::vector<PacketField>& fields = seen.Fields;
   for (auto item : ArrayOf(list, what, "\"fields\"")) {
-    std::string where = "field " + std::to_string(fields.size() + 1) + " ";
-    od::object f = ObjectOf(Take<od::value>(item, what), what, where);
     PacketField field;
+    // Named by its place until its name is known.
+    auto where = [&] {
+      return "field " + (field.Name.empty() ? std::to_string(fields.size() + 1) : field.Name) + " ";
+    };
+    od::value entry = Take<od::value>(item, what);
+    if (od::json_type t = TypeOf(entry, what); t != od::json_type::object)
+      Fail(what, where() + "must be an object, not " + KindName(t));
+    od::object f = Take<od::object>(entry.get_object(), what);
     std::optional<std::string_view> name = TextMember(f, "name", what, where);
-    if (!name) Fail(what, where + "has no \"name\"");
-    if (name->empty()) Fail(what, where + "needs a non-empty text as its name");
+    if (!name) Fail(what, where() + "has no \"name\"");
+    if (name->empty()) Fail(what, where() + "needs a non-empty text as its name");
     field.Name = std::string(*name);
-    where = "field " + field.Name + " ";
     std::optional<std::string_view> type = TextMember(f, "type", what, where);
     if (!type || !ParseFieldType(*type, field.Type))
-      Fail(what, where + "has an unknown type (string, float, datetime or integer expected)");
+      Fail(what, where() + "has an unknown type (string, float, datetime or integer expected)");
     od::value size;
     auto error = f.find_field_unordered("size").get(size);
     if (error != simdjson::NO_SUCH_FIELD) {
       if (error) Malformed(what, error);
       std::int64_t n = 0;
       if (TypeOf(size, what) != od::json_type::number || size.get_int64().get(n) || n < 0 || n > 1'000'000)
-        Fail(what, where + "has a size that is no whole number of characters");
+        Fail(what, where() + "has a size that is no whole number of characters");
       field.Size = static_cast<int>(n);
     }
-    for (const PacketField& other : fields)
-      if (SameText(other.Name, field.Name)) Fail(what, where + "appears twice");
+    if (seen.FieldIndex(field.Name) >= 0) Fail(what, where() + "appears twice");
     fields.push_back(std::move(field));
   }
-  return fields;
+  return std::move(fields);
 }
 
 // Where a value sits, put into words only when an error is reported.
@@ -274,7 +273,7 @@ std::vector<DeltaChange> ReadChanges(od::value list, const std::vector<PacketFie
     if (TypeOf(v, what) != od::json_type::object) place.Fail(std::string("must be an object, not ") + KindName(TypeOf(v, what)));
     od::object o = Take<od::object>(v.get_object(), what);
     DeltaChange change;
-    std::optional<std::string_view> op = TextMember(o, "op", what, "");
+    std::optional<std::string_view> op = TextMember(o, "op", what, [] { return std::string(); });
     if (!op || !ParseOp(*op, change.Op)) place.Fail("needs an \"op\" of update, insert or delete");
     auto side = [&](const char* key, const char* label) {
       od::value row;

@@ -127,11 +127,18 @@ TEST(DataSource, FocusControlAsksTheLinksUntilOneTakesIt) {
   other.shows = s.cdcia;
   grid.shows = s.qtpax;
   after.shows = s.qtpax;
-  for (RecordingLink* l : {&other, &grid, &after}) l->SetDataSource(source);
+  for (RecordingLink* l : {&other, &grid}) l->SetDataSource(source);
+  // A second data source on the same data set, whose control also shows the field.
+  auto* second = new TDataSource(&s.owner);
+  second->SetDataSet(s.cds);
+  after.SetDataSource(second);
   s.qtpax->FocusControl();
   EXPECT_EQ(other.focusAsked, 1);
   EXPECT_EQ(grid.focusAsked, 1);
   EXPECT_EQ(after.focusAsked, 0);
+  s.cdcia->FocusControl();
+  EXPECT_EQ(other.focusAsked, 2);
+  EXPECT_EQ(grid.focusAsked, 1);
 }
 
 TEST(DataSource, FreeingEitherSideUnbindsTheOther) {
