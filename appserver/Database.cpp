@@ -1,7 +1,9 @@
 #include "appserver/Database.h"
 
 #include <soci/postgresql/soci-postgresql.h>
-#include <soci/sqlite3/soci-sqlite3.h>
+#include <soci/sqlite3/soci-sqlite3.h>  // SQLite's API, inside namespace sqlite_api
+
+#include <mutex>
 
 namespace mac::appserver {
 
@@ -10,10 +12,23 @@ namespace {
 // How long a call waits for another writer before the database reports it busy.
 constexpr int kBusyTimeoutMs = 5000;
 
+// Before the first connection of the process: each pooled connection serves one call at a time,
+// so SQLite's per-connection mutexes and its global memory statistics (a process-wide mutex
+// taken on every allocation) only make concurrent calls queue behind each other. When SQLite
+// is already in use in the process the settings are refused, and it keeps its own.
+void TuneSqliteForConcurrentCalls() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    sqlite_api::sqlite3_config(SQLITE_CONFIG_MULTITHREAD);
+    sqlite_api::sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+  });
+}
+
 }  // namespace
 
 Database::Database(DatabaseAddress address, std::size_t sessions)
     : address_(std::move(address)), size_(sessions == 0 ? 1 : sessions) {
+  if (address_.Kind == Backend::SQLite) TuneSqliteForConcurrentCalls();
   pool_ = std::make_unique<soci::connection_pool>(size_);
   for (std::size_t i = 0; i < size_; ++i) OpenSession(pool_->at(i));
 }
@@ -29,6 +44,15 @@ void Database::OpenSession(soci::session& s) {
     s << "PRAGMA foreign_keys = ON";
   } else {
     s.open(soci::postgresql, address_.ConnectString);
+    s << "SET client_min_messages TO WARNING";
+  }
+}
+
+void Database::Recover(soci::session& s) {
+  try {
+    if (!s.is_connected()) s.reconnect();
+  } catch (const std::exception&) {
+    // Still unreachable: the next call tries again.
   }
 }
 
@@ -37,12 +61,13 @@ const char* Database::NullSafeEquals() const {
 }
 
 bool Database::Reachable() {
+  soci::session sql(*pool_);
   try {
-    soci::session sql(*pool_);
     int one = 0;
     sql << "SELECT 1", soci::into(one);
     return one == 1;
   } catch (const std::exception&) {
+    Recover(sql);
     return false;
   }
 }

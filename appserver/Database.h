@@ -28,6 +28,9 @@ public:
   const char* NullSafeEquals() const;
   // True when a trivial query runs.
   bool Reachable();
+  // After a failed call: reopens a pooled session whose connection was lost (a database
+  // server restart), so that the pool does not keep failing.
+  void Recover(soci::session& s);
 
 private:
   void OpenSession(soci::session& s);

@@ -1,5 +1,6 @@
 #include "appserver/DatabaseAddress.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace mac::appserver {
@@ -20,6 +21,79 @@ std::string WithoutPassword(std::string_view uri) {
   return std::string(uri.substr(0, colon + 1)) + "***" + std::string(uri.substr(at));
 }
 
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string PercentDecoded(std::string_view s) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '%' && i + 2 < s.size() && HexValue(s[i + 1]) >= 0 &&
+        HexValue(s[i + 2]) >= 0) {
+      out += static_cast<char>(HexValue(s[i + 1]) * 16 + HexValue(s[i + 2]));
+      i += 2;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
+// A libpq keyword value, quoted so that blanks and quotes in it stay part of it.
+std::string Keyword(const char* key, std::string_view value) {
+  std::string out = std::string(key) + "='";
+  for (char c : PercentDecoded(value)) {
+    if (c == '\\' || c == '\'') out += '\\';
+    out += c;
+  }
+  return out + "' ";
+}
+
+// "postgresql://user:password@host:port/dbname?param=value&..." in libpq's keyword form,
+// which SOCI passes on as it stands.
+std::string PostgresKeywords(std::string_view uri) {
+  std::string_view rest = uri.substr(uri.find("://") + 3);
+  std::string query;
+  if (const auto q = rest.find('?'); q != std::string_view::npos) {
+    query = std::string(rest.substr(q + 1));
+    rest = rest.substr(0, q);
+  }
+  std::string_view db;
+  if (const auto slash = rest.find('/'); slash != std::string_view::npos) {
+    db = rest.substr(slash + 1);
+    rest = rest.substr(0, slash);
+  }
+  std::string out;
+  if (const auto at = rest.rfind('@'); at != std::string_view::npos) {
+    std::string_view credentials = rest.substr(0, at);
+    rest = rest.substr(at + 1);
+    const auto colon = credentials.find(':');
+    out += Keyword("user", credentials.substr(0, colon));
+    if (colon != std::string_view::npos) out += Keyword("password", credentials.substr(colon + 1));
+  }
+  std::string_view host = rest, port;
+  if (const auto colon = rest.rfind(':'); colon != std::string_view::npos && rest.find(']') == std::string_view::npos) {
+    host = rest.substr(0, colon);
+    port = rest.substr(colon + 1);
+  }
+  if (!host.empty()) out += Keyword("host", host);
+  if (!port.empty()) out += Keyword("port", port);
+  if (!db.empty()) out += Keyword("dbname", db);
+  std::size_t start = 0;
+  while (start < query.size()) {
+    const auto end = std::min(query.find('&', start), query.size());
+    const std::string pair = query.substr(start, end - start);
+    if (const auto eq = pair.find('='); eq != std::string::npos && eq > 0)
+      out += Keyword(pair.substr(0, eq).c_str(), std::string_view(pair).substr(eq + 1));
+    start = end + 1;
+  }
+  if (!out.empty()) out.pop_back();
+  return out;
+}
+
 }  // namespace
 
 DatabaseAddress ParseDatabaseAddress(std::string_view text) {
@@ -30,8 +104,7 @@ DatabaseAddress ParseDatabaseAddress(std::string_view text) {
     return {Backend::SQLite, path, "sqlite:" + path};
   }
   if (StartsWith(text, "postgresql://") || StartsWith(text, "postgres://")) {
-    // libpq reads the URI itself.
-    return {Backend::PostgreSQL, std::string(text), WithoutPassword(text)};
+    return {Backend::PostgreSQL, PostgresKeywords(text), WithoutPassword(text)};
   }
   throw std::invalid_argument("Unknown database address \"" + std::string(text) +
                               "\": use sqlite:PATH or postgresql://...");

@@ -46,25 +46,38 @@ MethodResult Ok(DataPacket p) {
 }
 
 // A read in one read transaction on a pooled session.
+template <typename Work>
+MethodResult OnSession(Database& db, Work work) {
+  soci::session sql(db.Pool());
+  try {
+    return work(sql);
+  } catch (const soci::soci_error&) {
+    db.Recover(sql);
+    throw;
+  }
+}
+
 template <typename Read>
 MethodResult InReadTransaction(Database& db, Read read) {
-  soci::session sql(db.Pool());
-  Transaction tx(sql, db.Kind(), TransactionKind::Read);
-  DataPacket packet = read(sql);
-  tx.Commit();
-  return Ok(std::move(packet));
+  return OnSession(db, [&](soci::session& sql) {
+    Transaction tx(sql, db.Kind(), TransactionKind::Read);
+    DataPacket packet = read(sql);
+    tx.Commit();
+    return Ok(std::move(packet));
+  });
 }
 
 MethodResult Apply(Database& db, const ApplyRules& rules, const Variant& delta) {
-  soci::session sql(db.Pool());
-  Transaction tx(sql, db.Kind(), TransactionKind::Write);
-  try {
-    ApplyDelta(sql, db.Kind(), rules, delta.AsDelta());
-  } catch (const ApplyError& e) {
-    return {false, nullptr, e.Message()};
-  }
-  tx.Commit();
-  return {true, nullptr, {}};
+  return OnSession(db, [&](soci::session& sql) {
+    Transaction tx(sql, db.Kind(), TransactionKind::Write);
+    try {
+      ApplyDelta(sql, db.Kind(), rules, delta.AsDelta());
+    } catch (const ApplyError& e) {
+      return MethodResult{false, nullptr, e.Message()};
+    }
+    tx.Commit();
+    return MethodResult{true, nullptr, {}};
+  });
 }
 
 const std::string& S(const Args& a, std::size_t i) { return a[i].AsString(); }
