@@ -31,8 +31,13 @@ TBtnPesquisa::~TBtnPesquisa() {
 TBtnPesquisa* TBtnPesquisa::ForEdit(const TWinControl* edit) {
   if (!edit) return nullptr;
   for (TBtnPesquisa* b : Buttons())
-    if (b->associate_ == edit && b->Enabled() && b->Visible()) return b;
+    if (b->associate_ == edit && b->Showing() && b->EnabledInParents()) return b;
   return nullptr;
+}
+
+bool TBtnPesquisa::PressFor(const TWinControl* edit) {
+  TBtnPesquisa* button = ForEdit(edit);
+  return button && Application().ClickControl(button);
 }
 
 void TBtnPesquisa::Click() {

@@ -30,8 +30,12 @@ public:
   // that row current and fires OnAfterPesq; a cancel does nothing more.
   void Click() override;
 
-  // The enabled, visible button that serves the edit, or null (what F2 presses).
+  // The button serving the edit that the user could click now (shown, enabled in all its
+  // parents), or null: what F2 presses.
   static TBtnPesquisa* ForEdit(const TWinControl* edit);
+  // F2 in an edit, for the front ends: clicks the edit's button as the user would; false
+  // when no usable button serves it.
+  static bool PressFor(const TWinControl* edit);
 
   std::function<void(TObject* Sender, bool& Flag)> OnBeforePesq;
   std::function<void(TObject* Sender)> OnAfterPesq;

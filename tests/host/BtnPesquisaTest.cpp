@@ -7,6 +7,7 @@
 #include "host/NewComponent.h"
 #include "platform/core/Exceptions.h"
 #include "platform/data/ClientDataSet.h"
+#include "platform/ui/Forms.h"
 #include "tests/host/ScopedDialogs.h"
 
 namespace mac {
@@ -16,21 +17,24 @@ namespace {
 class AirlineLookupTest : public ::testing::Test {
 protected:
   AirlineLookupTest() {
+    Application().CreateForm(form);
     cds = NewComponent<TClientDataSet>(&owner, "cdsPesqCia");
     AddField("CDCIA", 4, "")->SetVisible(false);
     AddField("SGCIA", 5, "Sigla");
     AddField("NMCIA", 50, "Nome");
     dts = NewComponent<TDataSource>(&owner, "dtsPesqCia");
     dts->SetDataSet(cds);
-    medCia = NewComponent<TMaskEdit>(&owner, "medCia");
-    btpCia = NewComponent<TBtnPesquisa>(&owner, "btpCia");
+    medCia = NewControl<TMaskEdit>(form, "medCia", form);
+    btpCia = NewControl<TBtnPesquisa>(form, "btpCia", form);
     btpCia->SetAssociate(medCia);
     btpCia->SetTitle("Companhia");
     btpCia->SetDataSource(dts);
     btpCia->SetEmptyError("Não há companhia com previsão de passageiros para a data informada.");
     btpCia->OnBeforePesq = [this](TObject*, bool&) { events.push_back("before"); Load(rows); };
     btpCia->OnAfterPesq = [this](TObject*) { events.push_back("after " + cds->FieldByName("SGCIA")->AsString()); };
+    form->Show();
   }
+  ~AirlineLookupTest() override { Application().FreeForms(); }
   TStringField* AddField(const char* name, int size, const char* label) {
     auto* f = NewComponent<TStringField>(&owner, (std::string("cdsPesqCia") + name).c_str());
     f->SetFieldName(name);
@@ -48,6 +52,7 @@ protected:
 
   ScopedDialogs dialogs;
   TComponent owner{nullptr};
+  TForm* form = nullptr;
   TClientDataSet* cds;
   TDataSource* dts;
   TMaskEdit* medCia;
@@ -103,12 +108,19 @@ TEST_F(AirlineLookupTest, AHandlerClearingTheFlagEndsTheLookup) {
 }
 
 TEST_F(AirlineLookupTest, F2FindsTheEnabledButtonOfTheEdit) {
-  auto* other = NewComponent<TMaskEdit>(&owner, "MedVoo");
+  auto* other = NewControl<TMaskEdit>(form, "MedVoo", form);
   EXPECT_EQ(TBtnPesquisa::ForEdit(medCia), btpCia);
   EXPECT_EQ(TBtnPesquisa::ForEdit(other), nullptr);
   btpCia->SetEnabled(false);
   EXPECT_EQ(TBtnPesquisa::ForEdit(medCia), nullptr);
   btpCia->SetEnabled(true);
+  form->SetEnabled(false);  // a button inside a disabled container cannot be pressed either
+  EXPECT_EQ(TBtnPesquisa::ForEdit(medCia), nullptr);
+  form->SetEnabled(true);
+  dialogs->QueuePick(0);
+  EXPECT_TRUE(TBtnPesquisa::PressFor(medCia));
+  EXPECT_EQ(events, (std::vector<std::string>{"before", "after AZL"}));
+  EXPECT_FALSE(TBtnPesquisa::PressFor(other));
   delete btpCia;
   EXPECT_EQ(TBtnPesquisa::ForEdit(medCia), nullptr);
 }
