@@ -5,13 +5,15 @@
 
 #include "host/MensErro.h"
 #include "platform/text/Convert.h"
+#include "platform/text/FormatSettings.h"
 #include "platform/text/Utf8.h"
 
 namespace mac {
 
 namespace {
 
-// The mask keeps its separators in the text: "dd/mm/yyyy" once every digit is typed.
+// The mask keeps its separators (the settings' date separator) in the text: "dd/mm/yyyy"
+// once every digit is typed.
 constexpr const char* kDateMask = "99/99/9999;1;_";
 
 std::optional<int> Number(std::string_view digits) {
@@ -25,9 +27,11 @@ std::optional<int> Number(std::string_view digits) {
   return n;
 }
 
-// The day of a text "dd/mm/yyyy" as the mask stores it; a two-digit year is of this century.
+// The day of a text "dd/mm/yyyy" as the mask stores it (with the settings' date separator);
+// a two-digit year is of this century.
 std::optional<TDateTime> ParseDate(const std::string& text) {
-  if (text.size() < 8 || text[2] != '/' || text[5] != '/') return std::nullopt;
+  const char sep = FormatSettings().DateSeparator;
+  if (text.size() < 8 || text[2] != sep || text[5] != sep) return std::nullopt;
   const auto day = Number(std::string_view(text).substr(0, 2));
   const auto month = Number(std::string_view(text).substr(3, 2));
   const std::string yearText = Trim(std::string_view(text).substr(6));

@@ -4,6 +4,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/text/Convert.h"
+#include "platform/text/FormatSettings.h"
 #include "platform/ui/Forms.h"
 #include "tests/host/ScopedDialogs.h"
 
@@ -53,6 +54,16 @@ TEST(DateEditPlusTest, SetDateShowsTheDateAndTheNullDateEmptiesTheEdit) {
   EXPECT_EQ(edit.Text(), "18/12/2026");
   edit.SetDate(TDateTime(0));
   EXPECT_EQ(edit.Text(), "");
+}
+
+TEST(DateEditPlusTest, FollowsTheDateSeparatorOfTheFormatSettings) {
+  const char saved = FormatSettings().DateSeparator;
+  FormatSettings().DateSeparator = '-';
+  TDateEditPlus edit(nullptr);
+  edit.SetText("18122026");
+  EXPECT_EQ(edit.Text(), "18-12-2026");
+  EXPECT_EQ(edit.Date(), EncodeDate(2026, 12, 18));
+  FormatSettings().DateSeparator = saved;
 }
 
 TEST(DateEditPlusTest, SaveTimeKeepsTheTimeOfDay) {
