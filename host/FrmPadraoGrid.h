@@ -102,7 +102,7 @@ public:
 private:
   TDataSet* WorkingDataSet() const;
   TMenuItem* AddItem(TMenuItem* parent, const char* name, const char* caption);
-  TSpeedButton* AddButton(const char* name, const char* hint, int left, TMenuItem* mirrors);
+  TSpeedButton* AddButton(const char* name, const char* hint, int slot, TMenuItem* mirrors);
 };
 
 }  // namespace mac
