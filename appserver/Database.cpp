@@ -30,10 +30,26 @@ Database::Database(DatabaseAddress address, std::size_t sessions)
     : address_(std::move(address)), size_(sessions == 0 ? 1 : sessions) {
   if (address_.Kind == Backend::SQLite) TuneSqliteForConcurrentCalls();
   pool_ = std::make_unique<soci::connection_pool>(size_);
-  for (std::size_t i = 0; i < size_; ++i) OpenSession(pool_->at(i));
+  for (std::size_t i = 0; i < size_; ++i) {
+    OpenSession(pool_->at(i));
+    statements_.push_back(std::make_unique<StatementCache>(pool_->at(i)));
+  }
 }
 
-Database::~Database() = default;
+Database::Lease::Lease(Database& db) : db_(db), position_(db.pool_->lease()) {}
+
+Database::Lease::~Lease() { db_.pool_->give_back(position_); }
+
+void Database::Lease::Recover() {
+  soci::session& s = Session();
+  if (s.is_connected()) return;
+  Statements().Clear();
+  db_.Recover(s);
+}
+
+Database::~Database() {
+  statements_.clear();  // before the sessions they were prepared on
+}
 
 void Database::OpenSession(soci::session& s) {
   if (address_.Kind == Backend::SQLite) {

@@ -6,8 +6,10 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "appserver/DatabaseAddress.h"
+#include "appserver/PacketQuery.h"
 
 namespace mac::appserver {
 
@@ -24,6 +26,24 @@ public:
   // Borrow with `soci::session sql(db.Pool());` for the time of one call.
   soci::connection_pool& Pool() { return *pool_; }
 
+  // A pooled session for the time of one call, with the statements it keeps prepared.
+  class Lease {
+  public:
+    explicit Lease(Database& db);  // waits while every session is in use
+    ~Lease();
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+    soci::session& Session() { return db_.pool_->at(position_); }
+    StatementCache& Statements() { return *db_.statements_[position_]; }
+    // After a failed call: as Database::Recover, forgetting the prepared statements of a
+    // session that had to be reopened.
+    void Recover();
+
+  private:
+    Database& db_;
+    std::size_t position_;
+  };
+
   // The null-safe equality of the backend, for WHERE clauses on original values.
   const char* NullSafeEquals() const;
   // True when a trivial query runs.
@@ -38,6 +58,7 @@ private:
   DatabaseAddress address_;
   std::size_t size_;
   std::unique_ptr<soci::connection_pool> pool_;
+  std::vector<std::unique_ptr<StatementCache>> statements_;  // by pool position
 };
 
 enum class TransactionKind { Read, Write };

@@ -35,35 +35,66 @@ Variant ColumnValue(const PacketField& field, const ColumnBuffer& c) {
 
 }  // namespace
 
+// A statement with its output columns and its parameters bound once; a run assigns the
+// parameters in place and executes it again.
+struct StatementCache::Prepared {
+  Prepared(soci::session& s, const std::vector<PacketField>& fields, const std::string& query,
+           std::size_t paramCount)
+      : layout(fields), columns(fields.size()), params(paramCount), st(s) {
+    st.alloc();
+    st.prepare(query);
+    for (std::size_t i = 0; i < layout.size(); ++i) {
+      ColumnBuffer& c = columns[i];
+      switch (layout[i].Type) {
+        case FieldType::String:
+        case FieldType::DateTime: st.exchange(soci::into(c.text, c.ind)); break;
+        case FieldType::Float: st.exchange(soci::into(c.number, c.ind)); break;
+        case FieldType::Integer: st.exchange(soci::into(c.integer, c.ind)); break;
+      }
+    }
+    for (std::string& p : params) st.exchange(soci::use(p));
+    st.define_and_bind();
+  }
+
+  DataPacket Run(const SqlParams& values) {
+    for (std::size_t i = 0; i < params.size(); ++i) params[i] = values[i];
+    DataPacket packet;
+    packet.Fields = layout;
+    if (st.execute(true)) {
+      do {
+        PacketRow row;
+        row.reserve(layout.size());
+        for (std::size_t i = 0; i < layout.size(); ++i) row.push_back(ColumnValue(layout[i], columns[i]));
+        packet.Rows.push_back(std::move(row));
+      } while (st.fetch());
+    }
+    return packet;
+  }
+
+  std::vector<PacketField> layout;
+  std::vector<ColumnBuffer> columns;
+  std::vector<std::string> params;
+  soci::statement st;
+};
+
 DataPacket QueryPacket(soci::session& sql, const std::vector<PacketField>& layout,
                        const std::string& query, const SqlParams& params) {
-  std::vector<ColumnBuffer> columns(layout.size());
-  soci::statement st(sql);
-  st.alloc();
-  st.prepare(query);
-  for (std::size_t i = 0; i < layout.size(); ++i) {
-    ColumnBuffer& c = columns[i];
-    switch (layout[i].Type) {
-      case FieldType::String:
-      case FieldType::DateTime: st.exchange(soci::into(c.text, c.ind)); break;
-      case FieldType::Float: st.exchange(soci::into(c.number, c.ind)); break;
-      case FieldType::Integer: st.exchange(soci::into(c.integer, c.ind)); break;
-    }
-  }
-  for (const std::string& p : params) st.exchange(soci::use(p));
-  st.define_and_bind();
-
-  DataPacket packet;
-  packet.Fields = layout;
-  if (st.execute(true)) {
-    do {
-      PacketRow row;
-      row.reserve(layout.size());
-      for (std::size_t i = 0; i < layout.size(); ++i) row.push_back(ColumnValue(layout[i], columns[i]));
-      packet.Rows.push_back(std::move(row));
-    } while (st.fetch());
-  }
-  return packet;
+  StatementCache::Prepared once(sql, layout, query, params.size());
+  return once.Run(params);
 }
+
+StatementCache::StatementCache(soci::session& session) : session_(session) {}
+StatementCache::~StatementCache() = default;
+
+DataPacket StatementCache::Query(const std::vector<PacketField>& layout, const std::string& query,
+                                 const SqlParams& params) {
+  auto it = prepared_.find(query);
+  if (it == prepared_.end() || it->second->params.size() != params.size())
+    it = prepared_.insert_or_assign(query, std::make_unique<Prepared>(session_, layout, query, params.size()))
+             .first;
+  return it->second->Run(params);
+}
+
+void StatementCache::Clear() { prepared_.clear(); }
 
 }  // namespace mac::appserver

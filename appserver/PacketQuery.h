@@ -3,6 +3,8 @@
 // rows as a data packet. Parameters are always bound, never spliced into the text.
 #include <soci/soci.h>
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,5 +19,28 @@ using SqlParams = std::vector<std::string>;
 // data set would refuse the whole packet.
 DataPacket QueryPacket(soci::session& sql, const std::vector<PacketField>& layout,
                        const std::string& query, const SqlParams& params);
+
+// The read statements of one pooled session, prepared on first use and kept for the session's
+// life, so that a call only binds and runs them.
+class StatementCache {
+public:
+  explicit StatementCache(soci::session& session);
+  ~StatementCache();
+  StatementCache(const StatementCache&) = delete;
+  StatementCache& operator=(const StatementCache&) = delete;
+
+  soci::session& Session() { return session_; }
+  // As QueryPacket; `query` must always come with the same layout.
+  DataPacket Query(const std::vector<PacketField>& layout, const std::string& query,
+                   const SqlParams& params);
+  // Forgets every statement (the session was reopened).
+  void Clear();
+
+  struct Prepared;  // a statement with its bound buffers
+
+private:
+  soci::session& session_;
+  std::map<std::string, std::unique_ptr<Prepared>, std::less<>> prepared_;
+};
 
 }  // namespace mac::appserver

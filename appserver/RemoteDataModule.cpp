@@ -48,27 +48,28 @@ MethodResult Ok(DataPacket p) {
 // A read in one read transaction on a pooled session.
 template <typename Work>
 MethodResult OnSession(Database& db, Work work) {
-  soci::session sql(db.Pool());
+  Database::Lease lease(db);
   try {
-    return work(sql);
+    return work(lease);
   } catch (const soci::soci_error&) {
-    db.Recover(sql);
+    lease.Recover();
     throw;
   }
 }
 
 template <typename Read>
 MethodResult InReadTransaction(Database& db, Read read) {
-  return OnSession(db, [&](soci::session& sql) {
-    Transaction tx(sql, db.Kind(), TransactionKind::Read);
-    DataPacket packet = read(sql);
+  return OnSession(db, [&](Database::Lease& lease) {
+    Transaction tx(lease.Session(), db.Kind(), TransactionKind::Read);
+    DataPacket packet = read(lease.Statements());
     tx.Commit();
     return Ok(std::move(packet));
   });
 }
 
 MethodResult Apply(Database& db, const ApplyRules& rules, const Variant& delta) {
-  return OnSession(db, [&](soci::session& sql) {
+  return OnSession(db, [&](Database::Lease& lease) {
+    soci::session& sql = lease.Session();
     Transaction tx(sql, db.Kind(), TransactionKind::Write);
     try {
       ApplyDelta(sql, db.Kind(), rules, delta.AsDelta());
@@ -87,25 +88,25 @@ const std::vector<Method>& Methods() {
   static const std::vector<Method> methods{
       {"GetCompanhia", {Arg::Text, Arg::Date, Arg::Text},
        [](Database& db, const Args& a) {
-         return InReadTransaction(db, [&](soci::session& sql) {
+         return InReadTransaction(db, [&](StatementCache& sql) {
            return GetCompanhia(sql, S(a, 0), D(a, 1), S(a, 2));
          });
        }},
       {"GetPesqVoo", {Arg::Text, Arg::Text, Arg::Text, Arg::Date},
        [](Database& db, const Args& a) {
-         return InReadTransaction(db, [&](soci::session& sql) {
+         return InReadTransaction(db, [&](StatementCache& sql) {
            return GetPesqVoo(sql, S(a, 0), S(a, 1), S(a, 2), D(a, 3));
          });
        }},
       {"GetPesqTrecho", {Arg::Text, Arg::Text, Arg::Text, Arg::Date, Arg::Text},
        [](Database& db, const Args& a) {
-         return InReadTransaction(db, [&](soci::session& sql) {
+         return InReadTransaction(db, [&](StatementCache& sql) {
            return GetPesqTrecho(sql, S(a, 0), S(a, 1), S(a, 2), D(a, 3), S(a, 4));
          });
        }},
       {"GetServico", {Arg::Text, Arg::Text, Arg::Text, Arg::Text, Arg::Date},
        [](Database& db, const Args& a) {
-         return InReadTransaction(db, [&](soci::session& sql) {
+         return InReadTransaction(db, [&](StatementCache& sql) {
            return GetServico(sql, S(a, 0), S(a, 1), S(a, 2), S(a, 3), D(a, 4));
          });
        }},
@@ -114,7 +115,7 @@ const std::vector<Method>& Methods() {
          TDateTime dtvoo;
          if (!TryStrToDateTime(S(a, 6), dtvoo))
            return MethodResult{false, nullptr, "Data do vôo inválida: \"" + S(a, 6) + "\"."};
-         return InReadTransaction(db, [&](soci::session& sql) {
+         return InReadTransaction(db, [&](StatementCache& sql) {
            return GetSubGrupo(sql, S(a, 0), S(a, 1), S(a, 2), S(a, 3), S(a, 4), S(a, 5), dtvoo);
          });
        }},
@@ -122,7 +123,7 @@ const std::vector<Method>& Methods() {
        [](Database& db, const Args& a) { return Apply(db, SubGrupoApplyRules(), a[0]); }},
       {"GetPropVarSg", {Arg::Text, Arg::Text},
        [](Database& db, const Args& a) {
-         return InReadTransaction(db, [&](soci::session& sql) {
+         return InReadTransaction(db, [&](StatementCache& sql) {
            return GetPropVarSg(sql, S(a, 0), S(a, 1));
          });
        }},
@@ -136,7 +137,7 @@ const std::vector<Method>& Methods() {
          if (!count)
            return MethodResult{false, nullptr,
                                "Quantidade de passageiros inválida: \"" + S(a, 2) + "\"."};
-         return InReadTransaction(db, [&](soci::session& sql) {
+         return InReadTransaction(db, [&](StatementCache& sql) {
            return GetVdPax(sql, S(a, 0), S(a, 1), *count);
          });
        }},

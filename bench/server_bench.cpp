@@ -83,9 +83,9 @@ bool CallGetServico(httplib::Client& client, const std::string& request) {
 void BM_GetServicoDirect(benchmark::State& state) {
   DemoServer& demo = Demo();
   for (auto _ : state) {
-    soci::session sql(demo.db->Pool());
-    Transaction tx(sql, demo.db->Kind(), TransactionKind::Read);
-    DataPacket p = GetServico(sql, "0001", "AZL", "4512", "0002", demo.today);
+    Database::Lease lease(*demo.db);
+    Transaction tx(lease.Session(), demo.db->Kind(), TransactionKind::Read);
+    DataPacket p = GetServico(lease.Statements(), "0001", "AZL", "4512", "0002", demo.today);
     tx.Commit();
     benchmark::DoNotOptimize(p);
     if (p.Rows.size() != 5) state.SkipWithError("the demo leg should have five services");
