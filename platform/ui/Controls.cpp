@@ -1,6 +1,7 @@
 #include "platform/ui/Controls.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Forms.h"
@@ -138,7 +139,10 @@ TWinControl::~TWinControl() {
 
 void TWinControl::InsertChild(TControl* c) {
   controls_.push_back(c);
-  if (auto* w = dynamic_cast<TWinControl*>(c)) tabList_.push_back(w);
+  if (auto* w = dynamic_cast<TWinControl*>(c)) {
+    tabList_.push_back(w);
+    if (w->pendingTabOrder_ >= 0) w->SetTabOrder(std::exchange(w->pendingTabOrder_, -1));
+  }
   ChildAdded(c);
   if (c->Align() != alNone) AlignControls();
 }
@@ -163,7 +167,10 @@ int TWinControl::TabOrder() const {
 }
 
 void TWinControl::SetTabOrder(int order) {
-  if (!Parent()) return;
+  if (!Parent()) {
+    pendingTabOrder_ = std::max(order, 0);
+    return;
+  }
   auto& list = Parent()->tabList_;
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
   int at = std::clamp(order, 0, static_cast<int>(list.size()));

@@ -143,7 +143,8 @@ public:
   // Whether c is this control or lies inside it.
   bool ContainsControl(const TControl* c) const;
 
-  // Position in the parent's tab order. Setting it moves the siblings after it on.
+  // Position in the parent's tab order. Setting it moves the siblings after it on; set before
+  // the control has a parent, it applies when the parent is set.
   int TabOrder() const;
   void SetTabOrder(int order);
   bool TabStop() const { return tabStop_; }
@@ -209,6 +210,7 @@ private:
   std::vector<TWinControl*> tabList_;  // windowed children in tab order
   bool tabStop_ = false;
   bool aligning_ = false;
+  int pendingTabOrder_ = -1;
 };
 
 }  // namespace mac

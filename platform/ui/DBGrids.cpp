@@ -191,10 +191,12 @@ int TDBGrid::VisibleRowCount() const {
   return std::max((ClientHeight() - titles) / (defaultRowHeight_ + rowLine), 0);
 }
 
-int TDBGrid::Row() const {
-  TDataSet* ds = DataSet();
-  if (!link_->Active() || ds->RecNo() == 0) return 0;
-  return ds->RecNo() - topRecNo_ + 1;
+int TDBGrid::Row() const { return link_->Active() ? LineOfRecord(DataSet()->RecNo()) : 0; }
+
+int TDBGrid::LineOfRecord(int recNo) const {
+  if (!link_->Active() || recNo < 1 || recNo > DataSet()->RecordCount()) return 0;
+  int line = recNo - topRecNo_ + 1;
+  return line >= 1 && line <= VisibleRowCount() ? line : 0;
 }
 
 TRect TDBGrid::CellRect(int line, int column) const {

@@ -164,6 +164,8 @@ public:
   int TopRecNo() const { return topRecNo_; }
   // The data line of the current row (1-based), 0 when the data set is closed or empty.
   int Row() const;
+  // The data line showing a record (1-based), 0 when it is not on screen.
+  int LineOfRecord(int recNo) const;
   int LeftCol() const { return leftCol_; }
   // The cell of a data line (1-based, 0 for the title line) and column index, in the grid's
   // client coordinates.

@@ -118,7 +118,9 @@ void TForm::Show() {
   TWinControl::SetVisible(true);
   Application().BringForward(this);
   if (OnShow) OnShow(this);
-  if (Visible()) FocusFirstControl();
+  if (!Visible()) return;
+  FocusFirstControl();
+  if (OnActivate) OnActivate(this);
 }
 
 void TForm::Hide() {
@@ -295,6 +297,7 @@ void TApplication::FreeForms() {
     delete f;
   }
   mainForm_ = nullptr;
+  terminated_ = false;
 }
 
 bool TApplication::AcceptsInput(const TForm* f) const {

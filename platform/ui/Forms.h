@@ -202,7 +202,8 @@ public:
   // Number of input events running (nested while a modal form is open).
   int EventDepth() const { return depth_; }
 
-  // Destroys every form now (OnDestroy first); used when the host ends.
+  // Destroys every form now (OnDestroy first) and leaves the application as it started, not
+  // terminated; used when the host ends and between tests.
   void FreeForms();
 
 private:

@@ -197,9 +197,15 @@ TEST_F(TabOrderTest, TabOrderFollowsTheOrderSetNotTheCreationOrder) {
   e2->SetTabOrder(0);
   e5->SetTabOrder(0);
   p2->SetEnabled(true);
+  // An order set before the parent applies once the parent is set.
+  auto* e0 = new TEdit(form);
+  e0->SetName("e0");
+  e0->SetTabOrder(1);
+  e0->SetParent(p2);
   EXPECT_EQ(e5->TabOrder(), 0);
-  // Top level: e5, p1, p2, ...; inside p1: e2, e1.
-  EXPECT_EQ(Walk({}, 4), (std::vector<std::string>{"e3", "e5", "e2", "e1"}));
+  EXPECT_EQ(e0->TabOrder(), 1);
+  // Top level: e5, p1, p2, ...; inside p1: e2, e1; inside p2: e3, e0.
+  EXPECT_EQ(Walk({}, 5), (std::vector<std::string>{"e3", "e0", "e5", "e2", "e1"}));
 }
 
 TEST_F(TabOrderTest, AKeyDroppedByTheControlDoesNotMoveTheFocus) {

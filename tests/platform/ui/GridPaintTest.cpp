@@ -72,6 +72,8 @@ TEST_F(GridPaintTest, TheDrawEventRunsOncePerVisibleDataCellWithThatRowsValues) 
   Paint();
   EXPECT_EQ(RowsDrawn(), (std::vector<std::string>{"Café", "Chá", "Bolo"}));
   EXPECT_EQ(grid->Row(), 3);
+  EXPECT_EQ(grid->LineOfRecord(3), 1);
+  EXPECT_EQ(grid->LineOfRecord(2), 0);
 }
 
 struct StateCase {
