@@ -198,6 +198,7 @@ void TDataSet::Post() {
   if (state_ != dsEdit && state_ != dsInsert) return;
   NotifySources(TDataEvent::UpdateData);
   Fire(BeforePost, this);
+  if (state_ != dsEdit && state_ != dsInsert) return;  // the handler ended the edit itself
   CheckRequired();
   Row& row = rows_[static_cast<std::size_t>(cur_)];
   bool inserting = state_ == dsInsert;

@@ -128,6 +128,15 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"EmptyTextIsNull", [](test::AirlineSet& s) { return s.nmcia; }, "", Variant(), ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(Fields, EditMaskShapesTheDisplayTextOnly) {
+  test::AirlineSet s;
+  s.Load();
+  s.cdcia->SetEditMask("00.00;0;_");
+  EXPECT_EQ(s.cdcia->Text(), "0001");
+  EXPECT_EQ(s.cdcia->DisplayText(), "00.01");
+  EXPECT_EQ(s.cdcia->AsString(), "0001");
+}
+
 TEST(Fields, BadTextsRaiseConvertErrorAndKeepTheValue) {
   test::AirlineSet s;
   s.Load();
