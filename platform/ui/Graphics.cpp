@@ -30,6 +30,11 @@ constexpr ColorName kColorNames[] = {
     {clWhite, "clWhite"}, {clNone, "clNone"}, {clDefault, "clDefault"},
 };
 
+bool Covers(const TRect& outer, const TRect& inner) {
+  return outer.Left <= inner.Left && outer.Top <= inner.Top && outer.Right >= inner.Right &&
+         outer.Bottom >= inner.Bottom;
+}
+
 }  // namespace
 
 std::string ColorToString(TColor c) {
@@ -144,24 +149,17 @@ std::vector<const TCanvasOp*> TRecordingCanvas::TextsIn(const TRect& r) const {
 
 const TCanvasOp* TRecordingCanvas::LastFillCovering(const TRect& r) const {
   for (auto it = ops_.rbegin(); it != ops_.rend(); ++it)
-    if (it->Kind == TCanvasOpKind::FillRect && it->Rect.Left <= r.Left && it->Rect.Top <= r.Top &&
-        it->Rect.Right >= r.Right && it->Rect.Bottom >= r.Bottom)
-      return &*it;
+    if (it->Kind == TCanvasOpKind::FillRect && Covers(it->Rect, r)) return &*it;
   return nullptr;
 }
 
+// A fill or a text rectangle over the whole area wipes what was drawn there before.
 const TCanvasOp* TRecordingCanvas::VisibleText(const TRect& r) const {
-  const TCanvasOp* fill = LastFillCovering(r);
   const TCanvasOp* text = nullptr;
-  bool afterFill = fill == nullptr;
   for (const TCanvasOp& op : ops_) {
-    if (&op == fill) {
-      afterFill = true;
+    if ((op.Kind == TCanvasOpKind::FillRect || op.Kind == TCanvasOpKind::TextRect) && Covers(op.Rect, r))
       text = nullptr;
-      continue;
-    }
-    if (afterFill && (op.Kind == TCanvasOpKind::TextOut || op.Kind == TCanvasOpKind::TextRect) &&
-        r.Contains({op.X, op.Y}))
+    if ((op.Kind == TCanvasOpKind::TextOut || op.Kind == TCanvasOpKind::TextRect) && r.Contains({op.X, op.Y}))
       text = &op;
   }
   return text;

@@ -193,8 +193,8 @@ public:
   std::vector<const TCanvasOp*> TextsIn(const TRect& r) const;
   // The last fill that covers the whole rectangle, or null.
   const TCanvasOp* LastFillCovering(const TRect& r) const;
-  // The last text drawn inside the rectangle after the last fill covering it (what stays
-  // visible there), or null when none.
+  // The last text drawn inside the rectangle after the last fill (or text rectangle) covering
+  // it: what stays visible there; null when none.
   const TCanvasOp* VisibleText(const TRect& r) const;
   // Whether a focus frame was drawn on exactly that rectangle.
   bool HasFocusRect(const TRect& r) const;
