@@ -5,9 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "tests/appserver/CheckListFixture.h"
-#include "tests/appserver/RpcTestClient.h"
-#include "tests/support/TestServer.h"
+#include "tests/appserver/Backends.h"
 
 namespace mac::testing {
 namespace {
@@ -33,17 +31,15 @@ DeltaChange UpdateOf(const PacketRow& old, PacketRow now) {
   return {ChangeOp::Update, old, std::move(now)};
 }
 
-class Applies : public ::testing::Test {
+class Applies : public BackendTest {
 protected:
-  DataPacket SubGrupos() { return client_.Call("GetSubGrupo", kSubGrupoRead).Packet(); }
-  DataPacket Ranges() { return client_.Call("GetPropVarSg", kRangesRead).Packet(); }
-  RpcAnswer Apply(const char* method, DeltaPacket d) { return client_.Call(method, {AsDelta(std::move(d))}); }
-
-  TestServer server_{kCheckListFixture};
-  RpcTestClient client_{server_.Port()};
+  DataPacket SubGrupos() { return client_->Call("GetSubGrupo", kSubGrupoRead).Packet(); }
+  DataPacket Ranges() { return client_->Call("GetPropVarSg", kRangesRead).Packet(); }
+  RpcAnswer Apply(const char* method, DeltaPacket d) { return client_->Call(method, {AsDelta(std::move(d))}); }
 };
+MAC_ON_EVERY_BACKEND(Applies);
 
-TEST_F(Applies, SubgroupChangeIsStoredAndReadBack) {
+TEST_P(Applies, SubgroupChangeIsStoredAndReadBack) {
   const DataPacket before = SubGrupos();
   const PacketRow& fixed = before.Rows[1];  // type "2", parameter 2
   PacketRow loading = With(before, With(before, fixed, "IDPROPSGPROD", "4"), "CONFIGSUBGRUPO", 75.0);
@@ -55,10 +51,10 @@ TEST_F(Applies, SubgroupChangeIsStoredAndReadBack) {
   EXPECT_EQ(after.Rows[0], before.Rows[0]);
 }
 
-TEST_F(Applies, StaleOriginalFailsAndKeepsTheOtherUsersChange) {
+TEST_P(Applies, StaleOriginalFailsAndKeepsTheOtherUsersChange) {
   const DataPacket before = SubGrupos();
   const PacketRow& row = before.Rows[4];  // type "5", parameter 10
-  server_.Execute(
+  server_->Execute(
       "UPDATE SUBGRUPO_SERVICO SET CONFIGSUBGRUPO = 12 WHERE CDSUBGRUPO = '0000000005' AND "
       "DTVOO = '2026-03-10 00:00:00'");
   const RpcAnswer a =
@@ -68,8 +64,8 @@ TEST_F(Applies, StaleOriginalFailsAndKeepsTheOtherUsersChange) {
   EXPECT_EQ(SubGrupos().Rows[4][before.FieldIndex("CONFIGSUBGRUPO")], Variant(12.0));
 }
 
-TEST_F(Applies, SecondOfTwoClientsEditingTheSameRowGetsTheConcurrencyError) {
-  RpcTestClient other(server_.Port());
+TEST_P(Applies, SecondOfTwoClientsEditingTheSameRowGetsTheConcurrencyError) {
+  RpcTestClient other(server_->Port());
   const DataPacket mine = SubGrupos();
   const DataPacket theirs = other.Call("GetSubGrupo", kSubGrupoRead).Packet();
   const PacketRow& row = mine.Rows[3];  // type "4", parameter 50
@@ -82,9 +78,9 @@ TEST_F(Applies, SecondOfTwoClientsEditingTheSameRowGetsTheConcurrencyError) {
   EXPECT_EQ(SubGrupos().Rows[3][mine.FieldIndex("CONFIGSUBGRUPO")], Variant(60.0));
 }
 
-TEST_F(Applies, RowRemovedByAnotherUserFailsTheApply) {
+TEST_P(Applies, RowRemovedByAnotherUserFailsTheApply) {
   const DataPacket before = Ranges();
-  server_.Execute("DELETE FROM PROPVAR_SUBGRUPO WHERE QTPAXINI = 51");
+  server_->Execute("DELETE FROM PROPVAR_SUBGRUPO WHERE QTPAXINI = 51");
   const PacketRow& row = before.Rows[1];
   EXPECT_EQ(Apply("SetPropVarSg", DeltaOf(before, {UpdateOf(row, With(before, row, "QTSUBGRUPO", 99.0))}))
                 .Message(),
@@ -93,7 +89,7 @@ TEST_F(Applies, RowRemovedByAnotherUserFailsTheApply) {
             kConcurrency);
 }
 
-TEST_F(Applies, AFailingChangeUndoesTheEarlierOnesOfTheSameDelta) {
+TEST_P(Applies, AFailingChangeUndoesTheEarlierOnesOfTheSameDelta) {
   const DataPacket before = SubGrupos();
   const PacketRow& a = before.Rows[1];
   const PacketRow& b = before.Rows[3];
@@ -104,7 +100,7 @@ TEST_F(Applies, AFailingChangeUndoesTheEarlierOnesOfTheSameDelta) {
   EXPECT_EQ(SubGrupos(), before);
 }
 
-TEST_F(Applies, RangesAreAddedChangedAndDeleted) {
+TEST_P(Applies, RangesAreAddedChangedAndDeleted) {
   const DataPacket before = Ranges();
   const PacketRow added{"0000000101", "0000000003", 101.0, 149.0, 120.0};
   ASSERT_EQ(Apply("SetPropVarSg", DeltaOf(before, {{ChangeOp::Insert, {}, added}})).Status(), "ok");
@@ -150,7 +146,7 @@ DeltaPacket ChangeSubgroup(const DataPacket& p, std::size_t row,
   return DeltaOf(p, {UpdateOf(p.Rows[row], now)});
 }
 
-TEST_F(Applies, SubgroupRulesRefuseWhatTheScreenCannotSend) {
+TEST_P(Applies, SubgroupRulesRefuseWhatTheScreenCannotSend) {
   const std::string fixed = "Sub-grupo 0000000002 do serviço 0000000101: ";
   const std::string loading = "Sub-grupo 0000000004 do serviço 0000000101: ";
   const std::string perPax = "Sub-grupo 0000000001 do serviço 0000000101: ";
@@ -199,7 +195,7 @@ TEST_F(Applies, SubgroupRulesRefuseWhatTheScreenCannotSend) {
                  [this](const char* method, DeltaPacket d) { return Apply(method, std::move(d)); });
 }
 
-TEST_F(Applies, SubgroupParametersAtTheEdgesAreAccepted) {
+TEST_P(Applies, SubgroupParametersAtTheEdgesAreAccepted) {
   struct Accepted {
     std::size_t row;
     const char* type;
@@ -222,7 +218,7 @@ DeltaPacket InsertRange(const DataPacket& p, PacketRow row) {
   return DeltaOf(p, {{ChangeOp::Insert, {}, std::move(row)}});
 }
 
-TEST_F(Applies, RangeRulesRefuseBadBoundsAndAnyOverlap) {
+TEST_P(Applies, RangeRulesRefuseBadBoundsAndAnyOverlap) {
   const std::vector<RefusalCase> cases{
       {"reversed bounds",
        [](const DataPacket& p) { return InsertRange(p, {"0000000101", "0000000003", 130.0, 120.0, 5.0}); },
@@ -280,7 +276,7 @@ TEST_F(Applies, RangeRulesRefuseBadBoundsAndAnyOverlap) {
                  [this](const char* method, DeltaPacket d) { return Apply(method, std::move(d)); });
 }
 
-TEST_F(Applies, DeltaFieldsMustBeThoseOfTheDataSet) {
+TEST_P(Applies, DeltaFieldsMustBeThoseOfTheDataSet) {
   const DataPacket before = Ranges();
   const PacketRow row = before.Rows[0];
 

@@ -10,9 +10,7 @@
 #include <memory>
 
 #include "appserver/AppServer.h"
-#include "tests/appserver/CheckListFixture.h"
-#include "tests/appserver/RpcTestClient.h"
-#include "tests/support/TestServer.h"
+#include "tests/appserver/Backends.h"
 
 namespace mac::testing {
 namespace {
@@ -20,16 +18,14 @@ namespace {
 const std::vector<Variant> kSubGrupoRead{"0001", "0010", "4510", "0001", "0001", "0000000101",
                                          "10/03/2026"};
 
-class BadInput : public ::testing::Test {
+class BadInput : public BackendTest {
 protected:
   // The server still answers a good call, with what the fixture stored.
   void ExpectStillServing() {
-    const RpcAnswer a = client_.Call("GetCompanhia", {"0001", Day(10), "T"});
+    const RpcAnswer a = client_->Call("GetCompanhia", {"0001", Day(10), "T"});
     EXPECT_EQ(TextColumn(a.Packet(), "SGCIA"), (std::vector<std::string>{"AZL", "TPB"}));
-  }
-  TestServer server_{kCheckListFixture};
-  RpcTestClient client_{server_.Port()};
-};
+  }};
+MAC_ON_EVERY_BACKEND(BadInput);
 
 struct EnvelopeCase {
   const char* what;
@@ -38,7 +34,7 @@ struct EnvelopeCase {
   Variant id;
 };
 
-TEST_F(BadInput, EnvelopeFaultsGetTheirJsonRpcCodes) {
+TEST_P(BadInput, EnvelopeFaultsGetTheirJsonRpcCodes) {
   const std::vector<EnvelopeCase> cases{
       {"malformed JSON", R"({"jsonrpc":"2.0","id":1,"method":"GetServico",)", -32700, {}},
       {"not JSON at all", "GetServico(0001)", -32700, {}},
@@ -56,7 +52,7 @@ TEST_F(BadInput, EnvelopeFaultsGetTheirJsonRpcCodes) {
   };
   for (const EnvelopeCase& c : cases) {
     SCOPED_TRACE(c.what);
-    const RpcAnswer a = client_.Post(c.body);
+    const RpcAnswer a = client_->Post(c.body);
     EXPECT_EQ(a.Http, 200);
     ASSERT_TRUE(a.HasError()) << a.Raw;
     EXPECT_EQ(a.ErrorCode(), c.code);
@@ -72,7 +68,7 @@ struct ArgumentCase {
   const char* message;
 };
 
-TEST_F(BadInput, WrongArgumentCountsAndKindsAreRefusedBeforeAnyRead) {
+TEST_P(BadInput, WrongArgumentCountsAndKindsAreRefusedBeforeAnyRead) {
   auto packet = std::make_shared<const DataPacket>();
   const std::vector<ArgumentCase> cases{
       {"GetCompanhia", {"0001", Day(10)}, "GetCompanhia takes 3 arguments, not 2"},
@@ -88,7 +84,7 @@ TEST_F(BadInput, WrongArgumentCountsAndKindsAreRefusedBeforeAnyRead) {
   };
   for (const ArgumentCase& c : cases) {
     SCOPED_TRACE(c.method);
-    const RpcAnswer a = client_.Call(c.method, c.params);
+    const RpcAnswer a = client_->Call(c.method, c.params);
     ASSERT_TRUE(a.HasError()) << a.Raw;
     EXPECT_EQ(a.ErrorCode(), -32602);
     EXPECT_EQ(a.ErrorMessage(), c.message);
@@ -96,65 +92,65 @@ TEST_F(BadInput, WrongArgumentCountsAndKindsAreRefusedBeforeAnyRead) {
   ExpectStillServing();
 }
 
-TEST_F(BadInput, SqlMetacharactersInTextsAreOnlyData) {
+TEST_P(BadInput, SqlMetacharactersInTextsAreOnlyData) {
   const std::vector<std::string> texts{"' OR '1'='1", "AZL'; DROP TABLE COMPANHIA; --",
                                        "T' OR 'T'='T", "%", "_", "\\\"; DELETE FROM VOO; --",
                                        "AZL\x01", ":sgcia"};
   for (const std::string& t : texts) {
     SCOPED_TRACE(t);
-    EXPECT_TRUE(client_.Call("GetCompanhia", {"0001", Day(10), t}).Packet().Rows.empty());
-    EXPECT_TRUE(client_.Call("GetPesqVoo", {"0001", "AZL", t, Day(10)}).Packet().Rows.empty());
-    EXPECT_TRUE(client_.Call("GetServico", {t, "AZL", "4510", t, Day(10)}).Packet().Rows.empty());
-    EXPECT_TRUE(client_.Call("GetPropVarSg", {t, t}).Packet().Rows.empty());
+    EXPECT_TRUE(client_->Call("GetCompanhia", {"0001", Day(10), t}).Packet().Rows.empty());
+    EXPECT_TRUE(client_->Call("GetPesqVoo", {"0001", "AZL", t, Day(10)}).Packet().Rows.empty());
+    EXPECT_TRUE(client_->Call("GetServico", {t, "AZL", "4510", t, Day(10)}).Packet().Rows.empty());
+    EXPECT_TRUE(client_->Call("GetPropVarSg", {t, t}).Packet().Rows.empty());
     const PacketRow range{"0000000101", t, 300.0, 310.0, 1.0};
-    const DeltaPacket insert{client_.Call("GetPropVarSg", {"0000000101", "0000000003"}).Packet().Fields,
+    const DeltaPacket insert{client_->Call("GetPropVarSg", {"0000000101", "0000000003"}).Packet().Fields,
                              {{ChangeOp::Insert, {}, range}}};
-    const RpcAnswer a = client_.Call("SetPropVarSg", {Variant(std::make_shared<const DeltaPacket>(insert))});
+    const RpcAnswer a = client_->Call("SetPropVarSg", {Variant(std::make_shared<const DeltaPacket>(insert))});
     EXPECT_TRUE(a.HasError() || a.Status() == "error") << a.Raw;
   }
-  EXPECT_EQ(server_.QueryText("SELECT COUNT(*) FROM COMPANHIA"), "3");
-  EXPECT_EQ(server_.QueryText("SELECT COUNT(*) FROM VOO"), "6");
-  EXPECT_EQ(server_.QueryText("SELECT COUNT(*) FROM PROPVAR_SUBGRUPO"), "3");
+  EXPECT_EQ(server_->QueryText("SELECT COUNT(*) FROM COMPANHIA"), "3");
+  EXPECT_EQ(server_->QueryText("SELECT COUNT(*) FROM VOO"), "6");
+  EXPECT_EQ(server_->QueryText("SELECT COUNT(*) FROM PROPVAR_SUBGRUPO"), "3");
   ExpectStillServing();
 }
 
-TEST_F(BadInput, BadDeltasWriteNothing) {
-  const DataPacket before = client_.Call("GetSubGrupo", kSubGrupoRead).Packet();
+TEST_P(BadInput, BadDeltasWriteNothing) {
+  const DataPacket before = client_->Call("GetSubGrupo", kSubGrupoRead).Packet();
   PacketRow changed = before.Rows[1];
   changed[before.FieldIndex("CONFIGSUBGRUPO")] = Variant(5.0);
   changed[before.FieldIndex("CDCIA")] = Variant("0020");
   DeltaPacket changedKey{before.Fields, {{ChangeOp::Update, before.Rows[1], changed}}};
-  EXPECT_EQ(client_.Call("SetSubGrupo", {Variant(std::make_shared<const DeltaPacket>(changedKey))}).Message(),
+  EXPECT_EQ(client_->Call("SetSubGrupo", {Variant(std::make_shared<const DeltaPacket>(changedKey))}).Message(),
             "Sub-grupo 0000000002 do serviço 0000000101: o campo-chave CDCIA não pode ser alterado.");
-  const RpcAnswer raw = client_.Post(
+  const RpcAnswer raw = client_->Post(
       R"({"jsonrpc":"2.0","id":9,"method":"SetSubGrupo","params":[{"fields":[{"name":"DROP","type":"string","size":4}],"changes":[{"op":"delete","old":["x"]}]}]})");
   EXPECT_EQ(raw.Message(), "Campo desconhecido no pacote de alterações: \"DROP\".");
-  EXPECT_EQ(client_.Call("GetSubGrupo", kSubGrupoRead).Packet(), before);
+  EXPECT_EQ(client_->Call("GetSubGrupo", kSubGrupoRead).Packet(), before);
 }
 
-TEST_F(BadInput, OversizedBodyIsRefusedWith413) {
+TEST_P(BadInput, OversizedBodyIsRefusedWith413) {
   std::string body = R"({"jsonrpc":"2.0","id":1,"method":"GetPropVarSg","params":[")";
   body.append((1 << 20) + 16, 'x');
   body += R"(","1"]})";
-  EXPECT_EQ(client_.Post(body).Http, 413);
-  RpcTestClient fresh(server_.Port());
+  EXPECT_EQ(client_->Post(body).Http, 413);
+  RpcTestClient fresh(server_->Port());
   EXPECT_EQ(fresh.Call("GetCompanhia", {"0001", Day(10), "AZL"}).Status(), "ok");
 }
 
-TEST_F(BadInput, ModulesAndPaths) {
-  const RpcAnswer described = client_.Get(kRpcPath);
+TEST_P(BadInput, ModulesAndPaths) {
+  const RpcAnswer described = client_->Get(kRpcPath);
   EXPECT_EQ(described.Http, 200);
   EXPECT_EQ(described.Raw,
             R"({"module":"Mac03000.rdmManCheckListAb","methods":["GetCompanhia","GetPesqVoo",)"
             R"("GetPesqTrecho","GetServico","GetSubGrupo","SetSubGrupo","GetPropVarSg","GetVdPax",)"
             R"("SetPropVarSg"]})");
-  EXPECT_EQ(client_.Get("/rpc/Mac03000.rdmOutro").Http, 404);
-  const RpcAnswer posted = client_.Post(R"({"jsonrpc":"2.0","id":1,"method":"GetServico","params":[]})",
+  EXPECT_EQ(client_->Get("/rpc/Mac03000.rdmOutro").Http, 404);
+  const RpcAnswer posted = client_->Post(R"({"jsonrpc":"2.0","id":1,"method":"GetServico","params":[]})",
                                         "/rpc/Mac03000.rdmOutro");
   EXPECT_EQ(posted.Http, 404);
   EXPECT_EQ(posted.ErrorCode(), -32601);
-  EXPECT_EQ(client_.Get("/health").Http, 200);
-  EXPECT_EQ(client_.Get("/nada").Http, 404);
+  EXPECT_EQ(client_->Get("/health").Http, 200);
+  EXPECT_EQ(client_->Get("/nada").Http, 404);
 }
 
 TEST(AppServerToken, EveryRequestNeedsTheBearerToken) {

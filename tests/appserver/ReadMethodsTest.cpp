@@ -1,24 +1,13 @@
 // The read methods over HTTP against the real server: packet layouts and row selection.
 #include <gtest/gtest.h>
 
-#include "tests/appserver/CheckListFixture.h"
-#include "tests/appserver/RpcTestClient.h"
-#include "tests/support/TestServer.h"
+#include "tests/appserver/Backends.h"
 
 namespace mac::testing {
 namespace {
 
-class ReadMethods : public ::testing::Test {
-protected:
-  static void SetUpTestSuite() { server_ = new TestServer(kCheckListFixture); }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
-  RpcTestClient client_{server_->Port()};
-  static TestServer* server_;
-};
-TestServer* ReadMethods::server_ = nullptr;
+class ReadMethods : public BackendTest {};
+MAC_ON_EVERY_BACKEND(ReadMethods);
 
 PacketField S(const char* name, int size) { return {name, FieldType::String, size}; }
 PacketField F(const char* name) { return {name, FieldType::Float, 0}; }
@@ -30,7 +19,7 @@ struct LayoutCase {
   std::vector<PacketField> fields;
 };
 
-TEST_F(ReadMethods, EachPacketCarriesTheDeclaredFieldsInOrder) {
+TEST_P(ReadMethods, EachPacketCarriesTheDeclaredFieldsInOrder) {
   const std::vector<LayoutCase> cases{
       {"GetCompanhia", {"0001", Day(10), "T"}, {S("CDCIA", 4), S("SGCIA", 5), S("NMCIA", 50)}},
       {"GetPesqVoo", {"0001", "AZL", "T", Day(10)}, {S("CDFILIAL", 4), S("CDCIA", 4), S("NRVOO", 5)}},
@@ -55,7 +44,7 @@ TEST_F(ReadMethods, EachPacketCarriesTheDeclaredFieldsInOrder) {
   };
   for (const LayoutCase& c : cases) {
     SCOPED_TRACE(c.method);
-    const RpcAnswer a = client_.Call(c.method, c.params);
+    const RpcAnswer a = client_->Call(c.method, c.params);
     ASSERT_EQ(a.Http, 200);
     const DataPacket& p = a.Packet();
     EXPECT_EQ(p.Fields, c.fields);
@@ -71,7 +60,7 @@ struct SelectionCase {
   std::vector<Variant> expected;
 };
 
-TEST_F(ReadMethods, SelectRowsByCodeDayAndTheWideningT) {
+TEST_P(ReadMethods, SelectRowsByCodeDayAndTheWideningT) {
   const std::vector<SelectionCase> cases{
       {"airlines with passengers that day; a 14:30 flight counts, one without passengers not",
        "GetCompanhia", {"0001", Day(10), "T"}, "SGCIA", {"AZL", "TPB"}},
@@ -130,22 +119,22 @@ TEST_F(ReadMethods, SelectRowsByCodeDayAndTheWideningT) {
   };
   for (const SelectionCase& c : cases) {
     SCOPED_TRACE(c.what);
-    const RpcAnswer a = client_.Call(c.method, c.params);
+    const RpcAnswer a = client_->Call(c.method, c.params);
     EXPECT_EQ(Column(a.Packet(), c.field), c.expected);
   }
 }
 
-TEST_F(ReadMethods, ServiceRowJoinsProductNameAndClassAbbreviation) {
-  const DataPacket p = client_.Call("GetServico", {"0001", "AZL", "4510", "0001", Day(10)}).Packet();
+TEST_P(ReadMethods, ServiceRowJoinsProductNameAndClassAbbreviation) {
+  const DataPacket p = client_->Call("GetServico", {"0001", "AZL", "4510", "0001", Day(10)}).Packet();
   ASSERT_EQ(p.Rows.size(), 2u);
   const PacketRow expected{"0001",    "0010", "4510", "0001", Variant(Day(10)), "0000000201",
                            "1020001", "Refeição executiva", "EXE", "0002", 20.0};
   EXPECT_EQ(p.Rows[1], expected);
 }
 
-TEST_F(ReadMethods, SubgroupRowCarriesNullParameterAndProductName) {
+TEST_P(ReadMethods, SubgroupRowCarriesNullParameterAndProductName) {
   const DataPacket p =
-      client_.Call("GetSubGrupo", {"0001", "0010", "4510", "0001", "0001", "0000000101", "10/03/2026"})
+      client_->Call("GetSubGrupo", {"0001", "0010", "4510", "0001", "0001", "0000000101", "10/03/2026"})
           .Packet();
   ASSERT_EQ(p.Rows.size(), 5u);
   const PacketRow expected{"0001", "0010", "4510", "0001", "0001", Variant(Day(10)),
@@ -160,7 +149,7 @@ struct TextArgumentCase {
   const char* message;
 };
 
-TEST_F(ReadMethods, UnreadableTextArgumentsAnswerStatusError) {
+TEST_P(ReadMethods, UnreadableTextArgumentsAnswerStatusError) {
   const std::vector<TextArgumentCase> cases{
       {"GetSubGrupo", {"0001", "0010", "4510", "0001", "0001", "0000000101", "2026-03-10"},
        "Data do vôo inválida: \"2026-03-10\"."},
@@ -172,7 +161,7 @@ TEST_F(ReadMethods, UnreadableTextArgumentsAnswerStatusError) {
   };
   for (const TextArgumentCase& c : cases) {
     SCOPED_TRACE(c.method);
-    const RpcAnswer a = client_.Call(c.method, c.params);
+    const RpcAnswer a = client_->Call(c.method, c.params);
     ASSERT_FALSE(a.HasError()) << a.Raw;
     EXPECT_EQ(a.Status(), "error");
     EXPECT_EQ(a.Message(), c.message);

@@ -57,10 +57,14 @@ TestServer::TestServer(const std::string& fixtureSql, TestServerOptions options)
     : options_(std::move(options)) {
   // A client that vanishes must not end the test process while the server writes to it.
   std::signal(SIGPIPE, SIG_IGN);
-  dir_ = MakeTempDir();
-  dbPath_ = dir_ + "/app.db";
-  db_ = std::make_unique<appserver::Database>(
-      appserver::ParseDatabaseAddress("sqlite:" + dbPath_), options_.Threads + 1);
+  std::string url = options_.DatabaseUrl;
+  if (url.empty()) {
+    dir_ = MakeTempDir();
+    dbPath_ = dir_ + "/app.db";
+    url = "sqlite:" + dbPath_;
+  }
+  db_ = std::make_unique<appserver::Database>(appserver::ParseDatabaseAddress(url),
+                                              options_.Threads + 1);
   appserver::CreateSchema(*db_);
   if (!fixtureSql.empty()) appserver::RunSqlScript(*db_, fixtureSql);
   StartServer(0);
@@ -69,6 +73,7 @@ TestServer::TestServer(const std::string& fixtureSql, TestServerOptions options)
 TestServer::~TestServer() {
   server_.reset();
   db_.reset();
+  if (dir_.empty()) return;
   std::error_code ignored;
   std::filesystem::remove_all(dir_, ignored);
 }

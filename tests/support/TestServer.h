@@ -1,7 +1,8 @@
 #pragma once
 // The real application server (remote data module Mac03000.rdmManCheckListAb) started
 // in-process for a test, on an ephemeral 127.0.0.1 port, over a fresh SQLite database in a
-// temporary directory holding the schema and the test's fixture.
+// temporary directory (or an empty database the test names) holding the schema and the test's
+// fixture.
 //
 //   mac::testing::TestServer server(R"(
 //     INSERT INTO COMPANHIA (CDCIA, SGCIA, NMCIA) VALUES ('0010', 'AZL', 'Azaleia');
@@ -46,6 +47,8 @@ struct TestServerOptions {
   std::string Token;        // when set, requests need "Authorization: Bearer <Token>"
   std::size_t Threads = 4;  // calls served at once
   bool Quiet = true;        // false: the server's call log goes to standard error
+  // An empty database to use instead of the temporary SQLite one ("postgresql://...").
+  std::string DatabaseUrl;
 };
 
 class TestServer {
@@ -62,7 +65,7 @@ public:
 
   const char* Host() const { return "127.0.0.1"; }
   int Port() const { return port_; }
-  std::string DatabasePath() const { return dbPath_; }
+  std::string DatabasePath() const { return dbPath_; }  // empty for a named database
   appserver::Database& Database() { return *db_; }
 
   std::vector<RecordedCall> Calls() const;

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# The PostgreSQL cluster that the server tests share under ctest:
+#   postgres-cluster.sh start DIR   initdb in DIR and start the server on the socket DIR only
+#   postgres-cluster.sh stop DIR    stop it and remove DIR
+# Without PostgreSQL's server programs, start does nothing and the tests skip PostgreSQL.
+set -uo pipefail
+cmd=$1 dir=$2
+bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
+as=()
+[[ $(id -u) -eq 0 ]] && as=(runuser -u postgres --)
+
+case $cmd in
+  start)
+    rm -rf "$dir"
+    [[ -n $bin && -x $bin/initdb ]] || exit 0
+    mkdir -p "$dir" && chmod 700 "$dir"
+    [[ $(id -u) -eq 0 ]] && chown postgres "$dir"
+    "${as[@]}" "$bin/initdb" -D "$dir/data" -A trust -U mac --no-locale -E UTF8 >"$dir/initdb.log" 2>&1 || exit 1
+    "${as[@]}" "$bin/pg_ctl" -D "$dir/data" -w -l "$dir/server.log" \
+      -o "-k $dir -c listen_addresses= -c fsync=off" start >/dev/null || exit 1
+    touch "$dir/ready"
+    ;;
+  stop)
+    [[ -f $dir/ready ]] && "${as[@]}" "$bin/pg_ctl" -D "$dir/data" -m immediate stop >/dev/null 2>&1
+    rm -rf "$dir"
+    ;;
+esac
+exit 0
