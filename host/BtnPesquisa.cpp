@@ -48,7 +48,7 @@ void TBtnPesquisa::Click() {
 
   TDataSet* ds = dataSource_ ? dataSource_->DataSet() : nullptr;
   if (!ds || !ds->Active() || ds->IsEmpty()) {
-    MessageDlg(emptyError_, mtInformation, {mbOK});
+    if (!emptyError_.empty()) MessageDlg(emptyError_, mtInformation, {mbOK});
     return;
   }
 

@@ -25,9 +25,10 @@ public:
   void SetEmptyError(std::string s) { emptyError_ = std::move(s); }
 
   // The lookup: OnBeforePesq (the flag starts true; a handler that sets it false ends the
-  // lookup there); with no row to offer, EmptyError as an information message box; else the
-  // pick list of the visible fields (their display labels and display texts); a pick makes
-  // that row current and fires OnAfterPesq; a cancel does nothing more.
+  // lookup there); with no row to offer, EmptyError as an information message box (none when
+  // it is empty text); else the pick list of the visible fields (their display labels and
+  // display texts); a pick makes that row current and fires OnAfterPesq; a cancel does
+  // nothing more.
   void Click() override;
 
   // The button serving the edit that the user could click now (shown, enabled in all its

@@ -99,6 +99,9 @@ TEST_F(AirlineLookupTest, AClosedDataSetCountsAsEmpty) {
   btpCia->Click();
   ASSERT_EQ(dialogs->Messages().size(), 1u);
   EXPECT_EQ(dialogs->Messages()[0].Type, mtInformation);
+  btpCia->SetEmptyError("");  // nothing to say: no empty box either
+  btpCia->Click();
+  EXPECT_EQ(dialogs->Calls().size(), 1u);
 }
 
 TEST_F(AirlineLookupTest, AHandlerClearingTheFlagEndsTheLookup) {
