@@ -131,6 +131,9 @@ void TControl::Click() {
 TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
 
 TWinControl::~TWinControl() {
+  // The form forgets a focus inside while the way up to it still stands.
+  if (Parent())
+    if (TForm* form = ParentForm()) form->ControlDestroying(this);
   // Children may outlive their parent (they are freed by their owner): they lose it here.
   for (TControl* c : controls_) c->parent_ = nullptr;
   controls_.clear();

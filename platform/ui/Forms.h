@@ -107,6 +107,7 @@ public:
 protected:
   // Called on a form that lies on the destroyed control's way: forget it as focus holder.
   friend class TControl;
+  friend class TWinControl;
   void ControlDestroying(TControl* c);
 
 private:

@@ -150,6 +150,20 @@ TEST_F(FocusEngineTest, SetFocusRefusesWhatCannotTakeTheFocus) {
   EXPECT_THROW(edC->SetFocus(), EInvalidOperation);
 }
 
+TEST_F(FocusEngineTest, AContainerFreedAroundTheFocusTakesTheFocusWithIt) {
+  ASSERT_TRUE(Application().UserFocus(edB2a));
+  delete panB;
+  panB = nullptr;
+  EXPECT_EQ(form->FocusedControl(), form);
+  EXPECT_EQ(form->ActiveControl(), nullptr);
+  EXPECT_EQ(panB2->Parent(), nullptr);
+  delete edB2a;  // owned by the form, freed after the container it lay in
+  edB2a = nullptr;
+  log.events.clear();
+  ASSERT_TRUE(Application().UserFocus(edC));
+  EXPECT_EQ(log.events, std::vector<std::string>{"enter edC"});
+}
+
 class TabOrderTest : public UiTest {
 protected:
   void SetUp() override {
