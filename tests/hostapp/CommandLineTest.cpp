@@ -66,6 +66,7 @@ TEST_F(CommandLineTest, HostThatCannotStartExitsWithTwoAndSaysWhy) {
        ".script: line 3: click: missing NAME"},
       {"script missing", {"--config", Config(okModule), "--script", (dir_.Path() / "none.script").string()},
        "cannot read the script"},
+      // The tests link the library's stand-in for the terminal front end.
       {"no front end", {"--config", Config(okModule)}, "terminal front end is not available"},
       {"bad configuration", {"--config", dir_.Write("bad.toml", "[context]\nserver_port = 0\n").string(), "--script", Script("open\n")},
        "server_port"},
