@@ -292,9 +292,22 @@ void TComboBox::KeyDown(Word& Key, TShiftState Shift) {
   Key = 0;
 }
 
-// With a drop-down list, a typed character picks the next item that starts with it.
+// With a drop-down list, a typed character picks the next item that starts with it; the other
+// styles edit their text at its end.
 void TComboBox::KeyPress(char32_t& Key) {
-  if (style_ != csDropDownList || !IsTypedChar(Key)) return;
+  if (style_ != csDropDownList) {
+    std::string text = editText_;
+    if (Key == U'\b' && !text.empty())
+      text = SpliceChars(text, CharCount(text) - 1, 1, "");
+    else if (IsTypedChar(Key))
+      text += Utf8Encode(Key);
+    if (text == editText_) return;
+    editText_ = text;
+    itemIndex_ = items_.IndexOf(text);
+    if (OnChange) OnChange(this);
+    return;
+  }
+  if (!IsTypedChar(Key)) return;
   const int n = items_.Count();
   for (int step = 1; step <= n; ++step) {
     int i = (itemIndex_ + step + n) % n;

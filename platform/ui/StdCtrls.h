@@ -130,7 +130,8 @@ private:
 enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
 
 // A list of items of which one may be picked. With csDropDownList the text is the picked item
-// or empty. OnChange fires when the user picks another item.
+// or empty; with the other styles the user may also type a text. OnChange fires when the user
+// picks another item or changes the typed text.
 class TComboBox : public TWinControl {
 public:
   explicit TComboBox(TComponent* owner);

@@ -211,6 +211,18 @@ TEST_F(ComboTest, TheUserPicksAfterEnteringAndOnChangeFiresOnAnotherItemOnly) {
   EXPECT_EQ(combo->Text(), "GRU-REC");
 }
 
+TEST_F(ComboTest, AComboWithoutTheListStyleTakesATypedText) {
+  combo->SetStyle(csDropDown);
+  combo->Items().Add("GRU");
+  Application().UserFocus(combo);
+  Application().SendText("gr");
+  Application().SendKey(VK_BACK);
+  Application().SendText("ru");
+  EXPECT_EQ(combo->Text(), "gru");
+  EXPECT_EQ(combo->ItemIndex(), 0);
+  EXPECT_EQ(changes, 5);
+}
+
 TEST_F(ComboTest, ADisabledComboCannotBePicked) {
   combo->Items().Add("GRU-REC");
   combo->SetEnabled(false);
