@@ -179,21 +179,25 @@ void TForm::DoDestroy() {
   if (OnDestroy) OnDestroy(this);
 }
 
-// Returns whether the form is closed; with force it closes even when OnClose says caNone
-// (the input has run out and nothing could ever close it).
+// Returns whether the form is closed. With force (the input has run out, nothing could ever
+// close it otherwise) it closes whatever OnClose says and without asking OnCloseQuery.
 bool TForm::CloseModal(bool force) {
   TCloseAction action = caHide;
-  if (force || CloseQuery()) action = DoClose();
-  else action = caNone;
-  if (action == caNone && !force) {
-    modalResult_ = mrNone;
-    return false;
+  try {
+    if (!force && !CloseQuery()) return false;
+    action = DoClose();
+  } catch (...) {
+    if (force) Hide();
+    throw;
   }
+  if (action == caNone && !force) return false;
   Hide();
   if (action == caFree) Release();
   return true;
 }
 
+// The close of a modal form runs as an input event of its own: a failing close handler is
+// reported and leaves the form open.
 TModalResult TForm::ShowModal() {
   if (Visible() || modal_) throw EInvalidOperation("Cannot make a visible window modal");
   modal_ = true;
@@ -213,15 +217,15 @@ TModalResult TForm::ShowModal() {
     throw;
   }
   while (true) {
-    if (modalResult_ != mrNone && CloseModal(false)) break;
-    if (Application().Terminated()) {
-      if (modalResult_ == mrNone) modalResult_ = mrCancel;
-      CloseModal(true);
-      break;
+    if (modalResult_ != mrNone) {
+      bool closed = false;
+      Application().RunEvent([&] { closed = CloseModal(false); });
+      if (closed) break;
+      modalResult_ = mrNone;
     }
-    if (modalResult_ == mrNone && !Application().ProcessOne()) {
-      modalResult_ = mrCancel;
-      CloseModal(true);
+    if (Application().Terminated() || !Application().ProcessOne()) {
+      if (modalResult_ == mrNone) modalResult_ = mrCancel;
+      Application().RunEvent([&] { CloseModal(true); });
       break;
     }
   }

@@ -125,6 +125,23 @@ TEST_F(FormsTest, OnCloseWithCaNoneKeepsTheModalFormOpen) {
   EXPECT_EQ(closeRequests, 2);
 }
 
+TEST_F(FormsTest, AFailingCloseHandlerIsReportedAndKeepsTheModalFormOpen) {
+  int closeRequests = 0;
+  dialog->OnCloseQuery = [&](TObject*, bool&) {
+    if (++closeRequests == 1) throw EDatabaseError("Quantidade deve ser informada.");
+  };
+  OpenDialogOnClick();
+  source.steps = {
+      [&] { Application().ClickControl(opener); },
+      [&] { Application().ClickControl(dialogButton); },
+      [&] { log.push_back(dialog->Visible() ? "still open" : "closed"); },
+      [&] { Application().ClickControl(dialogButton); },
+  };
+  Application().Run();
+  EXPECT_EQ(log, (std::vector<std::string>{"opened", "still open", "after modal 1 alive"}));
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Quantidade deve ser informada."});
+}
+
 TEST_F(FormsTest, AModalFormClosedWithCaFreeIsDestroyedOnceTheEventThatOpenedItIsOver) {
   dialog->OnClose = [](TObject*, TCloseAction& action) { action = caFree; };
   OpenDialogOnClick();
