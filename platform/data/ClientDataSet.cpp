@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 
 #include "platform/core/Exceptions.h"
@@ -156,13 +157,16 @@ template <typename Packet>
 void TClientDataSet::Load(Packet&& packet) {
   std::vector<Column> plan = PlanColumns(*this, packet);
   CheckRows(*this, packet, plan);
-  bool inPlace = std::is_rvalue_reference_v<Packet&&> && TakesColumnsInPlace(plan, packet.Fields.size());
+  bool wholeRows = TakesColumnsInPlace(plan, packet.Fields.size());
   std::vector<Row> rows(packet.Rows.size());
   for (std::size_t r = 0; r < rows.size(); ++r) {
     rows[r].Id = NewRowId();
     PacketRow& values = rows[r].Values;
-    if (inPlace) {
-      values = std::move(packet.Rows[r]);
+    if (wholeRows) {
+      if constexpr (std::is_rvalue_reference_v<Packet&&>)
+        values = std::move(packet.Rows[r]);  // a packet handed over gives its values up
+      else
+        values = packet.Rows[r];
     } else {
       values.reserve(plan.size());
       for (const Column& c : plan) values.push_back(packet.Rows[r][static_cast<std::size_t>(c.Source)]);
