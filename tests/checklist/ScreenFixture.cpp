@@ -169,6 +169,8 @@ bool ScreenFixture::SelectCell(std::string_view grid, std::string_view field, in
   return ok && selected;
 }
 
+bool ScreenFixture::ClickEllipsis(std::string_view grid) { return Find<TDBGrid>(grid).UserClickEditButton(); }
+
 bool ScreenFixture::PickPage(std::string_view page) {
   bool picked = false;
   TTabSheet& p = Find<TTabSheet>(page);

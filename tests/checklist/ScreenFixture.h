@@ -120,6 +120,8 @@ public:
   bool Choose(std::string_view combo, const std::string& item);
   // A click on the cell of a grid (record numbered from 1) showing that field.
   bool SelectCell(std::string_view grid, std::string_view field, int recNo);
+  // A click on the ellipsis button of the grid's current cell.
+  bool ClickEllipsis(std::string_view grid);
   // Picks a page's tab.
   bool PickPage(std::string_view page);
   // Presses a button of a navigator.

@@ -1,0 +1,430 @@
+// Editing the proportion rule of MAC03000's subgroups against the real server: the type pick
+// list, the parameter's button, the key rules, the checks before a post, the save after it,
+// and the opening of the variable-proportion dialog.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "host/CheckResultServ.h"
+#include "host/NetConnection.h"
+#include "platform/data/ClientDataSet.h"
+#include "platform/text/FormatSettings.h"
+#include "platform/ui/DBGrids.h"
+#include "server/Mac03000Methods.h"
+#include "tests/checklist/ScreenFixture.h"
+
+namespace mac::testing {
+namespace {
+
+const std::vector<std::string> kTypeTexts{"1 por Pax", "Prop. Fixa", "Prop. Variável", "Loading", "Qtde. Fixa"};
+
+// Rows of S1 in kFlightData, in the grid's order.
+enum Row { kSG1 = 1, kSG2, kSG3, kSG4, kSG5 };
+
+class SubGroups : public ::testing::Test {
+protected:
+  SubGroups() { fx.OpenModule(); }
+
+  TDBGrid& Grid() { return fx.Find<TDBGrid>("dbgSubGrupo"); }
+  TClientDataSet& Data() { return fx.Find<TClientDataSet>("cdsSubGrupo"); }
+  TColumn& Column(const char* field) { return *Grid().Columns()[Grid().Columns().IndexOfField(field)]; }
+  std::string Field(const char* name) { return Data().FieldByName(name)->AsString(); }
+
+  void SetType(int row, const std::string& text) {
+    ASSERT_TRUE(fx.SelectCell("dbgSubGrupo", "IDPROPSGPROD", row));
+    ASSERT_TRUE(fx.Choose("dbgSubGrupo", text));
+  }
+  void TypeParameter(int row, const std::string& value) {
+    ASSERT_TRUE(fx.SelectCell("dbgSubGrupo", "CONFIGSUBGRUPO", row));
+    fx.Type(value);
+    fx.Key(VK_RETURN);
+  }
+  void Post() { fx.ClickMenu("mnuGravar"); }
+
+  // What the server holds for a subgroup of S1: its type and parameter, as another user reads
+  // them through a connection of its own.
+  std::pair<std::string, std::optional<double>> Stored(const std::string& subgroup) {
+    TNetConnection other(nullptr);
+    other.SetServerName(rdm::kServerName);
+    other.SetHost(fx.Server().Host());
+    other.SetPort(fx.Server().Port());
+    other.SetThrowException(false);
+    const TServerData data = CheckResultServ(
+        other.AppServer().Call(rdm::GetSubGrupo, {"0001", "0010", "1234", "01", "1", "S1", "18/12/2026"}), true, 0);
+    const DataPacket& p = data.Packet();
+    for (const PacketRow& r : p.Rows)
+      if (r[p.FieldIndex("CDSUBGRUPO")].AsString() == subgroup) {
+        const Variant& param = r[p.FieldIndex("CONFIGSUBGRUPO")];
+        return {r[p.FieldIndex("IDPROPSGPROD")].AsString(),
+                param.IsNull() ? std::nullopt : std::optional<double>(param.AsFloat())};
+      }
+    ADD_FAILURE() << "no subgroup " << subgroup << " on the server";
+    return {};
+  }
+
+  ScreenFixture fx{{.ServerSql = kFlightData}};
+};
+
+TEST_F(SubGroups, GridShowsItsFourColumnsInDesignOrder) {
+  const TColumns& columns = Grid().Columns();
+  ASSERT_EQ(columns.Count(), 4);
+  const std::vector<std::pair<std::string, int>> expected{
+      {"CDARVPROD", -1}, {"NMPRODUTO", 200}, {"IDPROPSGPROD", 80}, {"CONFIGSUBGRUPO", 70}};
+  const std::vector<std::string> titles{"Código", "Descrição", "Proporção", "Configuração"};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(expected[static_cast<std::size_t>(i)].first);
+    EXPECT_EQ(columns[i]->FieldName(), expected[static_cast<std::size_t>(i)].first);
+    EXPECT_EQ(columns[i]->Title().Caption(), titles[static_cast<std::size_t>(i)]);
+    if (expected[static_cast<std::size_t>(i)].second > 0) {
+      EXPECT_EQ(columns[i]->Width(), expected[static_cast<std::size_t>(i)].second);
+    }
+  }
+  EXPECT_EQ(Grid().Options(), (TDBGridOptions{dgEditing, dgTitles, dgColumnResize, dgColLines, dgRowLines, dgTabs,
+                                              dgAlwaysShowSelection, dgConfirmDelete, dgCancelOnExit}));
+}
+
+TEST_F(SubGroups, PickListHoldsTheFiveTypesAfterCreationAndFollowsTheLoads) {
+  EXPECT_EQ(Column("IDPROPSGPROD").PickList().List(), kTypeTexts);
+  ASSERT_TRUE(fx.LoadServices("0001", kFlightDay, "AZL", "1234", "GIG-SSA"));
+  ASSERT_TRUE(fx.PickPage("tshSubGrupo"));
+  ASSERT_TRUE(Data().IsEmpty());
+  EXPECT_TRUE(Column("IDPROPSGPROD").PickList().Empty());
+  EXPECT_EQ(Column("CONFIGSUBGRUPO").ButtonStyle(), cbsAuto);
+  ASSERT_TRUE(fx.LoadServices("0001", kFlightDay, "AZL", "1234", "GRU-GIG"));
+  ASSERT_TRUE(fx.PickPage("tshSubGrupo"));
+  EXPECT_EQ(Column("IDPROPSGPROD").PickList().List(), kTypeTexts);
+}
+
+TEST_F(SubGroups, TypeIsShownAsItsCatalogueText) {
+  ASSERT_TRUE(fx.OpenSubGroups());
+  std::vector<std::string> shown;
+  for (int r = 1; r <= Data().RecordCount(); ++r) {
+    TDataSet::DisplayRecord row(Data(), r);
+    shown.push_back(Data().FieldByName("IDPROPSGPROD")->Text());
+  }
+  EXPECT_EQ(shown, kTypeTexts);
+}
+
+TEST_F(SubGroups, EllipsisShowsExactlyOnVariableRows) {
+  ASSERT_TRUE(fx.OpenSubGroups());
+  auto& button = Column("CONFIGSUBGRUPO");
+  EXPECT_EQ(button.ButtonStyle(), cbsAuto);  // SG1, type "1"
+  ASSERT_TRUE(fx.SelectCell("dbgSubGrupo", "NMPRODUTO", kSG1));
+  fx.Key(VK_DOWN);
+  fx.Key(VK_DOWN);
+  ASSERT_EQ(Field("CDSUBGRUPO"), "SG3");
+  EXPECT_EQ(button.ButtonStyle(), cbsEllipsis);
+  fx.Key(VK_DOWN);
+  EXPECT_EQ(button.ButtonStyle(), cbsAuto);
+  // S2 starts with a variable subgroup.
+  ASSERT_TRUE(fx.Navigate("dbnPadrao", nbNext));
+  ASSERT_EQ(Field("CDSUBGRUPO"), "SG6");
+  EXPECT_EQ(button.ButtonStyle(), cbsEllipsis);
+}
+
+TEST_F(SubGroups, PickingTheVariableTypeShowsTheEllipsisBeforeThePost) {
+  ASSERT_TRUE(fx.OpenSubGroups());
+  SetType(kSG2, "Prop. Variável");
+  EXPECT_EQ(Data().State(), dsEdit);
+  EXPECT_EQ(Field("IDPROPSGPROD"), "3");
+  EXPECT_TRUE(Data().FieldByName("CONFIGSUBGRUPO")->IsNull());
+  EXPECT_EQ(Column("CONFIGSUBGRUPO").ButtonStyle(), cbsEllipsis);
+}
+
+TEST_F(SubGroups, PickingLoadingEmptiesTheParameterAndThePostIsRefused) {
+  ASSERT_TRUE(fx.OpenSubGroups());
+  ASSERT_TRUE(fx.Navigate("dbnPadrao", nbNext));  // S2: SG6 type "3", SG7 type "2" with 50
+  SetType(2, "Loading");
+  EXPECT_TRUE(Data().FieldByName("CONFIGSUBGRUPO")->IsNull());
+  fx.TakeTrace();
+  fx.Server().ClearCalls();
+  Post();
+  EXPECT_EQ(fx.TakeTrace().Messages, std::vector<std::string>{"Valor de Loading deve ser informado."});
+  EXPECT_EQ(Data().State(), dsEdit);
+  EXPECT_TRUE(Grid().Focused());
+  ASSERT_NE(Grid().SelectedField(), nullptr);
+  EXPECT_EQ(Grid().SelectedField()->FieldName(), "CONFIGSUBGRUPO");
+  EXPECT_TRUE(fx.Server().CallsOf("SetSubGrupo").empty());
+}
+
+struct PostCase {
+  const char* Name;
+  const char* Type;       // the text picked in the type column
+  const char* Parameter;  // typed into the parameter cell; null: left empty
+  const char* Refusal;    // null: the row posts and is saved
+  std::optional<double> Saved;
+};
+
+class SubGroupPost : public SubGroups, public ::testing::WithParamInterface<PostCase> {};
+
+TEST_P(SubGroupPost, ChecksTheParameterByTypeThenSavesTheRow) {
+  const PostCase& c = GetParam();
+  ASSERT_TRUE(fx.OpenSubGroups());
+  SetType(kSG2, c.Type);
+  if (c.Parameter) TypeParameter(kSG2, c.Parameter);
+  fx.TakeTrace();
+  fx.Server().ClearCalls();
+  Post();
+  const DialogTrace trace = fx.TakeTrace();
+  if (c.Refusal) {
+    EXPECT_EQ(trace.Messages, std::vector<std::string>{c.Refusal});
+    EXPECT_EQ(Data().State(), dsEdit);
+    EXPECT_TRUE(fx.Server().CallsOf("SetSubGrupo").empty());
+    EXPECT_EQ(Stored("SG2"), (std::pair<std::string, std::optional<double>>{"2", 4.0}));
+    return;
+  }
+  EXPECT_EQ(trace.Messages, std::vector<std::string>{});
+  EXPECT_EQ(trace.Busy, (std::vector<int>{1, -1}));
+  EXPECT_EQ(Data().State(), dsBrowse);
+  EXPECT_EQ(Data().ChangeCount(), 0);
+  ASSERT_EQ(fx.Server().CallsOf("SetSubGrupo").size(), 1u);
+  const auto stored = Stored("SG2");
+  EXPECT_EQ(stored.first, Field("IDPROPSGPROD"));
+  EXPECT_EQ(stored.second, c.Saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ByType, SubGroupPost,
+    ::testing::Values(
+        PostCase{"LoadingEmpty", "Loading", nullptr, "Valor de Loading deve ser informado.", std::nullopt},
+        PostCase{"LoadingZero", "Loading", "0", nullptr, 0.0},
+        PostCase{"LoadingHundred", "Loading", "100", nullptr, 100.0},
+        PostCase{"LoadingFraction", "Loading", "37,5", nullptr, 37.5},
+        PostCase{"LoadingAboveHundred", "Loading", "100,5", "Valor de Loading deve estar entre 0 e 100", std::nullopt},
+        PostCase{"LoadingNegative", "Loading", "-1", "Valor de Loading deve estar entre 0 e 100", std::nullopt},
+        PostCase{"FixedProportionEmpty", "Prop. Fixa", nullptr, "Quantidade deve ser informada.", std::nullopt},
+        PostCase{"FixedProportionZero", "Prop. Fixa", "0", nullptr, 0.0},
+        PostCase{"FixedQuantityEmpty", "Qtde. Fixa", nullptr, "Quantidade deve ser informada.", std::nullopt},
+        PostCase{"FixedQuantityTwelve", "Qtde. Fixa", "12", nullptr, 12.0},
+        PostCase{"PerPassengerEmpty", "1 por Pax", nullptr, nullptr, std::nullopt},
+        PostCase{"VariableEmpty", "Prop. Variável", nullptr, nullptr, std::nullopt}),
+    [](const ::testing::TestParamInfo<PostCase>& info) { return std::string(info.param.Name); });
+
+// Quantities below zero are the server's to refuse: the screen sets no bound for them.
+TEST_F(SubGroups, NegativeQuantitiesPassTheScreensChecks) {
+  ASSERT_TRUE(fx.OpenSubGroups());
+  SetType(kSG5, "Qtde. Fixa");
+  TypeParameter(kSG5, "-3");
+  fx.TakeTrace();
+  Post();
+  EXPECT_EQ(fx.Server().CallsOf("SetSubGrupo").size(), 1u);
+  for (const std::string& m : fx.TakeTrace().Messages) EXPECT_NE(m, "Quantidade deve ser informada.");
+}
+
+TEST_F(SubGroups, PostingARowThatChangesNothingSendsNothing) {
+  ASSERT_TRUE(fx.OpenSubGroups());
+  TypeParameter(kSG2, "4");
+  Post();
+  EXPECT_EQ(Data().State(), dsBrowse);
+  EXPECT_TRUE(fx.Server().CallsOf("SetSubGrupo").empty());
+}
+
+TEST_F(SubGroups, ASaveSendsOnlyTheChangedRow) {
+  ASSERT_TRUE(fx.OpenSubGroups());
+  TypeParameter(kSG4, "50");
+  Post();
+  const auto applies = fx.Server().CallsOf("SetSubGrupo");
+  ASSERT_EQ(applies.size(), 1u);
+  ASSERT_EQ(applies[0].Params.size(), 1u);
+  const DeltaPacket& delta = applies[0].Params[0].AsDelta();
+  ASSERT_EQ(delta.Changes.size(), 1u);
+  EXPECT_EQ(delta.Changes[0].Op, ChangeOp::Update);
+  EXPECT_EQ(delta.Changes[0].New[delta.FieldIndex("CDSUBGRUPO")].AsString(), "SG4");
+  EXPECT_EQ(Stored("SG4"), (std::pair<std::string, std::optional<double>>{"4", 50.0}));
+}
+
+TEST_F(SubGroups, AFailedSaveRestoresTheRowAndItsButtonAndReachesTheHost) {
+  ASSERT_TRUE(fx.OpenSubGroups());
+  fx.Server().InjectFault("SetSubGrupo", TestServer::Fault::StatusError, "Gravação recusada");
+  SetType(kSG3, "Qtde. Fixa");
+  TypeParameter(kSG3, "8");
+  ASSERT_EQ(Column("CONFIGSUBGRUPO").ButtonStyle(), cbsAuto);
+  fx.TakeTrace();
+  Post();
+  const DialogTrace trace = fx.TakeTrace();
+  EXPECT_EQ(trace.Errors, std::vector<std::string>{"Gravação recusada"});
+  EXPECT_EQ(trace.Busy, (std::vector<int>{1, -1}));
+  EXPECT_EQ(Data().State(), dsBrowse);
+  EXPECT_EQ(Data().ChangeCount(), 0);
+  EXPECT_EQ(Field("CDSUBGRUPO"), "SG3");
+  EXPECT_EQ(Field("IDPROPSGPROD"), "3");
+  EXPECT_TRUE(Data().FieldByName("CONFIGSUBGRUPO")->IsNull());
+  EXPECT_EQ(Column("CONFIGSUBGRUPO").ButtonStyle(), cbsEllipsis);
+  EXPECT_EQ(Stored("SG3").first, "3");
+}
+
+TEST_F(SubGroups, CancellingAnEditBringsTheButtonBackWithTheCode) {
+  ASSERT_TRUE(fx.OpenSubGroups());
+  SetType(kSG3, "Prop. Fixa");
+  ASSERT_EQ(Column("CONFIGSUBGRUPO").ButtonStyle(), cbsAuto);
+  fx.ClickMenu("mnuCancelar");
+  EXPECT_EQ(Data().State(), dsBrowse);
+  EXPECT_EQ(Field("IDPROPSGPROD"), "3");
+  EXPECT_EQ(Column("CONFIGSUBGRUPO").ButtonStyle(), cbsEllipsis);
+}
+
+struct KeyCase {
+  const char* Name;
+  int Row;
+  const char* Field;
+  bool IsChar;
+  Word Key;
+  TShiftState Shift;
+  bool Passes;
+};
+
+class SubGroupKeys : public SubGroups, public ::testing::WithParamInterface<KeyCase> {};
+
+// What reaches the grid's own handling after the screen's key handlers.
+TEST_P(SubGroupKeys, OnlyTheParameterOfTypedRulesTakesTyping) {
+  const KeyCase& c = GetParam();
+  ASSERT_TRUE(fx.OpenSubGroups());
+  ASSERT_TRUE(fx.SelectCell("dbgSubGrupo", c.Field, c.Row));
+  bool reached = false;
+  auto keyDown = Grid().OnKeyDown;
+  auto keyPress = Grid().OnKeyPress;
+  Grid().OnKeyDown = [&](TObject* s, Word& k, TShiftState sh) {
+    keyDown(s, k, sh);
+    if (!c.IsChar) reached = k != 0;
+  };
+  Grid().OnKeyPress = [&](TObject* s, char32_t& k) {
+    keyPress(s, k);
+    if (c.IsChar) reached = k != 0;
+  };
+  const std::string before = Data().FieldByName(c.Field)->AsString();
+  if (c.IsChar)
+    fx.Type(std::string(1, static_cast<char>(c.Key)));
+  else
+    fx.Key(c.Key, c.Shift);
+  EXPECT_EQ(reached, c.Passes);
+  if (!c.Passes) {
+    EXPECT_EQ(Data().FieldByName(c.Field)->AsString(), before);
+  }
+  EXPECT_EQ(Data().RecordCount(), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ByColumnAndType, SubGroupKeys,
+    ::testing::Values(
+        KeyCase{"CodeLetter", kSG2, "CDARVPROD", true, 'x', {}, false},
+        KeyCase{"CodeDigit", kSG2, "CDARVPROD", true, '5', {}, false},
+        KeyCase{"CodeEnter", kSG2, "CDARVPROD", true, '\r', {}, true},
+        KeyCase{"CodeBackspace", kSG2, "CDARVPROD", false, VK_BACK, {}, false},
+        KeyCase{"CodeCtrlBackspace", kSG2, "CDARVPROD", false, VK_BACK, {ssCtrl}, false},
+        KeyCase{"NameDelete", kSG2, "NMPRODUTO", false, VK_DELETE, {}, false},
+        KeyCase{"NameShiftDelete", kSG2, "NMPRODUTO", false, VK_DELETE, {ssShift}, false},
+        KeyCase{"NameLetter", kSG2, "NMPRODUTO", true, 'a', {}, false},
+        KeyCase{"TypeDigit", kSG2, "IDPROPSGPROD", true, '4', {}, false},
+        KeyCase{"TypeBackspace", kSG2, "IDPROPSGPROD", false, VK_BACK, {}, false},
+        KeyCase{"TypeCtrlDelete", kSG2, "IDPROPSGPROD", false, VK_DELETE, {ssCtrl}, false},
+        KeyCase{"PerPassengerDigit", kSG1, "CONFIGSUBGRUPO", true, '7', {}, false},
+        KeyCase{"PerPassengerBackspace", kSG1, "CONFIGSUBGRUPO", false, VK_BACK, {}, false},
+        KeyCase{"PerPassengerDelete", kSG1, "CONFIGSUBGRUPO", false, VK_DELETE, {}, false},
+        KeyCase{"PerPassengerEnter", kSG1, "CONFIGSUBGRUPO", true, '\r', {}, true},
+        KeyCase{"VariableDigit", kSG3, "CONFIGSUBGRUPO", true, '7', {}, false},
+        KeyCase{"VariableDelete", kSG3, "CONFIGSUBGRUPO", false, VK_DELETE, {ssShift}, false},
+        KeyCase{"VariableEnter", kSG3, "CONFIGSUBGRUPO", true, '\r', {}, true},
+        KeyCase{"FixedProportionDigit", kSG2, "CONFIGSUBGRUPO", true, '7', {}, true},
+        KeyCase{"FixedProportionLetter", kSG2, "CONFIGSUBGRUPO", true, 'k', {}, true},
+        KeyCase{"FixedProportionBackspace", kSG2, "CONFIGSUBGRUPO", false, VK_BACK, {}, true},
+        KeyCase{"LoadingDelete", kSG4, "CONFIGSUBGRUPO", false, VK_DELETE, {}, true},
+        KeyCase{"FixedQuantityBackspace", kSG5, "CONFIGSUBGRUPO", false, VK_BACK, {ssShift}, true},
+        // Ctrl+Delete would delete the subgroup: nothing on this screen removes one.
+        KeyCase{"FixedQuantityCtrlDelete", kSG5, "CONFIGSUBGRUPO", false, VK_DELETE, {ssCtrl}, false}),
+    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.Name); });
+
+struct AddRowCase {
+  const char* Name;
+  std::function<void(ScreenFixture&)> Attempt;
+};
+
+class SubGroupAddRow : public SubGroups, public ::testing::WithParamInterface<AddRowCase> {};
+
+TEST_P(SubGroupAddRow, LeavesTheRowsUnchangedAndShowsNothing) {
+  ASSERT_TRUE(fx.OpenSubGroups());
+  ASSERT_TRUE(fx.SelectCell("dbgSubGrupo", "CONFIGSUBGRUPO", kSG5));
+  fx.TakeTrace();
+  fx.Server().ClearCalls();
+  GetParam().Attempt(fx);
+  EXPECT_EQ(Data().RecordCount(), 5);
+  EXPECT_EQ(Data().State(), dsBrowse);
+  EXPECT_EQ(Data().ChangeCount(), 0);
+  EXPECT_EQ(fx.TakeTrace().Messages, std::vector<std::string>{});
+  EXPECT_TRUE(fx.Server().CallsOf("SetSubGrupo").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryWay, SubGroupAddRow,
+    ::testing::Values(AddRowCase{"InsertKey", [](ScreenFixture& fx) { fx.Key(VK_INSERT); }},
+                      AddRowCase{"DownPastTheLastRow", [](ScreenFixture& fx) { fx.Key(VK_DOWN); }},
+                      AddRowCase{"IncludeCommand", [](ScreenFixture& fx) { fx.ClickMenu("mnuIncluir"); }},
+                      AddRowCase{"IncludeButton", [](ScreenFixture& fx) { fx.Click("sbtIncluir"); }},
+                      AddRowCase{"DataSetAppend",
+                                 [](ScreenFixture& fx) {
+                                   Application().RunEvent([&] { fx.Find<TDataSet>("cdsSubGrupo").Append(); });
+                                 }},
+                      AddRowCase{"DeleteByGridKey", [](ScreenFixture& fx) { fx.Key(VK_DELETE, {ssCtrl}); }},
+                      AddRowCase{"DeleteCommand", [](ScreenFixture& fx) { fx.ClickMenu("mnuExcluir"); }},
+                      AddRowCase{"DataSetDelete",
+                                 [](ScreenFixture& fx) {
+                                   Application().RunEvent([&] { fx.Find<TDataSet>("cdsSubGrupo").Delete(); });
+                                 }}),
+    [](const ::testing::TestParamInfo<AddRowCase>& info) { return std::string(info.param.Name); });
+
+struct OpenDialogCase {
+  const char* Name;
+  int Row;
+  const char* Field;
+  TShiftState Shift;
+  bool Opens;
+};
+
+class SubGroupF9 : public SubGroups, public ::testing::WithParamInterface<OpenDialogCase> {};
+
+TEST_P(SubGroupF9, OpensTheVariableProportionDialogOnlyFromAnEllipsisCell) {
+  const OpenDialogCase& c = GetParam();
+  ASSERT_TRUE(fx.OpenSubGroups());
+  ASSERT_TRUE(fx.SelectCell("dbgSubGrupo", c.Field, c.Row));
+  std::string shownModally;
+  fx.WhileModal([&] {
+    if (TForm* f = Application().ActiveForm(); f && f->Modal()) shownModally = f->Name();
+  });
+  fx.Server().ClearCalls();
+  fx.Key(VK_F9, c.Shift);
+  EXPECT_EQ(shownModally, c.Opens ? "frmPropSGProd" : "");
+  const auto reads = fx.Server().CallsOf("GetPropVarSg");
+  ASSERT_EQ(reads.size(), c.Opens ? 1u : 0u);
+  if (c.Opens) {
+    EXPECT_EQ(reads[0].Params[0].AsString(), "S1");
+    EXPECT_EQ(reads[0].Params[1].AsString(), "SG3");
+  }
+  EXPECT_EQ(ScreenFixture::FormNamed("frmPropSGProd"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, SubGroupF9,
+    ::testing::Values(OpenDialogCase{"VariableParameter", kSG3, "CONFIGSUBGRUPO", {}, true},
+                      OpenDialogCase{"VariableParameterShift", kSG3, "CONFIGSUBGRUPO", {ssShift}, true},
+                      OpenDialogCase{"VariableParameterCtrl", kSG3, "CONFIGSUBGRUPO", {ssCtrl}, true},
+                      OpenDialogCase{"VariableType", kSG3, "IDPROPSGPROD", {}, false},
+                      OpenDialogCase{"VariableName", kSG3, "NMPRODUTO", {}, false},
+                      OpenDialogCase{"FixedParameter", kSG2, "CONFIGSUBGRUPO", {}, false},
+                      OpenDialogCase{"PerPassengerParameter", kSG1, "CONFIGSUBGRUPO", {ssShift}, false}),
+    [](const ::testing::TestParamInfo<OpenDialogCase>& info) { return std::string(info.param.Name); });
+
+TEST_F(SubGroups, TheEllipsisOpensTheDialogWithoutPostingTheEditInProgress) {
+  ASSERT_TRUE(fx.OpenSubGroups());
+  SetType(kSG2, "Prop. Variável");
+  ASSERT_TRUE(fx.SelectCell("dbgSubGrupo", "CONFIGSUBGRUPO", kSG2));
+  std::string shownModally;
+  fx.WhileModal([&] { shownModally = Application().ActiveForm()->Name(); });
+  ASSERT_TRUE(fx.ClickEllipsis("dbgSubGrupo"));
+  EXPECT_EQ(shownModally, "frmPropSGProd");
+  EXPECT_EQ(Data().State(), dsEdit);
+  EXPECT_EQ(Field("IDPROPSGPROD"), "3");
+  EXPECT_TRUE(fx.Server().CallsOf("SetSubGrupo").empty());
+  EXPECT_EQ(fx.Server().CallsOf("GetSubGrupo").size(), 1u);
+}
+
+}  // namespace
+}  // namespace mac::testing
