@@ -7,8 +7,10 @@
 //           browse, AfterPost
 //   Cancel -> BeforeCancel, AfterCancel
 //   Delete -> BeforeDelete, remove, AfterDelete, AfterScroll
-//   First/Next/Prior/Last/MoveBy/Locate -> post or cancel an open row, BeforeScroll, move,
-//           AfterScroll
+//   First/Next/Prior/Last/MoveBy/Locate -> post or cancel an open row, then, when the current
+//           row changes, BeforeScroll, move, AfterScroll
+// While inserting, the new row stands in the rows at the cursor (RecordCount counts it) until
+// it is posted or cancelled.
 // Every state change is announced to the attached data sources.
 #include <functional>
 #include <string>

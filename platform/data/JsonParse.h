@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 #include <string_view>
+#include <utility>
 
 #include "platform/data/Packet.h"
 
@@ -33,6 +34,14 @@ DataPacket ReadPacket(od::object packet, const char* what);
 DeltaPacket ReadDelta(od::object delta, const char* what);
 
 [[noreturn]] void Malformed(const char* what, simdjson::error_code error);
+
+// The value of a parser result, or EConvertError saying the text is malformed.
+template <typename T, typename Result>
+T Take(Result result, const char* what) {
+  T out;
+  if (auto error = std::move(result).get(out)) Malformed(what, error);
+  return out;
+}
 // "an array", "a text", ... for an error message.
 const char* KindName(od::json_type t);
 

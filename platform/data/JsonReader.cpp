@@ -23,9 +23,7 @@ constexpr int kMaxDepth = 32;
 
 template <typename T, typename Result>
 T Take(Result result) {
-  T out;
-  if (auto error = std::move(result).get(out)) jsonparse::Malformed(kWhat, error);
-  return out;
+  return jsonparse::Take<T>(std::move(result), kWhat);
 }
 
 Variant ReadObject(od::object o, const std::string& path, int depth);

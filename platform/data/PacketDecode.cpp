@@ -47,13 +47,6 @@ void CheckEnd(od::document& doc, const char* what) {
 
 namespace {
 
-template <typename T, typename Result>
-T Take(Result result, const char* what) {
-  T out;
-  if (auto error = std::move(result).get(out)) Malformed(what, error);
-  return out;
-}
-
 [[noreturn]] void Fail(const char* what, const std::string& detail) {
   throw EConvertError(std::string(what) + ": " + detail);
 }
@@ -68,14 +61,9 @@ od::array ArrayOf(od::value v, const char* what, const std::string& name) {
 }
 
 bool ParseFieldType(std::string_view name, FieldType& type) {
-  static constexpr std::pair<std::string_view, FieldType> kTypes[] = {
-      {"string", FieldType::String},
-      {"float", FieldType::Float},
-      {"datetime", FieldType::DateTime},
-      {"integer", FieldType::Integer}};
-  for (const auto& [n, t] : kTypes)
-    if (n == name) {
-      type = t;
+  for (FieldType candidate : {FieldType::String, FieldType::Float, FieldType::DateTime, FieldType::Integer})
+    if (name == FieldTypeName(candidate)) {
+      type = candidate;
       return true;
     }
   return false;
