@@ -61,7 +61,8 @@ int RunHost(const Options& o, std::ostream& out, std::ostream& err) {
   } else {
     frontEnd = MakeTerminalFrontEnd();
     if (!frontEnd) {
-      err << "mac-host: the terminal front end is not available in this build; run a script with --script FILE\n";
+      err << "mac-host: the terminal front end is not available in this build; run a script with --script "
+             "FILE\n";
       return kCannotStart;
     }
   }

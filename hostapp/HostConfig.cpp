@@ -33,9 +33,7 @@ std::string Lower(std::string s) {
   return s;
 }
 
-std::string EnvName(const KeySpec& spec) {
-  return "MAC_HOST_" + Upper(spec.Section) + "_" + Upper(spec.Key);
-}
+std::string EnvName(const KeySpec& spec) { return "MAC_HOST_" + Upper(spec.Section) + "_" + Upper(spec.Key); }
 
 std::string FlagText(bool b) { return b ? "true" : "false"; }
 
@@ -69,11 +67,14 @@ std::filesystem::path Resolve(const std::string& text, const std::filesystem::pa
 // Every key of the configuration; Store receives the value already checked by Normalise.
 const std::vector<KeySpec>& Keys() {
   static const std::vector<KeySpec> keys = {
-      {"context", "branch", ValueKind::Text, [](HostConfig& c, const std::string& v) { c.Context.branch = v; }},
-      {"context", "branch_name", ValueKind::Text, [](HostConfig& c, const std::string& v) { c.Context.branch_name = v; }},
+      {"context", "branch", ValueKind::Text,
+       [](HostConfig& c, const std::string& v) { c.Context.branch = v; }},
+      {"context", "branch_name", ValueKind::Text,
+       [](HostConfig& c, const std::string& v) { c.Context.branch_name = v; }},
       {"context", "branch_fixed", ValueKind::Flag,
        [](HostConfig& c, const std::string& v) { c.Context.branch_fixed = v == "true"; }},
-      {"context", "server_host", ValueKind::Text, [](HostConfig& c, const std::string& v) { c.Context.server_host = v; }},
+      {"context", "server_host", ValueKind::Text,
+       [](HostConfig& c, const std::string& v) { c.Context.server_host = v; }},
       {"context", "server_port", ValueKind::Port,
        [](HostConfig& c, const std::string& v) { c.Context.server_port = std::stoi(v); }},
       {"context", "server_token_file", ValueKind::Path,
@@ -102,13 +103,17 @@ const std::vector<KeySpec>& Keys() {
 std::string Normalise(const KeySpec& spec, const std::string& text, const std::string& where,
                       const std::filesystem::path& base) {
   switch (spec.Kind) {
-    case ValueKind::Flag: return FlagText(ParseFlag(text, where));
-    case ValueKind::Port: return std::to_string(ParsePort(text, where));
-    case ValueKind::Character: return std::string(1, ParseCharacter(text, where));
+    case ValueKind::Flag:
+      return FlagText(ParseFlag(text, where));
+    case ValueKind::Port:
+      return std::to_string(ParsePort(text, where));
+    case ValueKind::Character:
+      return std::string(1, ParseCharacter(text, where));
     case ValueKind::Path:
       if (text.empty()) throw ConfigError(where + ": expected a path, found an empty text");
       return Resolve(text, base).string();
-    case ValueKind::Text: break;
+    case ValueKind::Text:
+      break;
   }
   return text;
 }

@@ -13,7 +13,8 @@ namespace {
 TForm* NextOpenScreen(const TForm* mainWindow, const std::vector<TForm*>& asked) {
   const auto& forms = Application().Forms();
   for (auto it = forms.rbegin(); it != forms.rend(); ++it)
-    if (*it != mainWindow && (*it)->Visible() && std::find(asked.begin(), asked.end(), *it) == asked.end()) return *it;
+    if (*it != mainWindow && (*it)->Visible() && std::find(asked.begin(), asked.end(), *it) == asked.end())
+      return *it;
   return nullptr;
 }
 

@@ -60,7 +60,8 @@ void InitLocalDatabase(const std::filesystem::path& path, bool demo) {
   if (path.has_parent_path()) {
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
-    if (ec) throw LocalDbError(path.parent_path().string() + ": cannot create the directory: " + ec.message());
+    if (ec)
+      throw LocalDbError(path.parent_path().string() + ": cannot create the directory: " + ec.message());
   }
   Db db = Open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
   Execute(db.get(), path, "BEGIN IMMEDIATE");
@@ -85,13 +86,16 @@ void InitLocalDatabase(const std::filesystem::path& path, bool demo) {
 
 void CheckLocalDatabase(const std::filesystem::path& path) {
   if (!std::filesystem::exists(path))
-    throw LocalDbError(path.string() + ": the local database does not exist (create it with mac-host init-local-db)");
+    throw LocalDbError(path.string() +
+                       ": the local database does not exist (create it with mac-host init-local-db)");
   Db db = Open(path, SQLITE_OPEN_READONLY);
-  Statement st = Prepare(db.get(), path, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'FILIAL'");
+  Statement st =
+      Prepare(db.get(), path, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'FILIAL'");
   const int rc = sqlite3_step(st.get());
   if (rc == SQLITE_ROW) return;
   if (rc == SQLITE_DONE)
-    throw LocalDbError(path.string() + ": the local database has no table FILIAL (create it with mac-host init-local-db)");
+    throw LocalDbError(path.string() +
+                       ": the local database has no table FILIAL (create it with mac-host init-local-db)");
   Fail(path, "not a local database", db.get());
 }
 

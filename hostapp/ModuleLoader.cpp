@@ -14,7 +14,8 @@ LoadedModule::LoadedModule(const std::filesystem::path& path) : path_(path) {
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     const char* why = dlerror();
-    throw ModuleLoadError("not a loadable module: " + path.string() + (why ? std::string(" (") + why + ")" : ""));
+    throw ModuleLoadError("not a loadable module: " + path.string() +
+                          (why ? std::string(" (") + why + ")" : ""));
   }
   dlerror();
   void* symbol = dlsym(handle, "IniProc");

@@ -68,19 +68,26 @@ std::optional<std::vector<std::string>> ItemsOf(TComponent* c, const std::string
 
 const char* StateName(TDataSetState s) {
   switch (s) {
-    case dsInactive: return "inactive";
-    case dsBrowse: return "browse";
-    case dsEdit: return "edit";
-    case dsInsert: return "insert";
+    case dsInactive:
+      return "inactive";
+    case dsBrowse:
+      return "browse";
+    case dsEdit:
+      return "edit";
+    case dsInsert:
+      return "insert";
   }
   return "unknown";
 }
 
 const char* AlignmentName(TextAlignment a) {
   switch (a) {
-    case TextAlignment::Left: return "left";
-    case TextAlignment::Right: return "right";
-    case TextAlignment::None: return "none";
+    case TextAlignment::Left:
+      return "left";
+    case TextAlignment::Right:
+      return "right";
+    case TextAlignment::None:
+      return "none";
   }
   return "none";
 }
@@ -90,7 +97,8 @@ DrawnCell PaintCell(TDBGrid& grid, int recNo, const std::string& fieldName) {
   const int column = grid.Columns().IndexOfField(fieldName);
   const int line = recNo - grid.TopRecNo() + 1;
   TDataSet* ds = grid.DataSet();
-  if (column < 0 || !ds || !ds->Active() || recNo > ds->RecordCount() || line < 1 || line > grid.VisibleRowCount())
+  if (column < 0 || !ds || !ds->Active() || recNo > ds->RecordCount() || line < 1 ||
+      line > grid.VisibleRowCount())
     return cell;
   cell.Shown = true;
 

@@ -22,10 +22,14 @@ std::string Flag(bool b) { return b ? "true" : "false"; }
 
 TDataSetState ToState(DataSetStateName s) {
   switch (s) {
-    case DataSetStateName::Inactive: return dsInactive;
-    case DataSetStateName::Browse: return dsBrowse;
-    case DataSetStateName::Edit: return dsEdit;
-    case DataSetStateName::Insert: return dsInsert;
+    case DataSetStateName::Inactive:
+      return dsInactive;
+    case DataSetStateName::Browse:
+      return dsBrowse;
+    case DataSetStateName::Edit:
+      return dsEdit;
+    case DataSetStateName::Insert:
+      return dsInsert;
   }
   return dsInactive;
 }
@@ -104,7 +108,8 @@ Outcome ExpectDataSet(const Step& step) {
 
 Outcome ExpectMessage(const Step& step, const std::vector<std::string>& messages) {
   if (step.Kind == StepKind::ExpectNoMessage)
-    return Compare(messages.empty(), (messages.size() == 1 ? "message " : "messages ") + QuotedList(messages));
+    return Compare(messages.empty(),
+                   (messages.size() == 1 ? "message " : "messages ") + QuotedList(messages));
   const bool shown = std::find(messages.begin(), messages.end(), step.Value) != messages.end();
   if (messages.empty()) return std::string("no message");
   return Compare(shown, (messages.size() == 1 ? "message " : "messages ") + QuotedList(messages));
@@ -132,27 +137,38 @@ Outcome ExpectButton(const Step& step) {
   const int index = grid->Columns().IndexOfField(step.Field);
   if (index < 0) return step.Name + " has no column " + step.Field;
   const bool ellipsis = grid->Columns()[index]->ShowsEllipsis();
-  return Compare(ellipsis == (step.Button == ButtonKind::Ellipsis), ellipsis ? "button ellipsis" : "button none");
+  return Compare(ellipsis == (step.Button == ButtonKind::Ellipsis),
+                 ellipsis ? "button ellipsis" : "button none");
 }
 
 }  // namespace
 
 std::optional<std::string> CheckExpectation(const Step& step, const std::vector<std::string>& messages) {
   switch (step.Kind) {
-    case StepKind::ExpectFocus: return ExpectFocus(step);
-    case StepKind::ExpectText: return ExpectText(step);
+    case StepKind::ExpectFocus:
+      return ExpectFocus(step);
+    case StepKind::ExpectText:
+      return ExpectText(step);
     case StepKind::ExpectEnabled:
-    case StepKind::ExpectChecked: return ExpectFlag(step);
-    case StepKind::ExpectPage: return ExpectPage(step);
-    case StepKind::ExpectItems: return ExpectItems(step);
+    case StepKind::ExpectChecked:
+      return ExpectFlag(step);
+    case StepKind::ExpectPage:
+      return ExpectPage(step);
+    case StepKind::ExpectItems:
+      return ExpectItems(step);
     case StepKind::ExpectState:
     case StepKind::ExpectRows:
-    case StepKind::ExpectField: return ExpectDataSet(step);
+    case StepKind::ExpectField:
+      return ExpectDataSet(step);
     case StepKind::ExpectMessage:
-    case StepKind::ExpectNoMessage: return ExpectMessage(step, messages);
-    case StepKind::ExpectDrawn: return ExpectDrawn(step);
-    case StepKind::ExpectButton: return ExpectButton(step);
-    default: return std::string("not an expectation");
+    case StepKind::ExpectNoMessage:
+      return ExpectMessage(step, messages);
+    case StepKind::ExpectDrawn:
+      return ExpectDrawn(step);
+    case StepKind::ExpectButton:
+      return ExpectButton(step);
+    default:
+      return std::string("not an expectation");
   }
 }
 

@@ -1,7 +1,7 @@
 #include "hostapp/script/NameLookup.h"
 
-#include "platform/ui/Forms.h"
 #include "platform/text/Utf8.h"
+#include "platform/ui/Forms.h"
 
 namespace mac::hostapp::script {
 namespace {

@@ -3,11 +3,11 @@
 #include "hostapp/script/ComponentDescription.h"
 #include "hostapp/script/Expectations.h"
 #include "hostapp/script/NameLookup.h"
+#include "platform/text/Utf8.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/Menus.h"
-#include "platform/text/Utf8.h"
 #include "platform/ui/StdCtrls.h"
 
 namespace mac::hostapp::script {
@@ -66,7 +66,9 @@ bool TakesInput(const TForm* form) {
 }
 
 // Whether the user can reach the control now: shown and enabled on a form that takes input.
-bool Reachable(const TControl* c) { return c->Showing() && c->EnabledInParents() && TakesInput(c->ParentForm()); }
+bool Reachable(const TControl* c) {
+  return c->Showing() && c->EnabledInParents() && TakesInput(c->ParentForm());
+}
 
 bool Reachable(const TMenuItem* item) {
   const TForm* form = nullptr;
@@ -84,7 +86,8 @@ bool PickListOffers(TDBGrid& grid, const std::string& item) {
 
 bool HasCell(TDBGrid& grid, const std::string& field, int recNo) {
   TDataSet* ds = grid.DataSet();
-  return grid.Columns().IndexOfField(field) >= 0 && ds && ds->Active() && recNo >= 1 && recNo <= ds->RecordCount();
+  return grid.Columns().IndexOfField(field) >= 0 && ds && ds->Active() && recNo >= 1 &&
+         recNo <= ds->RecordCount();
 }
 
 }  // namespace
@@ -92,7 +95,9 @@ bool HasCell(TDBGrid& grid, const std::string& field, int recNo) {
 void ScriptDriver::Run(const Step& step) {
   TApplication& app = Application();
   switch (step.Kind) {
-    case StepKind::Open: app.RunEvent(open_); break;
+    case StepKind::Open:
+      app.RunEvent(open_);
+      break;
     case StepKind::Focus:
       if (auto* c = NamedAs<TWinControl>(step.Name, "control that takes the focus"))
         Attempt(Focusable(c), step.Name + " cannot take the focus", [&] { app.UserFocus(c); });
@@ -100,8 +105,12 @@ void ScriptDriver::Run(const Step& step) {
     case StepKind::Key:
       for (const TKeyStroke& k : step.Keys) app.SendKey(k.Key, k.Shift);
       break;
-    case StepKind::Type: app.SendText(step.Value); break;
-    case StepKind::Click: Click(step); break;
+    case StepKind::Type:
+      app.SendText(step.Value);
+      break;
+    case StepKind::Click:
+      Click(step);
+      break;
     case StepKind::Tab:
       if (auto* page = NamedAs<TTabSheet>(step.Name, "page")) {
         TPageControl* pc = page->PageControl();
@@ -131,8 +140,12 @@ void ScriptDriver::Run(const Step& step) {
                 [&] { grid->UserSelectCell(step.Field, recNo); });
       }
       break;
-    case StepKind::Answer: dialogs_.QueueAnswer(step.ModalResult); break;
-    case StepKind::Lookup: dialogs_.QueuePick(step.Row ? std::optional<int>(*step.Row - 1) : std::nullopt); break;
+    case StepKind::Answer:
+      dialogs_.QueueAnswer(step.ModalResult);
+      break;
+    case StepKind::Lookup:
+      dialogs_.QueuePick(step.Row ? std::optional<int>(*step.Row - 1) : std::nullopt);
+      break;
     case StepKind::Close:
       if (TForm* form = app.ActiveForm())
         app.RunEvent([form] { form->Close(); });
@@ -143,7 +156,9 @@ void ScriptDriver::Run(const Step& step) {
       if (TComponent* c = Named(step.Name))
         for (const std::string& line : Describe(c)) transcript_.Detail(line);
       break;
-    default: Expect(step); break;
+    default:
+      Expect(step);
+      break;
   }
 }
 
@@ -160,7 +175,8 @@ void ScriptDriver::Click(const Step& step) {
               [&] { nav->BtnClick(button); });
     } else if (auto* grid = dynamic_cast<TDBGrid*>(c); grid && SameText(q.Part, "ellipsis")) {
       TColumn* column = grid->SelectedColumn();
-      Attempt(Focusable(grid) && column && column->ShowsEllipsis(), "the current cell of " + q.Owner + " has no ellipsis button",
+      Attempt(Focusable(grid) && column && column->ShowsEllipsis(),
+              "the current cell of " + q.Owner + " has no ellipsis button",
               [&] { grid->UserClickEditButton(); });
     } else {
       Fail(step.Name + " names no navigator button or grid ellipsis");
@@ -170,7 +186,8 @@ void ScriptDriver::Click(const Step& step) {
   if (auto* item = dynamic_cast<TMenuItem*>(c))
     Attempt(Reachable(item), "the menu item " + step.Name + " is disabled", [&] { app.ClickMenuItem(item); });
   else if (auto* control = dynamic_cast<TControl*>(c))
-    Attempt(Reachable(control), step.Name + " is hidden, disabled or behind a modal form", [&] { app.ClickControl(control); });
+    Attempt(Reachable(control), step.Name + " is hidden, disabled or behind a modal form",
+            [&] { app.ClickControl(control); });
   else
     Fail(step.Name + " cannot be clicked");
 }

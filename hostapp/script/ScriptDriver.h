@@ -19,7 +19,8 @@ public:
   // open runs for the step "open" (the host opens its module there). The dialog service is
   // the one the application uses: its calls go to the transcript, and the steps answer and
   // lookup fill its queues.
-  ScriptDriver(std::vector<Step> steps, THeadlessDialogs& dialogs, std::ostream& out, std::function<void()> open);
+  ScriptDriver(std::vector<Step> steps, THeadlessDialogs& dialogs, std::ostream& out,
+               std::function<void()> open);
   ~ScriptDriver() override;
   ScriptDriver(const ScriptDriver&) = delete;
   ScriptDriver& operator=(const ScriptDriver&) = delete;

@@ -72,7 +72,9 @@ public:
   StepReader(std::vector<Token> tokens, int line, std::string what)
       : tokens_(std::move(tokens)), line_(line), what_(std::move(what)) {}
 
-  [[noreturn]] void Fail(const std::string& message) const { throw ScriptSyntaxError(line_, what_ + ": " + message); }
+  [[noreturn]] void Fail(const std::string& message) const {
+    throw ScriptSyntaxError(line_, what_ + ": " + message);
+  }
 
   bool AtEnd() const { return pos_ == tokens_.size(); }
 
@@ -95,7 +97,9 @@ public:
   int Number(const char* role, int minimum) {
     const std::string w = Word(role);
     const auto value = WholeNumber(w, minimum);
-    if (!value) Fail(std::string("expected ") + role + " (a whole number from " + std::to_string(minimum) + "), found " + w);
+    if (!value)
+      Fail(std::string("expected ") + role + " (a whole number from " + std::to_string(minimum) +
+           "), found " + w);
     return *value;
   }
 
@@ -110,7 +114,9 @@ public:
   }
 
   void End() {
-    if (!AtEnd()) Fail("unexpected " + std::string(tokens_[pos_].Quoted ? "text \"" + tokens_[pos_].Text + "\"" : tokens_[pos_].Text));
+    if (!AtEnd())
+      Fail("unexpected " +
+           std::string(tokens_[pos_].Quoted ? "text \"" + tokens_[pos_].Text + "\"" : tokens_[pos_].Text));
   }
 
 private:
@@ -159,9 +165,9 @@ void ParseExpect(StepReader& r, Step& step) {
     step.Kind = StepKind::ExpectState;
     step.Name = r.Word("DATASET");
     step.State = r.Choice<DataSetStateName>("the state", {{"inactive", DataSetStateName::Inactive},
-                                                           {"browse", DataSetStateName::Browse},
-                                                           {"edit", DataSetStateName::Edit},
-                                                           {"insert", DataSetStateName::Insert}});
+                                                          {"browse", DataSetStateName::Browse},
+                                                          {"edit", DataSetStateName::Edit},
+                                                          {"insert", DataSetStateName::Insert}});
   } else if (what == "rows") {
     step.Kind = StepKind::ExpectRows;
     step.Name = r.Word("DATASET");
@@ -183,15 +189,18 @@ void ParseExpect(StepReader& r, Step& step) {
     step.Field = r.Word("FIELD");
     step.Value = r.Text("the text");
     step.Alignment = r.Choice<TextAlignment>(
-        "the alignment", {{"left", TextAlignment::Left}, {"right", TextAlignment::Right}, {"none", TextAlignment::None}});
+        "the alignment",
+        {{"left", TextAlignment::Left}, {"right", TextAlignment::Right}, {"none", TextAlignment::None}});
   } else if (what == "button") {
     step.Kind = StepKind::ExpectButton;
     step.Name = r.Word("GRID.FIELD");
     SplitQualified(r, step, true);
-    step.Button = r.Choice<ButtonKind>("the button", {{"ellipsis", ButtonKind::Ellipsis}, {"none", ButtonKind::None}});
+    step.Button =
+        r.Choice<ButtonKind>("the button", {{"ellipsis", ButtonKind::Ellipsis}, {"none", ButtonKind::None}});
   } else {
     r.Fail("unknown expectation " + what +
-           " (focus, text, enabled, checked, page, items, state, rows, field, message, nomessage, drawn, button)");
+           " (focus, text, enabled, checked, page, items, state, rows, field, message, nomessage, drawn, "
+           "button)");
   }
 }
 
@@ -199,7 +208,7 @@ void ParseStep(StepReader& r, Step& step, const std::string& verb) {
   if (verb == "open" || verb == "close") {
     step.Kind = verb == "open" ? StepKind::Open : StepKind::Close;
   } else if (verb == "focus" || verb == "click" || verb == "tab" || verb == "show") {
-    step.Kind = verb == "focus" ? StepKind::Focus
+    step.Kind = verb == "focus"   ? StepKind::Focus
                 : verb == "click" ? StepKind::Click
                 : verb == "tab"   ? StepKind::Tab
                                   : StepKind::Show;
@@ -253,13 +262,15 @@ std::vector<Step> ParseScript(std::string_view text) {
   std::size_t start = 0;
   while (start <= text.size()) {
     const auto nl = text.find('\n', start);
-    const std::string_view line = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+    const std::string_view line =
+        text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
     ++lineNo;
     Step step;
     step.Line = lineNo;
     std::vector<Token> tokens = Tokenize(line, lineNo, step.Text);
     if (!tokens.empty()) {
-      if (tokens.front().Quoted) throw ScriptSyntaxError(lineNo, "a step starts with its name, found \"" + tokens.front().Text + "\"");
+      if (tokens.front().Quoted)
+        throw ScriptSyntaxError(lineNo, "a step starts with its name, found \"" + tokens.front().Text + "\"");
       const std::string verb = tokens.front().Text;
       tokens.erase(tokens.begin());
       StepReader reader(std::move(tokens), lineNo, verb);

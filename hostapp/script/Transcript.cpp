@@ -29,10 +29,18 @@ void Transcript::DialogCall(const TDialogCall& call) {
     case TDialogCallKind::MessageBox:
       Line("message " + std::string(MsgDlgTypeName(call.Type)) + " " + Quote(call.Text));
       break;
-    case TDialogCallKind::Exception: Line("error " + Quote(call.Text)); break;
-    case TDialogCallKind::PickList: Line("lookup " + Quote(call.Title) + " " + std::to_string(call.RowCount)); break;
-    case TDialogCallKind::BusyOn: Line("busy " + std::to_string(call.BusyKind)); break;
-    case TDialogCallKind::BusyOff: Line("busy off"); break;
+    case TDialogCallKind::Exception:
+      Line("error " + Quote(call.Text));
+      break;
+    case TDialogCallKind::PickList:
+      Line("lookup " + Quote(call.Title) + " " + std::to_string(call.RowCount));
+      break;
+    case TDialogCallKind::BusyOn:
+      Line("busy " + std::to_string(call.BusyKind));
+      break;
+    case TDialogCallKind::BusyOff:
+      Line("busy off");
+      break;
   }
 }
 

@@ -17,13 +17,13 @@ class Transcript {
 public:
   explicit Transcript(std::ostream& out) : out_(out) {}
 
-  void Step(std::string_view text);                  // > step
-  void DialogCall(const TDialogCall& call);          // message / error / lookup / busy
-  void ExpectOk();                                   // expect ok
-  void ExpectFailed(std::string_view found);         // expect FAILED: <what was found>
-  void StepFailed(std::string_view why);             // step FAILED: <why>
-  void Refused(std::string_view why);                // refused: <why>
-  void Detail(std::string_view line);                // a line of show, indented
+  void Step(std::string_view text);           // > step
+  void DialogCall(const TDialogCall& call);   // message / error / lookup / busy
+  void ExpectOk();                            // expect ok
+  void ExpectFailed(std::string_view found);  // expect FAILED: <what was found>
+  void StepFailed(std::string_view why);      // step FAILED: <why>
+  void Refused(std::string_view why);         // refused: <why>
+  void Detail(std::string_view line);         // a line of show, indented
 
 private:
   void Line(std::string_view text);

@@ -57,21 +57,30 @@ TEST_F(CommandLineTest, HostThatCannotStartExitsWithTwoAndSaysWhy) {
     std::vector<std::string> Args;
     const char* ErrPart;
   } cases[] = {
-      {"missing module", {"--config", Config((dir_.Path() / "absent.so").string()), "--script", Script("open\n")},
+      {"missing module",
+       {"--config", Config((dir_.Path() / "absent.so").string()), "--script", Script("open\n")},
        "module not found"},
-      {"not a module", {"--config", Config(dir_.Write("text.so", "text").string()), "--script", Script("open\n")},
+      {"not a module",
+       {"--config", Config(dir_.Write("text.so", "text").string()), "--script", Script("open\n")},
        "not a loadable module"},
-      {"no IniProc", {"--config", Config(HOSTAPP_TEST_NO_ENTRY), "--script", Script("open\n")}, "exports no IniProc"},
-      {"script syntax", {"--config", Config(okModule), "--script", Script("open\n\nclick\n")},
+      {"no IniProc",
+       {"--config", Config(HOSTAPP_TEST_NO_ENTRY), "--script", Script("open\n")},
+       "exports no IniProc"},
+      {"script syntax",
+       {"--config", Config(okModule), "--script", Script("open\n\nclick\n")},
        ".script: line 3: click: missing NAME"},
-      {"script missing", {"--config", Config(okModule), "--script", (dir_.Path() / "none.script").string()},
+      {"script missing",
+       {"--config", Config(okModule), "--script", (dir_.Path() / "none.script").string()},
        "cannot read the script"},
       // The tests link the library's stand-in for the terminal front end.
       {"no front end", {"--config", Config(okModule)}, "terminal front end is not available"},
-      {"bad configuration", {"--config", dir_.Write("bad.toml", "[context]\nserver_port = 0\n").string(), "--script", Script("open\n")},
+      {"bad configuration",
+       {"--config", dir_.Write("bad.toml", "[context]\nserver_port = 0\n").string(), "--script",
+        Script("open\n")},
        "server_port"},
       {"no local database",
-       {"--config", dir_.Write("nodb.toml", "[local_db]\npath = \"nowhere.db\"\n").string(), "--script", Script("open\n")},
+       {"--config", dir_.Write("nodb.toml", "[local_db]\npath = \"nowhere.db\"\n").string(), "--script",
+        Script("open\n")},
        "does not exist"},
       {"unknown option", {"--scirpt", "x"}, "--scirpt"},
   };
@@ -92,13 +101,14 @@ TEST_F(CommandLineTest, OpenCallsTheModulesIniProcAndLeavingClosesItsScreens) {
   const int callsBefore = *calls, closedBefore = *closed;
   const std::string config = Config(HOSTAPP_TEST_MODULE);
 
-  const Outcome ok = RunHost({"--config", config, "--script",
-                              Script("open\nclick mnuManCheckList\nshow frmPrincipal\n")});
+  const Outcome ok =
+      RunHost({"--config", config, "--script", Script("open\nclick mnuManCheckList\nshow frmPrincipal\n")});
   EXPECT_EQ(ok.Status, 0) << ok.Err;
-  EXPECT_EQ(ok.Out,
-            "> open\n> click mnuManCheckList\n> show frmPrincipal\n"
-            "  frmPrincipal: text \"Planejamento de Bordo\" enabled showing window maximized active control none"
-            " windows frmTela\n");
+  EXPECT_EQ(
+      ok.Out,
+      "> open\n> click mnuManCheckList\n> show frmPrincipal\n"
+      "  frmPrincipal: text \"Planejamento de Bordo\" enabled showing window maximized active control none"
+      " windows frmTela\n");
   EXPECT_EQ(*calls, callsBefore + 2);
   EXPECT_EQ(*closed, closedBefore + 1);
   EXPECT_TRUE(Application().Forms().empty());
@@ -107,20 +117,23 @@ TEST_F(CommandLineTest, OpenCallsTheModulesIniProcAndLeavingClosesItsScreens) {
 
 TEST_F(CommandLineTest, AFailedExpectationExitsWithOne) {
   const std::string config = Config(HOSTAPP_TEST_MODULE);
-  const Outcome failed = RunHost({"--config", config, "--script", Script("expect text frmPrincipal \"Outro\"\n")});
+  const Outcome failed =
+      RunHost({"--config", config, "--script", Script("expect text frmPrincipal \"Outro\"\n")});
   EXPECT_EQ(failed.Status, 1);
-  EXPECT_EQ(failed.Out, "> expect text frmPrincipal \"Outro\"\nexpect FAILED: text \"Planejamento de Bordo\"\n");
+  EXPECT_EQ(failed.Out,
+            "> expect text frmPrincipal \"Outro\"\nexpect FAILED: text \"Planejamento de Bordo\"\n");
 }
 
 TEST_F(CommandLineTest, TheConfigurationReachesTheHostContextAndTheFormatSettings) {
   InitLocalDatabase(dir_.Path() / "local.db", true);
   dir_.Write("token", "t0k3n-value\n");
   const std::string config =
-      dir_.Write("ctx.toml", std::string("[context]\nbranch = \"0003\"\nbranch_name = \"Cozinha Confins\"\n"
+      dir_.Write("ctx.toml",
+                 std::string("[context]\nbranch = \"0003\"\nbranch_name = \"Cozinha Confins\"\n"
                              "branch_fixed = true\nserver_port = 9123\nserver_token_file = \"token\"\n"
                              "[locale]\ndecimal_separator = \".\"\nthousand_separator = \",\"\n"
                              "[local_db]\npath = \"local.db\"\n[module]\npath = \"") +
-                                 HOSTAPP_TEST_MODULE + "\"\n")
+                     HOSTAPP_TEST_MODULE + "\"\n")
           .string();
   const TFormatSettings saved = FormatSettings();
   const HostContext savedContext = CurrentHostContext();

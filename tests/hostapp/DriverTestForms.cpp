@@ -35,8 +35,8 @@ TTestForm::TTestForm(TComponent* owner) : TForm(owner) {
   edtA = Place<TEdit>(this, this, "edtA", 8);
   edtB = Place<TEdit>(this, this, "edtB", 32);
   cbbTipo = Place<TComboBox>(this, this, "cbbTipo", 56);
-  for (TWinControl* c : {static_cast<TWinControl*>(edtA), static_cast<TWinControl*>(edtB),
-                         static_cast<TWinControl*>(cbbTipo)})
+  for (TWinControl* c :
+       {static_cast<TWinControl*>(edtA), static_cast<TWinControl*>(edtB), static_cast<TWinControl*>(cbbTipo)})
     c->SetTabStop(true);
   cbbTipo->SetStyle(csDropDownList);
   cbbTipo->Items().Assign({"Fixo", "Variável"});

@@ -54,8 +54,9 @@ TEST(LocalDatabase, RunningAgainChangesNothingAndKeepsOtherBranches) {
   TempDir dir;
   const auto db = dir.Path() / "local.db";
   InitLocalDatabase(db, true);
-  Exec(db, "UPDATE FILIAL SET NMFILIAL = 'renamed' WHERE CDFILIAL = '0003';"
-           "INSERT INTO FILIAL VALUES('0009', 'Cozinha Recife')");
+  Exec(db,
+       "UPDATE FILIAL SET NMFILIAL = 'renamed' WHERE CDFILIAL = '0003';"
+       "INSERT INTO FILIAL VALUES('0009', 'Cozinha Recife')");
   InitLocalDatabase(db, true);
   Rows expected = kDemo;
   expected.emplace_back("0009", "Cozinha Recife");
