@@ -1,17 +1,28 @@
 // MAC03000 as the host opens and closes it: one instance at a time, a fresh one after a
-// close, the designed form properties, and the connection it holds while open.
+// close, the designed form properties, the connection it holds while open, and the module's
+// exported surface.
 #include <gtest/gtest.h>
 
-#include "host/FrmPadraoGrid.h"
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <sstream>
+
 #include "host/NetConnection.h"
-#include "platform/data/ClientDataSet.h"
+#include "platform/data/DataSet.h"
+#include "platform/ui/DBGrids.h"
+#include "platform/ui/StdCtrls.h"
 #include "tests/checklist/ScreenFixture.h"
 
 namespace mac::testing {
 namespace {
 
-TEST(Lifecycle, OpensOnceAsDesignedChildScreen) {
-  ScreenFixture fx({.ServerSql = kFlightData});
+class Lifecycle : public ::testing::Test {
+protected:
+  ScreenFixture fx{{.ServerSql = kFlightData}};
+};
+
+TEST_F(Lifecycle, OpensAsTheDesignedChildScreen) {
   TForm* screen = fx.OpenModule();
   ASSERT_NE(screen, nullptr);
   EXPECT_EQ(screen->Caption(), "Manutenção Check List (Abordagem)");
@@ -19,9 +30,118 @@ TEST(Lifecycle, OpensOnceAsDesignedChildScreen) {
   EXPECT_EQ(screen->FormStyle(), fsMDIChild);
   EXPECT_EQ(screen->BoundsRect(), Bounds(336, 136, 544, 388));
   EXPECT_TRUE(screen->Visible());
+  EXPECT_FALSE(screen->Modal());
   EXPECT_EQ(screen->ActiveControl(), &fx.Find<TWinControl>("medFilial"));
   EXPECT_TRUE(fx.Find<TNetConnection>("netManCHeckListAb").Connected());
+  EXPECT_EQ(fx.Find<TNetConnection>("netManCHeckListAb").Port(), fx.Server().Port());
+  EXPECT_EQ(fx.Find<TCustomEdit>("medFilial").Text(), "0001");
+  EXPECT_EQ(fx.Find<TCustomEdit>("edtFilial").Text(), "Cozinha Guarulhos");
+  EXPECT_EQ(Screen().Cursor(), crDefault);
   EXPECT_EQ(fx.TakeTrace().Messages, std::vector<std::string>{});
+}
+
+TEST_F(Lifecycle, ASecondCallShowsTheSameInstanceRestored) {
+  TForm* first = fx.OpenModule();
+  ASSERT_NE(first, nullptr);
+  fx.Focus("medFilial");
+  fx.Type("0002");
+  first->SetWindowState(wsMinimized);
+  TForm* second = fx.OpenModule();
+  EXPECT_EQ(second, first);
+  EXPECT_EQ(ScreenFixture::CountForms("frmManCheckListAb"), 1);
+  EXPECT_EQ(second->WindowState(), wsNormal);
+  // The open instance keeps what the user typed: it was not created again.
+  EXPECT_EQ(fx.Find<TCustomEdit>("medFilial").Text(), "0002");
+}
+
+TEST_F(Lifecycle, ClosingDisconnectsAndTheNextCallBuildsAFreshScreen) {
+  TForm* screen = fx.OpenModule();
+  ASSERT_NE(screen, nullptr);
+  fx.Focus("medFilial");
+  fx.Type("0002");
+  ASSERT_TRUE(fx.CloseForm(*screen));
+  EXPECT_EQ(ScreenFixture::FormNamed("frmManCheckListAb"), nullptr);
+
+  TForm* again = fx.OpenModule();
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(ScreenFixture::CountForms("frmManCheckListAb"), 1);
+  EXPECT_EQ(fx.Find<TCustomEdit>("medFilial").Text(), "0001");
+  EXPECT_TRUE(fx.Find<TNetConnection>("netManCHeckListAb").Connected());
+  EXPECT_EQ(fx.Find<TDBGrid>("dbgSubGrupo").Columns()[2]->PickList().Count(), 5);
+}
+
+TEST_F(Lifecycle, ClosingWithARowInEditSavesNothing) {
+  TForm* screen = fx.OpenModule();
+  ASSERT_TRUE(fx.OpenSubGroups());
+  ASSERT_TRUE(fx.SelectCell("dbgSubGrupo", "CONFIGSUBGRUPO", 2));
+  fx.Type("9");
+  ASSERT_EQ(fx.Find<TDataSet>("cdsSubGrupo").State(), dsEdit);
+  ASSERT_TRUE(fx.CloseForm(*screen));
+  EXPECT_EQ(ScreenFixture::FormNamed("frmManCheckListAb"), nullptr);
+  EXPECT_TRUE(fx.Server().CallsOf("SetSubGrupo").empty());
+}
+
+TEST_F(Lifecycle, AFailedConnectionIsReportedAndTheScreenStillOpensOnce) {
+  fx.Server().Stop();
+  std::vector<TCursor> cursorWhenReported;
+  fx.Dialogs().OnCall = [&](const TDialogCall& call) {
+    if (call.Kind == TDialogCallKind::Exception) cursorWhenReported.push_back(Screen().Cursor());
+  };
+  TForm* screen = fx.OpenModule();
+  fx.Dialogs().OnCall = nullptr;
+  ASSERT_NE(screen, nullptr);
+  EXPECT_TRUE(screen->Visible());
+  EXPECT_EQ(fx.TakeTrace().Errors.size(), 1u);
+  EXPECT_EQ(cursorWhenReported, std::vector<TCursor>{crHourGlass});
+  EXPECT_EQ(Screen().Cursor(), crDefault);
+  // The creation stopped at the connection: no pick list, no branch preset.
+  EXPECT_EQ(fx.Find<TDBGrid>("dbgSubGrupo").Columns()[2]->PickList().Count(), 0);
+  EXPECT_EQ(fx.Find<TCustomEdit>("medFilial").Text(), "");
+  // It is flagged: the next call shows it instead of building another.
+  EXPECT_EQ(fx.OpenModule(), screen);
+  EXPECT_EQ(ScreenFixture::CountForms("frmManCheckListAb"), 1);
+}
+
+TEST_F(Lifecycle, TheVariableProportionDialogIsModalAndBuiltAnewForEachOpening) {
+  fx.OpenModule();
+  ASSERT_TRUE(fx.OpenSubGroups());
+  ASSERT_TRUE(fx.SelectCell("dbgSubGrupo", "CONFIGSUBGRUPO", 3));  // SG3 of S1, type "3"
+  TCursor cursorWhileOpen = crDefault;
+  bool screenTookInput = true;
+  fx.WhileModal([&] {
+    cursorWhileOpen = Screen().Cursor();
+    screenTookInput = Application().AcceptsInput(ScreenFixture::FormNamed("frmManCheckListAb"));
+  });
+  fx.Key(VK_F9);
+  EXPECT_EQ(cursorWhileOpen, crHourGlass);
+  EXPECT_FALSE(screenTookInput);
+  EXPECT_EQ(Screen().Cursor(), crDefault);
+  EXPECT_EQ(ScreenFixture::FormNamed("frmPropSGProd"), nullptr);
+
+  // Opened again for another subgroup: the dialog reads that subgroup's ranges.
+  ASSERT_TRUE(fx.Navigate("dbnPadrao", nbNext));  // S2, first row SG6, type "3"
+  ASSERT_TRUE(fx.SelectCell("dbgSubGrupo", "CONFIGSUBGRUPO", 1));
+  fx.Key(VK_F9);
+  const auto reads = fx.Server().CallsOf("GetPropVarSg");
+  ASSERT_EQ(reads.size(), 2u);
+  EXPECT_EQ(reads[1].Params[0].AsString(), "S2");
+  EXPECT_EQ(reads[1].Params[1].AsString(), "SG6");
+}
+
+// Only the entry the host looks up is exported; the rest of the module stays inside it.
+TEST(ModuleObject, ExportsOnlyIniProc) {
+  std::unique_ptr<FILE, int (*)(FILE*)> nm(popen("nm -D --defined-only " MAC_MODULE_PATH, "r"), pclose);
+  ASSERT_NE(nm, nullptr);
+  std::set<std::string> exported;
+  char line[1024];
+  while (fgets(line, sizeof line, nm.get())) {
+    std::istringstream fields(line);
+    std::string address, type, name;
+    if (!(fields >> address >> type >> name)) continue;
+    // Functions and data of the module's own; the C++ runtime's unique globals are not.
+    if (type == "T" || type == "D" || type == "B" || type == "R") exported.insert(name);
+  }
+  EXPECT_EQ(exported, std::set<std::string>{"IniProc"});
 }
 
 }  // namespace
