@@ -75,10 +75,18 @@ void TfrmPropSGProd::FormClose(TObject* Sender, TCloseAction& Action) {
 // with the message shown. The base close handling cancels whatever is left in edit.
 void TfrmPropSGProd::FormCloseQuery(TObject*, bool& CanClose) {
   if (!IsEditing(cdsPropVarSG->State())) return;
-  if (!cdsPropVarSG->Modified() && !dbgPropVarSG->EditorModified()) return;
+  if (!RangeTyped()) return;
   if (msgPadrao->ShowMsg("Grava", mtConfirmation, mbYesNo, 0) != mrYes) return;
   // The modal loop asks outside any input event: the post runs as one, reported on failure.
   if (!Application().RunEvent([this] { cdsPropVarSG->Post(); })) CanClose = false;
+}
+
+// The keys of a new row are the dialog's own: a new row counts as typed once a number is.
+bool TfrmPropSGProd::RangeTyped() const {
+  if (dbgPropVarSG->EditorModified()) return true;
+  if (cdsPropVarSG->State() == dsEdit) return cdsPropVarSG->Modified();
+  return !cdsPropVarSGQTPAXINI->IsNull() || !cdsPropVarSGQTPAXFIN->IsNull() ||
+         !cdsPropVarSGQTSUBGRUPO->IsNull();
 }
 
 void TfrmPropSGProd::cdsPropVarSGAfterInsert(TDataSet*) {

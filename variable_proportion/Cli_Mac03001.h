@@ -49,6 +49,8 @@ private:
   // The form description: components, their properties and the binding of the handlers.
   void CreateComponents();
   void BindEvents();
+  // Whether the row in edit or insert holds anything the user typed.
+  bool RangeTyped() const;
   // The server check shared by both bounds.
   void VdPax(TFloatField* bound);
 };
