@@ -1,5 +1,6 @@
 #include "hostapp/script/ScriptDriver.h"
 
+#include "host/BtnPesquisa.h"
 #include "hostapp/script/ComponentDescription.h"
 #include "hostapp/script/Expectations.h"
 #include "hostapp/script/NameLookup.h"
@@ -103,7 +104,7 @@ void ScriptDriver::Run(const Step& step) {
         Attempt(Focusable(c), step.Name + " cannot take the focus", [&] { app.UserFocus(c); });
       break;
     case StepKind::Key:
-      for (const TKeyStroke& k : step.Keys) app.SendKey(k.Key, k.Shift);
+      for (const TKeyStroke& k : step.Keys) PressKey(k);
       break;
     case StepKind::Type:
       app.SendText(step.Value);
@@ -160,6 +161,20 @@ void ScriptDriver::Run(const Step& step) {
       Expect(step);
       break;
   }
+}
+
+// As in the terminal front end, F2 in an edit that a lookup button serves presses that
+// button instead of reaching the edit.
+void ScriptDriver::PressKey(const TKeyStroke& k) {
+  TApplication& app = Application();
+  if (k.Key == VK_F2 && k.Shift.Empty()) {
+    TForm* form = app.ActiveForm();
+    if (TBtnPesquisa* lookup = form ? TBtnPesquisa::ForEdit(form->ActiveControl()) : nullptr) {
+      app.ClickControl(lookup);
+      return;
+    }
+  }
+  app.SendKey(k.Key, k.Shift);
 }
 
 void ScriptDriver::Click(const Step& step) {

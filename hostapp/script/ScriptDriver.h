@@ -34,6 +34,7 @@ public:
 
 private:
   void Run(const Step& step);
+  void PressKey(const TKeyStroke& k);
   void Click(const Step& step);
   void Expect(const Step& step);
   // The component a step names; reports the step as failed when there is none (or it is no T).
