@@ -352,21 +352,30 @@ TEST_F(Filter, AFailingServiceReadLeavesTheListClosedAndReachesTheHost) {
   EXPECT_FALSE(fx.Find<TDataSet>("cdsServico").Active());
 }
 
-TEST(FilterLegs, EqualLegTextsUseTheFirstInTheServersOrder) {
-  ScreenFixture fx({.ServerSql = R"(
-INSERT INTO COMPANHIA VALUES ('0010', 'AZL', 'Azaleia');
-INSERT INTO VOO VALUES ('0001', '0010', '1234', '2026-12-18 00:00:00');
-INSERT INTO TRECHO_VOO VALUES ('0001', '0010', '1234', '2026-12-18 00:00:00', '01', 'GRU-GIG', 10);
-INSERT INTO TRECHO_VOO VALUES ('0001', '0010', '1234', '2026-12-18 00:00:00', '02', 'gru-gig', 10);
-)"});
-  fx.OpenModule();
-  fx.Focus("depData");
-  fx.Type(kFlightDay);
-  fx.Tab();
-  fx.Type("AZL");
-  fx.Tab();
-  fx.Type("1234");
-  fx.Tab();
+// A flight AZL 1234 of 0001 with two legs of those texts, and the user on its leg combo.
+class FilterLegs : public ::testing::Test {
+protected:
+  static std::string TwoLegs(const std::string& first, const std::string& second) {
+    return "INSERT INTO COMPANHIA VALUES ('0010', 'AZL', 'Azaleia');\n"
+           "INSERT INTO VOO VALUES ('0001', '0010', '1234', '2026-12-18 00:00:00');\n"
+           "INSERT INTO TRECHO_VOO VALUES ('0001', '0010', '1234', '2026-12-18 00:00:00', '01', '" + first + "', 10);\n"
+           "INSERT INTO TRECHO_VOO VALUES ('0001', '0010', '1234', '2026-12-18 00:00:00', '02', '" + second + "', 10);\n";
+  }
+  void WalkToTheLegs(ScreenFixture& fx) {
+    fx.OpenModule();
+    fx.Focus("depData");
+    fx.Type(kFlightDay);
+    fx.Tab();
+    fx.Type("AZL");
+    fx.Tab();
+    fx.Type("1234");
+    fx.Tab();
+  }
+};
+
+TEST_F(FilterLegs, EqualLegTextsUseTheFirstInTheServersOrder) {
+  ScreenFixture fx({.ServerSql = TwoLegs("GRU-GIG", "gru-gig")});
+  WalkToTheLegs(fx);
   auto& legs = fx.Find<TComboBox>("cbbTrecho");
   ASSERT_EQ(legs.Items().List(), (std::vector<std::string>{"GRU-GIG", "gru-gig"}));
   Application().RunEvent([&] { legs.UserPick(1); });
@@ -376,21 +385,9 @@ INSERT INTO TRECHO_VOO VALUES ('0001', '0010', '1234', '2026-12-18 00:00:00', '0
   EXPECT_EQ(servico[0].Params[3].AsString(), "01");
 }
 
-TEST(FilterLegs, ALegReadWithoutRowsKeepsTheCombo) {
-  ScreenFixture fx({.ServerSql = R"(
-INSERT INTO COMPANHIA VALUES ('0010', 'AZL', 'Azaleia');
-INSERT INTO VOO VALUES ('0001', '0010', '1234', '2026-12-18 00:00:00');
-INSERT INTO TRECHO_VOO VALUES ('0001', '0010', '1234', '2026-12-18 00:00:00', '01', 'GRU-GIG', 10);
-INSERT INTO TRECHO_VOO VALUES ('0001', '0010', '1234', '2026-12-18 00:00:00', '02', 'GIG-SSA', 10);
-)"});
-  fx.OpenModule();
-  fx.Focus("depData");
-  fx.Type(kFlightDay);
-  fx.Tab();
-  fx.Type("AZL");
-  fx.Tab();
-  fx.Type("1234");
-  fx.Tab();
+TEST_F(FilterLegs, ALegReadWithoutRowsKeepsTheCombo) {
+  ScreenFixture fx({.ServerSql = TwoLegs("GRU-GIG", "GIG-SSA")});
+  WalkToTheLegs(fx);
   auto& legs = fx.Find<TComboBox>("cbbTrecho");
   ASSERT_EQ(legs.Items().Count(), 2);
   // Another user removes the flight's legs while the flight lookup's list is open.
@@ -403,6 +400,30 @@ INSERT INTO TRECHO_VOO VALUES ('0001', '0010', '1234', '2026-12-18 00:00:00', '0
   EXPECT_EQ(legs.Items().List(), (std::vector<std::string>{"GRU-GIG", "GIG-SSA"}));
   EXPECT_EQ(legs.Text(), "");
   EXPECT_EQ(fx.Server().CallsOf("GetPesqTrecho").size(), 2u);
+}
+
+// The combo can only offer a leg that the last leg read did not return when that read came
+// back empty and kept the earlier items: such a leg names no leg, and no services are read.
+TEST_F(FilterLegs, APickedLegThatTheLastLegReadDidNotReturnIsRefusedOnLeaving) {
+  ScreenFixture fx({.ServerSql = TwoLegs("GRU-GIG", "GIG-SSA")});
+  WalkToTheLegs(fx);
+  auto& legs = fx.Find<TComboBox>("cbbTrecho");
+  ASSERT_TRUE(legs.Focused());
+  const std::string legsBack =
+      "INSERT INTO TRECHO_VOO VALUES ('0001', '0010', '1234', '2026-12-18 00:00:00', '01', 'GRU-GIG', 10);";
+  fx.Dialogs().OnCall = [&](const TDialogCall& call) {
+    if (call.Kind == TDialogCallKind::PickList) fx.Server().Execute("DELETE FROM TRECHO_VOO;");
+  };
+  fx.PickRow(0);
+  fx.Click("btpVoo");
+  fx.Dialogs().OnCall = nullptr;
+  fx.Server().Execute(legsBack);
+  ASSERT_TRUE(fx.Choose("cbbTrecho", "GRU-GIG"));
+  fx.TakeTrace();
+  fx.Focus("dbgPadrao");
+  EXPECT_EQ(fx.TakeTrace().Messages, std::vector<std::string>{"Trecho deve ser informado."});
+  EXPECT_TRUE(legs.Focused());
+  EXPECT_TRUE(fx.Server().CallsOf("GetServico").empty());
 }
 
 TEST(FilterFixedBranch, BranchControlsAreDisabledYetTheBranchIsStillChecked) {

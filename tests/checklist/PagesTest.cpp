@@ -291,22 +291,7 @@ TEST_P(ServiceGridKeys, OnlyEnterAndNavigationReachTheGrid) {
   const GridKeyCase& c = GetParam();
   fx.OpenModule();
   ASSERT_TRUE(fx.LoadServices("0001", kFlightDay, "AZL", "1234", "GRU-GIG"));
-  auto& grid = fx.Find<TDBGrid>("dbgPadrao");
-  bool reached = false;
-  auto keyDown = grid.OnKeyDown;
-  auto keyPress = grid.OnKeyPress;
-  grid.OnKeyDown = [&](TObject* s, Word& k, TShiftState sh) {
-    keyDown(s, k, sh);
-    if (!c.IsChar) reached = k != 0;
-  };
-  grid.OnKeyPress = [&](TObject* s, char32_t& k) {
-    keyPress(s, k);
-    if (c.IsChar) reached = k != 0;
-  };
-  if (c.IsChar)
-    fx.Type(std::string(1, static_cast<char>(c.Key)));
-  else
-    fx.Key(c.Key, c.Shift);
+  const bool reached = c.IsChar ? fx.CharReachesGrid("dbgPadrao", c.Key) : fx.KeyReachesGrid("dbgPadrao", c.Key, c.Shift);
   EXPECT_EQ(reached, c.Passes);
   EXPECT_EQ(Services().RecordCount(), 2);
 }

@@ -182,6 +182,32 @@ bool ScreenFixture::Navigate(std::string_view navigator, TNavigateBtn button) {
   return Find<TDBNavigator>(navigator).UserClick(button);
 }
 
+bool ScreenFixture::KeyReachesGrid(std::string_view grid, Word key, TShiftState shift) {
+  TDBGrid& g = Find<TDBGrid>(grid);
+  const TKeyEvent handler = g.OnKeyDown;
+  bool reached = false;
+  g.OnKeyDown = [&](TObject* s, Word& k, TShiftState sh) {
+    if (handler) handler(s, k, sh);
+    reached = k != 0;
+  };
+  Key(key, shift);
+  g.OnKeyDown = handler;
+  return reached;
+}
+
+bool ScreenFixture::CharReachesGrid(std::string_view grid, char32_t ch) {
+  TDBGrid& g = Find<TDBGrid>(grid);
+  const TKeyPressEvent handler = g.OnKeyPress;
+  bool reached = false;
+  g.OnKeyPress = [&](TObject* s, char32_t& k) {
+    if (handler) handler(s, k);
+    reached = k != 0;
+  };
+  Application().SendChar(ch);
+  g.OnKeyPress = handler;
+  return reached;
+}
+
 bool ScreenFixture::CloseForm(TForm& form) {
   return Application().RunEvent([&form] { form.Close(); });
 }

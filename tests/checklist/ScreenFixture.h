@@ -129,6 +129,11 @@ public:
   // Closes the form as its close command does (one input event).
   bool CloseForm(TForm& form);
 
+  // A key (or a character) typed into a grid that has the focus, and whether it is still
+  // there once the grid's key event has run: what the grid's own handling then receives.
+  bool KeyReachesGrid(std::string_view grid, Word key, TShiftState shift = {});
+  bool CharReachesGrid(std::string_view grid, char32_t ch);
+
   // Answers for the next message box / lookup pick list.
   void Answer(TModalResult r) { dialogs_.QueueAnswer(r); }
   void PickRow(int row) { dialogs_.QueuePick(row); }

@@ -280,22 +280,8 @@ TEST_P(SubGroupKeys, OnlyTheParameterOfTypedRulesTakesTyping) {
   const KeyCase& c = GetParam();
   ASSERT_TRUE(fx.OpenSubGroups());
   ASSERT_TRUE(fx.SelectCell("dbgSubGrupo", c.Field, c.Row));
-  bool reached = false;
-  auto keyDown = Grid().OnKeyDown;
-  auto keyPress = Grid().OnKeyPress;
-  Grid().OnKeyDown = [&](TObject* s, Word& k, TShiftState sh) {
-    keyDown(s, k, sh);
-    if (!c.IsChar) reached = k != 0;
-  };
-  Grid().OnKeyPress = [&](TObject* s, char32_t& k) {
-    keyPress(s, k);
-    if (c.IsChar) reached = k != 0;
-  };
   const std::string before = Data().FieldByName(c.Field)->AsString();
-  if (c.IsChar)
-    fx.Type(std::string(1, static_cast<char>(c.Key)));
-  else
-    fx.Key(c.Key, c.Shift);
+  const bool reached = c.IsChar ? fx.CharReachesGrid("dbgSubGrupo", c.Key) : fx.KeyReachesGrid("dbgSubGrupo", c.Key, c.Shift);
   EXPECT_EQ(reached, c.Passes);
   if (!c.Passes) {
     EXPECT_EQ(Data().FieldByName(c.Field)->AsString(), before);
