@@ -164,6 +164,32 @@ TEST_F(FocusEngineTest, AContainerFreedAroundTheFocusTakesTheFocusWithIt) {
   EXPECT_EQ(log.events, std::vector<std::string>{"enter edC"});
 }
 
+TEST_F(FocusEngineTest, AButtonClickMovesTheFocusFirstAndASpeedButtonClickLeavesIt) {
+  auto* button = Add<TButton>(form, form, "sbtConfirma");
+  auto* speed = Add<TSpeedButton>(form, form, "btpFilial");
+  std::vector<std::string> clicks;
+  button->OnClick = [&](TObject*) { clicks.push_back("button"); };
+  speed->OnClick = [&](TObject*) { clicks.push_back("speed"); };
+  int exits = 0;
+  bool refuse = true;
+  edA1a->OnExit = [&](TObject*) {
+    ++exits;
+    if (refuse) Abort();
+  };
+  EXPECT_FALSE(Application().ClickControl(button));
+  // The exit was refused: its entry stays the one processed, and the next move runs it again.
+  EXPECT_EQ(form->FocusedControl(), edA1a);
+  EXPECT_TRUE(Application().ClickControl(speed));
+  EXPECT_EQ(exits, 1);
+  refuse = false;
+  EXPECT_TRUE(Application().ClickControl(button));
+  EXPECT_EQ(exits, 2);
+  EXPECT_EQ(form->FocusedControl(), button);
+  speed->SetEnabled(false);
+  EXPECT_FALSE(Application().ClickControl(speed));
+  EXPECT_EQ(clicks, (std::vector<std::string>{"speed", "button"}));
+}
+
 class TabOrderTest : public UiTest {
 protected:
   void SetUp() override {
