@@ -197,7 +197,8 @@ public:
 
   // User entry points. Each first gives the grid the focus through the focus engine, and does
   // nothing more when the focus went elsewhere.
-  // A click on a cell: moves to the record (1-based) and selects the field's column.
+  // A click on a cell: moves to the record (1-based; 0 stays on the current one) and selects
+  // the field's column. Leaving an unmodified new row cancels it, an edited one is posted.
   bool UserSelectCell(std::string_view fieldName, int recNo);
   // A click on the ellipsis button of the current cell: OnEditButtonClick.
   bool UserClickEditButton();

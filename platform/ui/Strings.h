@@ -11,7 +11,7 @@ class TStrings {
 public:
   int Count() const { return static_cast<int>(items_.size()); }
   bool Empty() const { return items_.empty(); }
-  // Bounds-checked: EListError-like EInvalidOperation outside 0..Count-1.
+  // EInvalidOperation outside 0..Count-1.
   const std::string& Strings(int index) const;
   const std::string& operator[](int index) const { return Strings(index); }
   void SetStrings(int index, std::string s);
