@@ -9,7 +9,8 @@
 # host.toml pointing at both; --module sets the module path (a missing file is allowed, for
 # the loader's error path). --expect compares the transcript (standard output) line by line;
 # --status is the exit status wanted (default 0); --stderr-contains checks the diagnostics.
-# --env adds a variable to the host's environment (MAC_HOST_* overrides). Exits 0 when all
+# --env adds a variable to the host's environment (MAC_HOST_* overrides). "@TODAY@" in the
+# script and the expected transcript is today's date (dd/mm/yyyy). Exits 0 when all
 # checks hold, 1 otherwise, printing what differed.
 set -uo pipefail
 
@@ -40,6 +41,16 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+
+# The demo flights are dated around today: "@TODAY@" in a script and in its transcript stands
+# for today's date in the default short date format.
+today=$(date +%d/%m/%Y)
+for file in script expect; do
+  if [[ -n ${!file} ]] && grep -qF '@TODAY@' "${!file}" 2>/dev/null; then
+    sed "s|@TODAY@|$today|g" "${!file}" >"$work/$file.$(basename "${!file}")"
+    printf -v "$file" '%s' "$work/$file.$(basename "${!file}")"
+  fi
+done
 
 free_port() {
   python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
