@@ -52,33 +52,59 @@ for file in script expect; do
   fi
 done
 
+# A loopback port nobody listens on (bash only: the machine may have no other tools).
 free_port() {
-  python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+  local p
+  for _ in $(seq 50); do
+    p=$((20000 + RANDOM % 40000))
+    if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then
+      echo "$p"
+      return 0
+    fi
+  done
+  return 1
 }
 
+# Whether GET /health answers 200.
 server_ready() {
-  python3 - "$1" <<'PY'
-import sys, urllib.request
-try:
-    urllib.request.urlopen(f"http://127.0.0.1:{sys.argv[1]}/health", timeout=1)
-except Exception:
-    sys.exit(1)
-PY
+  (
+    exec 3<>"/dev/tcp/127.0.0.1/$1" || exit 1
+    printf 'GET /health HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n' >&3
+    read -r -t 2 _ status _ <&3
+    [[ $status == 200 ]]
+  ) 2>/dev/null
 }
 
 port=1
-if [[ -n $appserver ]]; then
-  "$appserver" init-db --db "sqlite:$work/app.db" --demo >"$work/init-db.log" 2>&1 ||
-    { echo "init-db failed:"; cat "$work/init-db.log"; exit 1; }
-  port=$(free_port)
+# Starts the server on a free port and waits until it answers; false when it stopped (another
+# test may have taken the port meanwhile) or never answered.
+start_server() {
+  port=$(free_port) || return 1
   "$appserver" serve --listen "127.0.0.1:$port" --db "sqlite:$work/app.db" 2>"$work/appserver.log" &
   server_pid=$!
   for _ in $(seq 100); do
-    server_ready "$port" && break
-    kill -0 "$server_pid" 2>/dev/null || { echo "the application server stopped:"; cat "$work/appserver.log"; exit 1; }
+    server_ready "$port" && return 0
+    if ! kill -0 "$server_pid" 2>/dev/null; then
+      wait "$server_pid" 2>/dev/null
+      server_pid=""
+      return 1
+    fi
     sleep 0.1
   done
-  server_ready "$port" || { echo "the application server did not answer on port $port"; cat "$work/appserver.log"; exit 1; }
+  kill "$server_pid" 2>/dev/null
+  wait "$server_pid" 2>/dev/null
+  server_pid=""
+  return 1
+}
+
+if [[ -n $appserver ]]; then
+  "$appserver" init-db --db "sqlite:$work/app.db" --demo >"$work/init-db.log" 2>&1 ||
+    { echo "init-db failed:"; cat "$work/init-db.log"; exit 1; }
+  started=0
+  for _ in 1 2 3; do
+    start_server && { started=1; break; }
+  done
+  ((started)) || { echo "the application server did not start:"; cat "$work/appserver.log"; exit 1; }
 fi
 
 cat >"$work/host.toml" <<TOML
