@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +65,40 @@ void Report(benchmark::State& state, int rows, std::size_t bytes) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 
+// The mean time of a bare parse of the text, in seconds, taken the way the loop is timed.
+double BareParseSeconds(const std::string& text) {
+  simdjson::padded_string padded(text);
+  simdjson::dom::parser parser;
+  constexpr int kRuns = 20;
+  simdjson::dom::element warm;  // the first parse sizes the parser's buffers
+  if (parser.parse(padded).get(warm)) return 0;
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kRuns; ++i) {
+    simdjson::dom::element root;
+    if (parser.parse(padded).get(root)) return 0;
+    benchmark::DoNotOptimize(root);
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kRuns;
+}
+
+// Times the benchmark loop and reports "vs_parse": the time of one iteration over the bare
+// parse of the same text.
+class AgainstParse {
+public:
+  AgainstParse(benchmark::State& state, const std::string& text)
+      : state_(state), parse_(BareParseSeconds(text)), start_(std::chrono::steady_clock::now()) {}
+  ~AgainstParse() {
+    double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    if (parse_ > 0 && state_.iterations() > 0)
+      state_.counters["vs_parse"] = elapsed / static_cast<double>(state_.iterations()) / parse_;
+  }
+
+private:
+  benchmark::State& state_;
+  double parse_;
+  std::chrono::steady_clock::time_point start_;
+};
+
 void BM_SimdjsonParse(benchmark::State& state) {
   int rows = static_cast<int>(state.range(0));
   simdjson::padded_string text(EncodePacket(ServicePacket(rows)));
@@ -79,7 +114,10 @@ void BM_SimdjsonParse(benchmark::State& state) {
 void BM_DecodePacket(benchmark::State& state) {
   int rows = static_cast<int>(state.range(0));
   std::string text = EncodePacket(ServicePacket(rows));
-  for (auto _ : state) benchmark::DoNotOptimize(DecodePacket(text));
+  {
+    AgainstParse ratio(state, text);
+    for (auto _ : state) benchmark::DoNotOptimize(DecodePacket(text));
+  }
   Report(state, rows, text.size());
 }
 
@@ -90,14 +128,17 @@ void BM_DecodeAndSetData(benchmark::State& state) {
   int rows = static_cast<int>(state.range(0));
   std::string text = EncodePacket(ServicePacket(rows));
   ServiceSet set;
-  for (auto _ : state) {
-    if constexpr (kShared) {
-      auto packet = std::make_shared<const DataPacket>(DecodePacket(text));
-      set.cds->SetData(*packet);
-    } else {
-      set.cds->SetData(DecodePacket(text));
+  {
+    AgainstParse ratio(state, text);
+    for (auto _ : state) {
+      if constexpr (kShared) {
+        auto packet = std::make_shared<const DataPacket>(DecodePacket(text));
+        set.cds->SetData(*packet);
+      } else {
+        set.cds->SetData(DecodePacket(text));
+      }
+      benchmark::DoNotOptimize(set.cds->RecordCount());
     }
-    benchmark::DoNotOptimize(set.cds->RecordCount());
   }
   Report(state, rows, text.size());
 }
