@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 
+#include "host/Harvesk.h"
 #include "host/NetConnection.h"
 #include "platform/data/DataSet.h"
 #include "platform/ui/DBGrids.h"
@@ -38,6 +39,10 @@ TEST_F(Lifecycle, OpensAsTheDesignedChildScreen) {
   EXPECT_EQ(fx.Find<TCustomEdit>("edtFilial").Text(), "Cozinha Guarulhos");
   EXPECT_EQ(Screen().Cursor(), crDefault);
   EXPECT_EQ(fx.TakeTrace().Messages, std::vector<std::string>{});
+  // Both product codes are shown through the host's mask for product codes.
+  EXPECT_EQ(fx.Find<TField>("cdsServicoCDARVPROD").EditMask(), DBPict(0));
+  EXPECT_EQ(fx.Find<TField>("cdsSubGrupoCDARVPROD").EditMask(), DBPict(0));
+  EXPECT_FALSE(DBPict(0).empty());
 }
 
 TEST_F(Lifecycle, ASecondCallShowsTheSameInstanceRestored) {

@@ -3,6 +3,8 @@
 // and the verify command.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "host/FrmPadraoGrid.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/ui/ComCtrls.h"
@@ -76,6 +78,20 @@ TEST_F(Pages, TheTwoPageItemsHeadTheOperationMenu) {
   EXPECT_EQ(operacao.Items(1)->Caption(), "Sub-Grupo");
   EXPECT_TRUE(operacao.Items(2)->IsLine());
   EXPECT_EQ(fx.Find<TTabSheet>("tshPadrao").Caption(), "Serviço");
+  const TColumns& services = fx.Find<TDBGrid>("dbgPadrao").Columns();
+  ASSERT_EQ(services.Count(), 4);
+  const std::vector<std::tuple<std::string, std::string, int>> columns{
+      {"CDARVPROD", "Código", 100}, {"NMPRODUTO", "Descrição", 200}, {"SGCLASSE", "Classe", -1},
+      {"QTSERVPREVPROD", "Quantidade", 60}};
+  for (int i = 0; i < 4; ++i) {
+    const auto& [field, title, width] = columns[static_cast<std::size_t>(i)];
+    SCOPED_TRACE(field);
+    EXPECT_EQ(services[i]->FieldName(), field);
+    EXPECT_EQ(services[i]->Title().Caption(), title);
+    if (width > 0) {
+      EXPECT_EQ(services[i]->Width(), width);
+    }
+  }
   EXPECT_EQ(fx.Find<TTabSheet>("tshSubGrupo").Caption(), "Sub-Grupo");
 }
 
