@@ -133,6 +133,8 @@ TEST_F(ServerChecks, ChangedQuantityIsSavedWithoutACheck) {
     ASSERT_TRUE(fx.SelectCell("dbgPropVarSG", "QTSUBGRUPO", 2));
     fx.Type("8");
     EXPECT_EQ(Ranges().State(), dsEdit);
+    EXPECT_TRUE(Confirma().Enabled());
+    EXPECT_FALSE(Excluir().Enabled());
     fx.Click("sbtConfirma");
     EXPECT_EQ(fx.TakeTrace().Errors, Strings{});
     EXPECT_EQ(Shown(), (Strings{"1-50:2", "51-100:8"}));
