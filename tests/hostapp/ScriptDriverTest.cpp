@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      "expect text edtB \"0002\"\n"
                                      "lookup cancel\n"
                                      "click btnLookup\n"
-                                     "expect text edtB \"0002\"\n",
+                                     "expect text EDTB \"0002\"   # names match without regard to case\n",
                                      "> open\n"
                                      "> answer No\n"
                                      "> click btnAsk\n"
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      "> lookup cancel\n"
                                      "> click btnLookup\n"
                                      "lookup \"Filiais\" 3\n"
-                                     "> expect text edtB \"0002\"\n"
+                                     "> expect text EDTB \"0002\"\n"
                                      "expect ok\n",
                                      0},
                       TranscriptCase{"FocusKeysAndMessagesSinceTheLastCheck",
