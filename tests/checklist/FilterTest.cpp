@@ -28,6 +28,16 @@ std::vector<std::string> Methods(const std::vector<RecordedCall>& calls) {
   return names;
 }
 
+// From the date edit on: today's flight AZL 1234, tabbing into the leg combo.
+void TypeDateAirlineAndFlight(ScreenFixture& fx) {
+  fx.Type(kFlightDay);
+  fx.Tab();
+  fx.Type("AZL");
+  fx.Tab();
+  fx.Type("1234");
+  fx.Tab();
+}
+
 class Filter : public ::testing::Test {
 protected:
   Filter() { fx.OpenModule(); }
@@ -37,12 +47,7 @@ protected:
     fx.Focus("medFilial");
     fx.Type("0001");
     fx.Tab();
-    fx.Type(kFlightDay);
-    fx.Tab();
-    fx.Type("AZL");
-    fx.Tab();
-    fx.Type("1234");
-    fx.Tab();
+    TypeDateAirlineAndFlight(fx);
     fx.Choose("cbbTrecho", "GRU-GIG");
   }
 
@@ -364,12 +369,7 @@ protected:
   void WalkToTheLegs(ScreenFixture& fx) {
     fx.OpenModule();
     fx.Focus("depData");
-    fx.Type(kFlightDay);
-    fx.Tab();
-    fx.Type("AZL");
-    fx.Tab();
-    fx.Type("1234");
-    fx.Tab();
+    TypeDateAirlineAndFlight(fx);
   }
 };
 
