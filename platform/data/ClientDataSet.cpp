@@ -105,24 +105,22 @@ bool Fits(const Variant& v, const Column& c) {
   }
 }
 
-void CheckRows(const TDataSet& ds, const DataPacket& packet, const std::vector<Column>& plan) {
-  std::size_t width = packet.Fields.size();
-  for (std::size_t r = 0; r < packet.Rows.size(); ++r) {
-    const PacketRow& row = packet.Rows[r];
-    auto where = [&] { return "row " + std::to_string(r + 1) + ": "; };
-    if (row.size() != width)
-      BadPacket(ds, where() + std::to_string(row.size()) + " values for " + std::to_string(width) + " fields");
-    for (const Column& c : plan) {
-      const Variant& v = row[static_cast<std::size_t>(c.Source)];
-      if (!Fits(v, c))
-        BadPacket(ds, where() + "field '" + *c.Name + "' needs " + ExpectedKind(c.Target) +
-                          (c.Target == FieldType::String ? "" : " (finite)"));
-      // Bytes bound characters from above, so only long texts need counting.
-      if (c.Size > 0 && v.Type() == VarType::String && v.AsString().size() > static_cast<std::size_t>(c.Size) &&
-          Utf8Length(v.AsString()) > static_cast<std::size_t>(c.Size))
-        BadPacket(ds, where() + "field '" + *c.Name + "' holds more than " + std::to_string(c.Size) +
-                          " characters");
-    }
+// Checks a row as the data set would hold it (values in field order) and widens integers of
+// floating-point fields.
+void CheckRow(const TDataSet& ds, PacketRow& values, const std::vector<Column>& plan, std::size_t number) {
+  auto where = [&] { return "row " + std::to_string(number) + ": "; };
+  for (std::size_t i = 0; i < plan.size(); ++i) {
+    const Column& c = plan[i];
+    Variant& v = values[i];
+    if (!Fits(v, c))
+      BadPacket(ds, where() + "field '" + *c.Name + "' needs " + ExpectedKind(c.Target) +
+                        (c.Target == FieldType::String ? "" : " (finite)"));
+    // Bytes bound characters from above, so only long texts need counting.
+    if (c.Size > 0 && v.Type() == VarType::String && v.AsString().size() > static_cast<std::size_t>(c.Size) &&
+        Utf8Length(v.AsString()) > static_cast<std::size_t>(c.Size))
+      BadPacket(ds, where() + "field '" + *c.Name + "' holds more than " + std::to_string(c.Size) +
+                        " characters");
+    if (c.Target == FieldType::Float && v.Type() == VarType::Integer) v = Variant(v.AsFloat());
   }
 }
 
@@ -155,11 +153,15 @@ void TClientDataSet::SetData(DataPacket&& packet) { Load(std::move(packet)); }
 
 template <typename Packet>
 void TClientDataSet::Load(Packet&& packet) {
+  // The new rows are built and checked aside; the data set changes only once all passed.
   std::vector<Column> plan = PlanColumns(*this, packet);
-  CheckRows(*this, packet, plan);
-  bool wholeRows = TakesColumnsInPlace(plan, packet.Fields.size());
+  const std::size_t width = packet.Fields.size();
+  const bool wholeRows = TakesColumnsInPlace(plan, width);
   std::vector<Row> rows(packet.Rows.size());
   for (std::size_t r = 0; r < rows.size(); ++r) {
+    if (packet.Rows[r].size() != width)
+      BadPacket(*this, "row " + std::to_string(r + 1) + ": " + std::to_string(packet.Rows[r].size()) +
+                           " values for " + std::to_string(width) + " fields");
     rows[r].Id = NewRowId();
     PacketRow& values = rows[r].Values;
     if (wholeRows) {
@@ -171,9 +173,7 @@ void TClientDataSet::Load(Packet&& packet) {
       values.reserve(plan.size());
       for (const Column& c : plan) values.push_back(packet.Rows[r][static_cast<std::size_t>(c.Source)]);
     }
-    for (std::size_t i = 0; i < plan.size(); ++i)
-      if (plan[i].Target == FieldType::Float && values[i].Type() == VarType::Integer)
-        values[i] = Variant(values[i].AsFloat());
+    CheckRow(*this, values, plan, r + 1);
   }
   Close();
   if (Fields().empty()) CreateFields(*this, packet);

@@ -24,11 +24,6 @@ const char* TypeName(VarType t) {
   return "value";
 }
 
-[[noreturn]] void WrongKind(VarType have, VarType want) {
-  throw EConvertError(std::string("A ") + TypeName(have) + " value cannot be read as a " +
-                      TypeName(want));
-}
-
 // Packets and objects are shared; two values are equal when what they point to is.
 template <typename T>
 bool SamePointee(const std::shared_ptr<const T>& a, const std::shared_ptr<const T>& b) {
@@ -39,40 +34,19 @@ bool SamePointee(const std::shared_ptr<const T>& a, const std::shared_ptr<const 
 
 }  // namespace
 
-bool Variant::AsBool() const {
-  if (auto* b = std::get_if<bool>(&v_)) return *b;
-  WrongKind(Type(), VarType::Bool);
-}
-
-std::int64_t Variant::AsInteger() const {
-  if (auto* i = std::get_if<std::int64_t>(&v_)) return *i;
-  WrongKind(Type(), VarType::Integer);
-}
-
-double Variant::AsFloat() const {
-  if (auto* d = std::get_if<double>(&v_)) return *d;
-  if (auto* i = std::get_if<std::int64_t>(&v_)) return static_cast<double>(*i);
-  WrongKind(Type(), VarType::Float);
-}
-
-const std::string& Variant::AsString() const {
-  if (auto* s = std::get_if<std::string>(&v_)) return *s;
-  WrongKind(Type(), VarType::String);
-}
-
-TDateTime Variant::AsDateTime() const {
-  if (auto* d = std::get_if<TDateTime>(&v_)) return *d;
-  WrongKind(Type(), VarType::DateTime);
+void Variant::WrongKind(VarType wanted) const {
+  throw EConvertError(std::string("A ") + TypeName(Type()) + " value cannot be read as a " +
+                      TypeName(wanted));
 }
 
 std::shared_ptr<const DataPacket> Variant::PacketPtr() const {
   if (auto* p = std::get_if<std::shared_ptr<const DataPacket>>(&v_); p && *p) return *p;
-  WrongKind(Type(), VarType::Packet);
+  WrongKind(VarType::Packet);
 }
 
 std::shared_ptr<const DeltaPacket> Variant::DeltaPtr() const {
   if (auto* d = std::get_if<std::shared_ptr<const DeltaPacket>>(&v_); d && *d) return *d;
-  WrongKind(Type(), VarType::Delta);
+  WrongKind(VarType::Delta);
 }
 
 const DataPacket& Variant::AsPacket() const { return *PacketPtr(); }
@@ -80,7 +54,7 @@ const DeltaPacket& Variant::AsDelta() const { return *DeltaPtr(); }
 
 const VariantObject& Variant::AsObject() const {
   if (auto* o = std::get_if<std::shared_ptr<const VariantObject>>(&v_); o && *o) return **o;
-  WrongKind(Type(), VarType::Object);
+  WrongKind(VarType::Object);
 }
 
 const Variant& Variant::operator[](const std::string& name) const {

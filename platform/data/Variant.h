@@ -39,12 +39,29 @@ public:
   VarType Type() const { return static_cast<VarType>(v_.index()); }
   bool IsNull() const { return Type() == VarType::Null; }
 
-  // Typed access; each raises EConvertError when the value is of another kind.
-  bool AsBool() const;
-  std::int64_t AsInteger() const;
-  double AsFloat() const;  // integers widen to floating point
-  const std::string& AsString() const;
-  TDateTime AsDateTime() const;
+  // Typed access; each raises EConvertError when the value is of another kind. The scalar
+  // ones are read for every cell a grid paints or a packet carries, so they are inline.
+  bool AsBool() const {
+    if (auto* b = std::get_if<bool>(&v_)) return *b;
+    WrongKind(VarType::Bool);
+  }
+  std::int64_t AsInteger() const {
+    if (auto* i = std::get_if<std::int64_t>(&v_)) return *i;
+    WrongKind(VarType::Integer);
+  }
+  double AsFloat() const {  // integers widen to floating point
+    if (auto* d = std::get_if<double>(&v_)) return *d;
+    if (auto* i = std::get_if<std::int64_t>(&v_)) return static_cast<double>(*i);
+    WrongKind(VarType::Float);
+  }
+  const std::string& AsString() const {
+    if (auto* s = std::get_if<std::string>(&v_)) return *s;
+    WrongKind(VarType::String);
+  }
+  TDateTime AsDateTime() const {
+    if (auto* d = std::get_if<TDateTime>(&v_)) return *d;
+    WrongKind(VarType::DateTime);
+  }
   const DataPacket& AsPacket() const;
   const DeltaPacket& AsDelta() const;
   std::shared_ptr<const DataPacket> PacketPtr() const;
@@ -57,6 +74,7 @@ public:
   friend bool operator==(const Variant& a, const Variant& b);
 
 private:
+  [[noreturn]] void WrongKind(VarType wanted) const;
   std::variant<std::monostate, bool, std::int64_t, double, std::string, TDateTime,
                std::shared_ptr<const DataPacket>, std::shared_ptr<const DeltaPacket>,
                std::shared_ptr<const VariantObject>>
