@@ -1,14 +1,24 @@
 // The application server under load, on the demo data: one GetServico through HTTP on loopback
 // beside the same query run directly on the database in the same process, and the server's
-// calls per second and latency percentiles with 1, 16 and 64 concurrent clients.
+// calls per second and latency percentiles with 1, 16 and 64 concurrent clients, beside nginx
+// serving a small static file on loopback (the HTTP ceiling of the machine; skipped when nginx
+// is not installed).
 #include <benchmark/benchmark.h>
 #include <httplib.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -72,6 +82,72 @@ DemoServer& Demo() {
   return demo;
 }
 
+int FreeLoopbackPort() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  int port = 0;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+      getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+    port = ntohs(a.sin_port);
+  close(fd);
+  return port;
+}
+
+// nginx with a configuration of its own in a temporary directory, serving one small file.
+struct StaticServer {
+  StaticServer() {
+    if (access("/usr/sbin/nginx", X_OK) != 0) return;
+    char pattern[] = "/tmp/mac-bench-nginx-XXXXXX";
+    dir = mkdtemp(pattern);
+    std::filesystem::create_directories(dir + "/html");
+    std::ofstream(dir + "/html/ping.json") << R"({"status":"ok"})";
+    port = FreeLoopbackPort();
+    std::ofstream(dir + "/nginx.conf")
+        << "worker_processes auto; pid " << dir << "/nginx.pid; error_log " << dir
+        << "/error.log; events { worker_connections 1024; }\n"
+        << "http { access_log off; keepalive_requests 100000; server { listen 127.0.0.1:" << port
+        << "; root " << dir << "/html; } }\n";
+    pid = fork();
+    if (pid == 0) {
+      execl("/usr/sbin/nginx", "nginx", "-p", dir.c_str(), "-c", (dir + "/nginx.conf").c_str(),
+            "-g", "daemon off; user root;", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    httplib::Client client("127.0.0.1", port);
+    for (int i = 0; i < 100; ++i) {
+      if (auto r = client.Get("/ping.json"); r && r->status == 200) {
+        ready = true;
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  ~StaticServer() {
+    if (pid > 0) {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+    if (!dir.empty()) std::filesystem::remove_all(dir);
+  }
+  std::string dir;
+  int port = 0;
+  pid_t pid = -1;
+  bool ready = false;
+};
+
+StaticServer& Nginx() {
+  static StaticServer nginx;
+  return nginx;
+}
+
+bool GetStaticFile(httplib::Client& client) {
+  auto r = client.Get("/ping.json");
+  return r && r->status == 200;
+}
+
 // What a client does per call: send, receive, decode the answer.
 bool CallGetServico(httplib::Client& client, const std::string& request) {
   auto r = client.Post(kPath, request, "application/json");
@@ -104,8 +180,8 @@ void BM_GetServicoOverLoopback(benchmark::State& state) {
 BENCHMARK(BM_GetServicoOverLoopback)->Unit(benchmark::kMicrosecond);
 
 // N clients, each on its own keep-alive connection, each making a fixed number of calls.
-void BM_ServerConcurrentClients(benchmark::State& state) {
-  DemoServer& demo = Demo();
+void RunConcurrentClients(benchmark::State& state, int port,
+                          const std::function<bool(httplib::Client&)>& call) {
   const int clients = static_cast<int>(state.range(0));
   const int callsPerClient = 3000 / clients + 50;
   std::vector<double> latencies;
@@ -118,13 +194,13 @@ void BM_ServerConcurrentClients(benchmark::State& state) {
     const auto started = std::chrono::steady_clock::now();
     for (int c = 0; c < clients; ++c) {
       threads.emplace_back([&, c] {
-        httplib::Client client("127.0.0.1", demo.port);
+        httplib::Client client("127.0.0.1", port);
         client.set_keep_alive(true);
         client.set_tcp_nodelay(true);
         perClient[c].reserve(callsPerClient);
         for (int i = 0; i < callsPerClient; ++i) {
           const auto t0 = std::chrono::steady_clock::now();
-          if (!CallGetServico(client, demo.request)) ++failures;
+          if (!call(client)) ++failures;
           perClient[c].push_back(
               std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
         }
@@ -146,7 +222,41 @@ void BM_ServerConcurrentClients(benchmark::State& state) {
   state.counters["p50_us"] = percentile(0.50);
   state.counters["p99_us"] = percentile(0.99);
 }
+
+void BM_ServerConcurrentClients(benchmark::State& state) {
+  DemoServer& demo = Demo();
+  RunConcurrentClients(state, demo.port,
+                       [&](httplib::Client& c) { return CallGetServico(c, demo.request); });
+}
 BENCHMARK(BM_ServerConcurrentClients)
+    ->Arg(1)->Arg(16)->Arg(64)
+    ->Iterations(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_NginxStaticFile(benchmark::State& state) {
+  StaticServer& nginx = Nginx();
+  if (!nginx.ready) {
+    state.SkipWithError("nginx not available");
+    return;
+  }
+  httplib::Client client("127.0.0.1", nginx.port);
+  client.set_keep_alive(true);
+  client.set_tcp_nodelay(true);
+  for (auto _ : state)
+    if (!GetStaticFile(client)) state.SkipWithError("request failed");
+}
+BENCHMARK(BM_NginxStaticFile)->Unit(benchmark::kMicrosecond);
+
+void BM_NginxConcurrentClients(benchmark::State& state) {
+  StaticServer& nginx = Nginx();
+  if (!nginx.ready) {
+    state.SkipWithError("nginx not available");
+    return;
+  }
+  RunConcurrentClients(state, nginx.port, GetStaticFile);
+}
+BENCHMARK(BM_NginxConcurrentClients)
     ->Arg(1)->Arg(16)->Arg(64)
     ->Iterations(3)
     ->UseRealTime()
