@@ -1,0 +1,43 @@
+#pragma once
+// What the terminal reports, in the platform's terms: a key stroke (virtual key and shift
+// state) or a typed character. Keys that terminals do not all report have fallbacks:
+//   Ctrl+D  for Ctrl+Delete      Ctrl+J  for Ctrl+Enter
+//   Esc then a key  for Alt+key (Esc Down is Alt+Down)
+//   Esc then 1..9, 0  for F1..F10 (for terminals that keep F10 for themselves)
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/ui/Keys.h"
+
+namespace mac::hostapp::tui {
+
+enum class InputKind { None, Key, Char, Resize, Mouse };
+
+struct TerminalInput {
+  InputKind Kind = InputKind::None;
+  TKeyStroke Stroke;  // Key
+  char32_t Ch = 0;    // Char
+  friend bool operator==(const TerminalInput&, const TerminalInput&) = default;
+};
+
+TerminalInput KeyInput(Word key, TShiftState shift = {});
+TerminalInput CharInput(char32_t ch);
+
+// Key codes the terminal defines beyond the standard ones (Ctrl+Delete is "kDC5" on xterm
+// and tmux), found at start-up by their terminfo names.
+using ExtendedKeys = std::vector<std::pair<int, TKeyStroke>>;
+// The terminfo names looked up, with the key stroke each stands for.
+const std::vector<std::pair<const char*, TKeyStroke>>& ExtendedKeyNames();
+
+// A curses key code (KEY_UP, KEY_F(5), KEY_BTAB, KEY_RESIZE, ...).
+TerminalInput MapKeyCode(int code, const ExtendedKeys& extended);
+// A character the terminal sent (control characters become their keys).
+TerminalInput MapCharacter(char32_t ch);
+// The input that follows an Esc prefix: held with Alt, or a function key for a digit.
+TerminalInput WithEscPrefix(const TerminalInput& next);
+
+// The fallbacks as the status line lists them.
+std::string FallbackKeysText();
+
+}  // namespace mac::hostapp::tui

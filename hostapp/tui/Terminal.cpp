@@ -1,0 +1,135 @@
+#include "hostapp/tui/Terminal.h"
+
+#include <curses.h>
+#include <langinfo.h>
+#include <term.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstring>
+#include <stdexcept>
+
+namespace mac::hostapp::tui {
+
+namespace {
+
+// How long an Esc waits for the key it may prefix (Alt+key on terminals that send Esc first).
+constexpr int kEscPrefixWaitMs = 300;
+// How long curses waits to tell a lone Esc from the start of a function key's sequence.
+constexpr int kEscSequenceDelayMs = 25;
+// Reads that fail one after the other before the terminal counts as gone.
+constexpr int kErrorsBeforeGone = 50;
+
+SCREEN* screen = nullptr;
+
+attr_t Attributes(const TerminalAttr& a) {
+  attr_t attrs = A_NORMAL;
+  if (a.Bold) attrs |= A_BOLD;
+  if (a.Underline) attrs |= A_UNDERLINE;
+  if (a.Dim) attrs |= A_DIM;
+  if (a.Reverse) attrs |= A_REVERSE;
+  return attrs;
+}
+
+}  // namespace
+
+Terminal::Terminal() {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
+    throw std::runtime_error("the terminal front end is not available here: standard input and output are no terminal; run a script with --script FILE");
+  std::setlocale(LC_ALL, "");
+  // The screens' texts are UTF-8; a terminal started under the C locale gets them anyway.
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+  set_escdelay(kEscSequenceDelayMs);
+  screen = newterm(nullptr, stdout, stdin);
+  if (!screen) throw std::runtime_error("the terminal could not be set up (TERM=" + std::string(getenv("TERM") ? getenv("TERM") : "") + ")");
+  raw();
+  noecho();
+  nonl();
+  keypad(stdscr, TRUE);
+  meta(stdscr, TRUE);
+  if (has_colors()) {
+    start_color();
+    depth_ = DepthForColors(COLORS);
+  }
+  mousemask(BUTTON1_PRESSED | BUTTON1_CLICKED, nullptr);
+  mouseinterval(0);
+  for (const auto& [name, stroke] : ExtendedKeyNames()) {
+    char* sequence = tigetstr(const_cast<char*>(name));
+    if (!sequence || sequence == reinterpret_cast<char*>(-1)) continue;
+    const int code = key_defined(sequence);
+    if (code > 0) extended_.push_back({code, stroke});
+  }
+}
+
+Terminal::~Terminal() {
+  endwin();
+  if (screen) delscreen(screen);
+  screen = nullptr;
+}
+
+int Terminal::Cols() const { return COLS; }
+int Terminal::Rows() const { return LINES; }
+
+int Terminal::PairFor(int fg, int bg) {
+  const auto key = std::make_pair(fg, bg);
+  if (auto it = pairs_.find(key); it != pairs_.end()) return it->second;
+  const int next = static_cast<int>(pairs_.size()) + 1;
+  if (next >= COLOR_PAIRS || next > 32767) return 0;
+  init_pair(static_cast<short>(next), static_cast<short>(fg), static_cast<short>(bg));
+  pairs_[key] = next;
+  return next;
+}
+
+void Terminal::Draw(const CellBuffer& buffer, const CaretPosition& caret) {
+  const int rows = std::min(buffer.Rows(), LINES);
+  const int cols = std::min(buffer.Cols(), COLS);
+  for (int row = 0; row < rows; ++row)
+    for (int col = 0; col < cols; ++col) {
+      const Cell& cell = buffer.At(col, row);
+      const TerminalAttr attr = ResolveStyle(cell.Style, depth_);
+      const int pair = attr.Fg >= 0 && attr.Bg >= 0 ? PairFor(attr.Fg, attr.Bg) : 0;
+      const wchar_t text[2] = {static_cast<wchar_t>(cell.Ch), L'\0'};
+      cchar_t c;
+      setcchar(&c, text, Attributes(attr), static_cast<short>(pair), nullptr);
+      mvadd_wch(row, col, &c);
+    }
+  if (caret.Shown && caret.Row >= 0 && caret.Row < rows && caret.Col >= 0 && caret.Col < cols) {
+    curs_set(1);
+    move(caret.Row, caret.Col);
+  } else {
+    curs_set(0);
+  }
+  refresh();
+}
+
+std::optional<TerminalInput> Terminal::Read() {
+  wint_t ch = 0;
+  const int got = wget_wch(stdscr, &ch);
+  if (got == ERR) {
+    if (++errors_ >= kErrorsBeforeGone) return std::nullopt;
+    return TerminalInput{};
+  }
+  errors_ = 0;
+  if (got == KEY_CODE_YES) {
+    if (static_cast<int>(ch) == KEY_MOUSE) {
+      MEVENT event;
+      click_.reset();
+      if (getmouse(&event) == OK && (event.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED)))
+        click_ = MouseClick{event.x, event.y};
+    }
+    return MapKeyCode(static_cast<int>(ch), extended_);
+  }
+  if (ch != 27) return MapCharacter(static_cast<char32_t>(ch));
+  timeout(kEscPrefixWaitMs);
+  wint_t next = 0;
+  const int second = wget_wch(stdscr, &next);
+  timeout(-1);
+  if (second == ERR) return KeyInput(VK_ESCAPE);
+  const TerminalInput following = second == KEY_CODE_YES ? MapKeyCode(static_cast<int>(next), extended_)
+                                                         : MapCharacter(static_cast<char32_t>(next));
+  // Esc twice is one Esc without the wait.
+  if (following == KeyInput(VK_ESCAPE)) return following;
+  return WithEscPrefix(following);
+}
+
+}  // namespace mac::hostapp::tui

@@ -1,0 +1,202 @@
+// The real screens against the real app server, painted onto cells at the sizes of real
+// terminals: nothing overlaps, nothing is cut, and what the screens hold is on screen.
+#include <gtest/gtest.h>
+
+#include "host/BtnPesquisa.h"
+#include "hostapp/tui/DesktopPainter.h"
+#include "hostapp/tui/StatusLine.h"
+#include "platform/ui/DBGrids.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/text/Utf8.h"
+#include "tests/checklist/ScreenFixture.h"
+
+namespace mac::hostapp::tui {
+namespace {
+
+using mac::testing::ScreenFixture;
+
+struct TerminalSize {
+  int Cols, Rows;
+};
+constexpr TerminalSize kSizes[] = {{80, 24}, {100, 30}, {132, 43}};
+
+int Length(std::string_view s) { return static_cast<int>(Utf8Length(s)); }
+
+std::string ScreenText(const CellBuffer& b) {
+  std::string s;
+  for (int row = 0; row < b.Rows(); ++row) s += b.RowText(row) + "\n";
+  return s;
+}
+
+// A control that only holds others: what lies on it may share its cells.
+bool IsContainer(const TControl* c) {
+  return dynamic_cast<const TPanel*>(c) || dynamic_cast<const TGroupBox*>(c) || dynamic_cast<const TScrollBox*>(c) ||
+         dynamic_cast<const TTabSheet*>(c) || dynamic_cast<const TPageControl*>(c);
+}
+
+// The form painted alone in the window it gets on a terminal of that size.
+struct PaintedForm {
+  CellBuffer Buffer;
+  WindowPlacement Placement;
+  std::vector<Hit> Hits;
+};
+
+PaintedForm Paint(TForm& form, TerminalSize size) {
+  PaintedForm p{CellBuffer(size.Cols, size.Rows), {}, {}};
+  p.Placement = PlaceForm(form, DesktopCells(size.Cols, size.Rows));
+  FormPainter painter(p.Buffer, p.Placement, true);
+  painter.Paint(form);
+  p.Hits = painter.Hits();
+  return p;
+}
+
+// Every control on its own cells, each showing all it holds, inside its window on screen.
+void ExpectLaidOutCleanly(TForm& form, TerminalSize size) {
+  const PaintedForm p = Paint(form, size);
+  const std::string where = form.Name() + " at " + std::to_string(size.Cols) + "x" + std::to_string(size.Rows);
+  EXPECT_GE(p.Placement.Frame.Left, 0) << where;
+  EXPECT_LE(p.Placement.Frame.Right, size.Cols) << where;
+  EXPECT_GE(p.Placement.Frame.Top, 1) << where;
+  EXPECT_LE(p.Placement.Frame.Bottom, size.Rows - 1) << where;
+
+  std::vector<Hit> leaves;
+  for (const Hit& h : p.Hits)
+    if (!h.Page && h.NavButton < 0 && !IsContainer(h.Control)) leaves.push_back(h);
+  ASSERT_GT(leaves.size(), 5u) << where;
+  for (std::size_t i = 0; i < leaves.size(); ++i) {
+    const Hit& a = leaves[i];
+    EXPECT_FALSE(IsEmpty(a.Cells)) << where << ": " << a.Control->Name() << " has no cell";
+    EXPECT_TRUE(Intersect(a.Cells, p.Placement.Client) == a.Cells) << where << ": " << a.Control->Name() << " is cut by the window";
+    for (std::size_t j = i + 1; j < leaves.size(); ++j)
+      EXPECT_TRUE(IsEmpty(Intersect(a.Cells, leaves[j].Cells)))
+          << where << ": " << a.Control->Name() << " overlaps " << leaves[j].Control->Name();
+
+    int needed = 1;
+    if (auto* label = dynamic_cast<TLabel*>(a.Control)) needed = Length(StripHotKey(label->Caption()));
+    if (auto* edit = dynamic_cast<TCustomEdit*>(a.Control)) needed = Length(edit->DisplayText());
+    if (auto* combo = dynamic_cast<TComboBox*>(a.Control))
+      for (const std::string& item : combo->Items()) needed = std::max(needed, Length(item) + 1);
+    if (auto* button = dynamic_cast<TSpeedButton*>(a.Control)) needed = Length(FormPainter::ToolButtonLabel(*button));
+    EXPECT_GE(a.Cells.Width(), needed) << where << ": " << a.Control->Name() << " is cut";
+  }
+}
+
+class ScreenPaint : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_NE(fx.OpenModule(), nullptr);
+    ASSERT_TRUE(fx.OpenSubGroups());
+  }
+  TForm& Screen() { return *ScreenFixture::FormNamed("frmManCheckListAb"); }
+
+  ScreenFixture fx{{.ServerSql = mac::testing::kFlightData}};
+};
+
+TEST_F(ScreenPaint, TheSubgroupPageFitsEveryTerminalSizeWithNothingOverlappedOrCut) {
+  for (TerminalSize size : kSizes) ExpectLaidOutCleanly(Screen(), size);
+  ASSERT_TRUE(fx.PickPage("tshPadrao"));
+  for (TerminalSize size : kSizes) ExpectLaidOutCleanly(Screen(), size);
+}
+
+TEST_F(ScreenPaint, TheDesktopShowsTheFilterTheTabsAndTheSubgroupRows) {
+  for (TerminalSize size : kSizes) {
+    CellBuffer buffer(size.Cols, size.Rows);
+    MenuBar menu;
+    menu.SetMenus(BarMenus(&fx.MainWindow()));
+    PaintDesktop(buffer, &fx.MainWindow(), menu, "F10 Menu");
+    const std::string screen = ScreenText(buffer);
+    for (const char* text : {"Operação", "Manutenção Check List (Abordagem)", "MAC03000", "Filial",
+                             "0001", "Cozinha Guarulhos", "Data", "18/12/2026", "Cia/Vôo/Trecho", "AZL", "1234",
+                             "GRU-GIG", " Serviço ", "[Sub-Grupo]", "Proporção", "Refeição quente", "F10 Menu"})
+      EXPECT_NE(screen.find(text), std::string::npos) << size.Cols << "x" << size.Rows << ": no \"" << text << "\"\n"
+                                                      << screen;
+    // One screen row per subgroup, in the grid's order.
+    TDataSet& subgroups = fx.Find<TDataSet>("cdsSubGrupo");
+    int lastRow = -1;
+    for (int rec = 1; rec <= subgroups.RecordCount(); ++rec) {
+      TDataSet::DisplayRecord row(subgroups, rec);
+      const std::string product = subgroups.FieldByName("NMPRODUTO")->AsString();
+      int found = -1;
+      for (int r = 0; r < buffer.Rows() && found < 0; ++r)
+        if (buffer.RowText(r).find(product) != std::string::npos && r > lastRow) found = r;
+      EXPECT_GT(found, lastRow) << product << "\n" << screen;
+      lastRow = found;
+    }
+  }
+}
+
+TEST_F(ScreenPaint, TheCurrentCellIsPaintedFromTheScreensOwnDrawingInTheSelectionColours) {
+  ASSERT_TRUE(fx.SelectCell("dbgSubGrupo", "CONFIGSUBGRUPO", 2));
+  CellBuffer buffer(80, 24);
+  MenuBar menu;
+  const DesktopPaint paint = PaintDesktop(buffer, &fx.MainWindow(), menu, "");
+  auto& grid = fx.Find<TDBGrid>("dbgSubGrupo");
+  // The grid's cells: the hit of the grid control.
+  CellRect gridCells;
+  for (const Hit& h : paint.Hits)
+    if (h.Control == &grid) gridCells = h.Cells;
+  ASSERT_FALSE(IsEmpty(gridCells));
+  int selected = 0, underlined = 0;
+  std::string selectedText;
+  for (int row = gridCells.Top; row < gridCells.Bottom; ++row)
+    for (int col = gridCells.Left; col < gridCells.Right; ++col) {
+      const Cell& cell = buffer.At(col, row);
+      if (cell.Style.Bg != clHighlight) continue;
+      ++selected;
+      if (cell.Style.Underline) ++underlined;
+      if (cell.Ch == U' ') continue;
+      EXPECT_EQ(cell.Style.Fg, clCaptionText);
+      selectedText += Utf8Encode(cell.Ch);
+    }
+  EXPECT_GT(selected, 3);
+  EXPECT_EQ(underlined, selected) << "the focus frame covers the current cell";
+  // SG2 is a fixed proportion of 4: the screen draws it as "1:4".
+  EXPECT_EQ(selectedText, "1:4");
+}
+
+TEST_F(ScreenPaint, TheStatusLineNamesTheKeysThatWorkWhereTheFocusIs) {
+  const struct {
+    const char* Label;
+    std::function<void()> Move;
+    std::vector<const char*> Has;
+    std::vector<const char*> HasNot;
+  } cases[] = {
+      {"branch edit", [&] { fx.Focus("medFilial"); }, {"F2 Pesquisar", "F5 Verificar", "F10 Menu"}, {"F9"}},
+      {"leg combo", [&] { fx.Focus("cbbTrecho"); }, {"Alt+", "F4"}, {"F2"}},
+      {"variable proportion cell", [&] { fx.Focus("medFilial"); fx.OpenSubGroups(); fx.SelectCell("dbgSubGrupo", "CONFIGSUBGRUPO", 3); },
+       {"F9", "Ins inclui", "Ctrl+Del"}, {"F2"}},
+      {"fixed proportion cell", [&] { fx.SelectCell("dbgSubGrupo", "CONFIGSUBGRUPO", 2); }, {"Enter edita"}, {"F9"}},
+      {"proportion type cell", [&] { fx.SelectCell("dbgSubGrupo", "IDPROPSGPROD", 2); }, {"Alt+\xE2\x86\x93 lista"}, {"F9"}},
+  };
+  for (const auto& c : cases) {
+    c.Move();
+    TForm& form = Screen();
+    const std::string status = StatusText(&form, form.ActiveControl());
+    for (const char* part : c.Has) EXPECT_NE(status.find(part), std::string::npos) << c.Label << ": " << status;
+    for (const char* part : c.HasNot) EXPECT_EQ(status.find(part), std::string::npos) << c.Label << ": " << status;
+  }
+  EXPECT_NE(StatusText(nullptr, nullptr).find("F10 Menu"), std::string::npos);
+}
+
+TEST_F(ScreenPaint, TheVariableProportionDialogFitsAndShowsItsRanges) {
+  bool painted = false;
+  fx.WhileModal([&] {
+    TForm* dialog = ScreenFixture::FormNamed("frmPropSGProd");
+    ASSERT_NE(dialog, nullptr);
+    for (TerminalSize size : kSizes) ExpectLaidOutCleanly(*dialog, size);
+    CellBuffer buffer(80, 24);
+    MenuBar menu;
+    PaintDesktop(buffer, &fx.MainWindow(), menu, "");
+    const std::string screen = ScreenText(buffer);
+    for (const char* text : {"Proporção Variável  de SubGrupo", "MAC03001", "Pax Inicial", "Pax Final", "Quantidade",
+                             "OK", "Fechar"})
+      EXPECT_NE(screen.find(text), std::string::npos) << text << "\n" << screen;
+    painted = true;
+  });
+  ASSERT_TRUE(fx.SelectCell("dbgSubGrupo", "CONFIGSUBGRUPO", 3));
+  fx.ClickEllipsis("dbgSubGrupo");
+  EXPECT_TRUE(painted);
+}
+
+}  // namespace
+}  // namespace mac::hostapp::tui
