@@ -68,7 +68,9 @@ TEST_F(TestServerSupport, ACountedFaultIsUsedUpAndAFaultedApplyWritesNothing) {
 
 TEST_F(TestServerSupport, StopClosesThePortAndRestartServesTheSameDatabaseAgain) {
   const int port = server_.Port();
-  server_.Stop();
+  ASSERT_EQ(client_.Call("GetCompanhia", {"0001", Day(10), "T"}).Status(), "ok");
+  server_.Stop();  // with the client's connection still open
+  EXPECT_EQ(client_.Call("GetCompanhia", {"0001", Day(10), "T"}).Http, 0);
   RpcTestClient down(port);
   EXPECT_EQ(down.Call("GetCompanhia", {"0001", Day(10), "T"}).Http, 0);
   server_.Restart();

@@ -23,10 +23,12 @@ int PortOf(const sockaddr_storage& a) {
   return -1;
 }
 
-// Closes the connection of a call in progress without an answer: its socket is the one whose
-// local and peer ports are the call's. Only shut down, never closed here: the server's own
-// thread still owns the descriptor and closes it when it sees the connection end.
-void ShutDownConnection(int localPort, int remotePort) {
+constexpr int kAnyPeer = -1;
+
+// Closes connections without an answer: the sockets whose local port is the server's and whose
+// peer port is `remotePort` (any with kAnyPeer). Only shut down, never closed here: the
+// server's own thread still owns each descriptor and closes it when it sees the connection end.
+void ShutDownConnections(int localPort, int remotePort) {
   DIR* fds = opendir("/proc/self/fd");
   if (!fds) return;
   while (dirent* entry = readdir(fds)) {
@@ -37,9 +39,8 @@ void ShutDownConnection(int localPort, int remotePort) {
     if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLen) != 0) continue;
     if (PortOf(local) != localPort) continue;
     if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLen) != 0) continue;
-    if (PortOf(peer) != remotePort) continue;
+    if (remotePort != kAnyPeer && PortOf(peer) != remotePort) continue;
     shutdown(fd, SHUT_RDWR);
-    break;
   }
   closedir(fds);
 }
@@ -71,7 +72,7 @@ TestServer::TestServer(const std::string& fixtureSql, TestServerOptions options)
 }
 
 TestServer::~TestServer() {
-  server_.reset();
+  Stop();
   db_.reset();
   if (dir_.empty()) return;
   std::error_code ignored;
@@ -103,7 +104,7 @@ appserver::CallFault TestServer::Intercept(const appserver::CallInfo& call) {
     case Fault::Raise: return {appserver::CallFault::Kind::Raise, message};
     case Fault::StatusError: return {appserver::CallFault::Kind::StatusError, message};
     case Fault::Drop:
-      ShutDownConnection(call.LocalPort, call.RemotePort);
+      ShutDownConnections(call.LocalPort, call.RemotePort);
       return {appserver::CallFault::Kind::Dropped, {}};
   }
   return {};
@@ -150,7 +151,11 @@ std::string TestServer::QueryText(const std::string& sql) {
 }
 
 void TestServer::Stop() {
-  if (server_) server_->Stop();
+  if (!server_) return;
+  // Clients kept alive would hold the server's threads until their keep-alive runs out;
+  // a server that goes down drops them at once.
+  ShutDownConnections(port_, kAnyPeer);
+  server_->Stop();
   server_.reset();
 }
 

@@ -22,8 +22,9 @@
 //   Fault::Drop         the connection is closed without an answer
 // A faulted call does not touch the database.
 //
-// Stop() closes the port (a server that is down); Restart() serves again on the same port
-// over the same database. The destructor stops the server and removes the database.
+// Stop() closes the port and drops the open connections (a server that is down); Restart()
+// serves again on the same port over the same database. The destructor stops the server and
+// removes the database.
 #include <cstddef>
 #include <map>
 #include <memory>
