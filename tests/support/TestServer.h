@@ -49,7 +49,7 @@ struct TestServerOptions {
   std::size_t Threads = 4;  // calls served at once
   bool Quiet = true;        // false: the server's call log goes to standard error
   // An empty database to use instead of the temporary SQLite one ("postgresql://...").
-  std::string DatabaseUrl;
+  std::string DatabaseUrl = {};
 };
 
 class TestServer {
