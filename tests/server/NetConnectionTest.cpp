@@ -117,7 +117,7 @@ TEST_F(NetConnectionTest, ArgumentsTravelInOrderWithTheirTypes) {
 
 class TokenConnectionTest : public ServerTest, public ::testing::Test {
 protected:
-  TokenConnectionTest() : ServerTest(TestServerOptions{"segredo-de-teste"}) {}
+  TokenConnectionTest() : ServerTest(TestServerOptions{.Token = "segredo-de-teste"}) {}
 };
 
 TEST_F(TokenConnectionTest, TheHostContextsTokenGoesWithTheCalls) {
