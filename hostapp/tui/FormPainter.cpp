@@ -175,18 +175,23 @@ void FormPainter::PaintEdit(TCustomEdit& e, const CellRect& cells) {
   style.Dim = !enabled;
   buffer_.Fill(cells, style);
   const std::vector<char32_t> chars = Utf8Decode(e.DisplayText());
-  const int width = std::max(cells.Width(), 1);
+  // The text keeps a blank from the field's left edge while it has room, as an edit's margin
+  // keeps it from the caption before it.
+  const int length = static_cast<int>(chars.size());
+  const int margin = cells.Width() >= 4 && length + 1 < cells.Width() ? 1 : 0;
+  const int left = cells.Left + margin;
+  const int width = std::max(cells.Width() - margin, 1);
   const bool focused = IsFocused(e);
   // The text scrolls so that the caret stays inside the field.
   const int first = focused ? std::max(0, e.CaretPos() - width + 1) : 0;
-  for (int i = first; i < static_cast<int>(chars.size()) && i - first < width; ++i) {
+  for (int i = first; i < length && i - first < width; ++i) {
     CellStyle cell = style;
     if (focused && e.SelLength() > 0 && i >= e.SelStart() && i < e.SelStart() + e.SelLength()) {
       cell = SelectionStyle();
     }
-    buffer_.Text(cells.Left + i - first, cells.Top, Utf8Encode(chars[static_cast<std::size_t>(i)]), cell);
+    buffer_.Text(left + i - first, cells.Top, Utf8Encode(chars[static_cast<std::size_t>(i)]), cell);
   }
-  if (focused) caret_ = {true, cells.Left + e.CaretPos() - first, cells.Top};
+  if (focused) caret_ = {true, left + e.CaretPos() - first, cells.Top};
 }
 
 void FormPainter::PaintCombo(TComboBox& combo, const CellRect& cells) {
@@ -199,7 +204,7 @@ void FormPainter::PaintCombo(TComboBox& combo, const CellRect& cells) {
   CellStyle textStyle = style;
   const std::string text = combo.Text();
   if (focused && !combo.DroppedDown()) textStyle = SelectionStyle();
-  buffer_.TextFit(cells.Left, cells.Top, text, std::max(cells.Width() - 1, 0), textStyle);
+  buffer_.TextFit(cells.Left + 1, cells.Top, text, std::max(cells.Width() - 2, 0), textStyle);
   CellStyle button = Styled(clBtnText, clBtnFace);
   buffer_.Text(cells.Right - 1, cells.Top, kDropDownMark, button);
   if (focused) caret_ = {true, cells.Left, cells.Top};

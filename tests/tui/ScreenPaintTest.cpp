@@ -75,7 +75,7 @@ void ExpectLaidOutCleanly(TForm& form, TerminalSize size) {
     if (auto* label = dynamic_cast<TLabel*>(a.Control)) needed = Length(StripHotKey(label->Caption()));
     if (auto* edit = dynamic_cast<TCustomEdit*>(a.Control)) needed = Length(edit->DisplayText());
     if (auto* combo = dynamic_cast<TComboBox*>(a.Control))
-      for (const std::string& item : combo->Items()) needed = std::max(needed, Length(item) + 1);
+      for (const std::string& item : combo->Items()) needed = std::max(needed, Length(item) + 2);
     if (auto* button = dynamic_cast<TSpeedButton*>(a.Control)) needed = Length(FormPainter::ToolButtonLabel(*button));
     EXPECT_GE(a.Cells.Width(), needed) << where << ": " << a.Control->Name() << " is cut";
   }

@@ -1,0 +1,258 @@
+#!/usr/bin/env bash
+# The terminal front end as a user drives it: mac-host under tmux against a real application
+# server over the demo data. At each terminal size it opens the module from the menu, walks
+# the filter to the services (lookups for airline and flight, the leg from its list), reads
+# the screen, switches to page "Sub-Grupo", changes a proportion, saves it, reads it back
+# from the server, opens the variable-proportion dialog with F9, closes it and leaves.
+#
+#   run_tui_session.sh --host BIN --appserver BIN --module SO [--size COLSxROWS]...
+#                      [--pictures DIR]
+#
+# --pictures writes the text captures of the screens there (the user guide's pictures), from
+# the first size. Exits 0 when every check holds, 1 otherwise (printing the screen it
+# waited on), 77 when tmux is not installed.
+set -uo pipefail
+
+host="" appserver="" module="" pictures=""
+sizes=()
+while (($#)); do
+  case "$1" in
+    --host) host=$2; shift 2 ;;
+    --appserver) appserver=$2; shift 2 ;;
+    --module) module=$2; shift 2 ;;
+    --size) sizes+=("$2"); shift 2 ;;
+    --pictures) pictures=$2; shift 2 ;;
+    *) echo "run_tui_session.sh: unknown argument $1" >&2; exit 2 ;;
+  esac
+done
+[[ -n $host && -n $appserver && -n $module ]] || { echo "run_tui_session.sh: --host, --appserver and --module are required" >&2; exit 2; }
+((${#sizes[@]})) || sizes=(80x24)
+host=$(realpath "$host") appserver=$(realpath "$appserver") module=$(realpath -m "$module")
+command -v tmux >/dev/null || { echo "tmux is not installed: skipped"; exit 77; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/mac-tui.XXXXXX")
+session="mac-tui-$$"
+# A tmux server of the test's own, apart from any the user runs.
+socket="mac-tui-$$"
+tm() { tmux -L "$socket" "$@"; }
+server_pid=""
+cleanup() {
+  tm kill-server 2>/dev/null
+  if [[ -n $server_pid ]]; then
+    kill "$server_pid" 2>/dev/null
+    wait "$server_pid" 2>/dev/null
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAILED: $*"
+  echo "--- screen"
+  tm capture-pane -p -t "$session" 2>/dev/null
+  echo "--- host's standard error"
+  cat "$work/host.err" 2>/dev/null
+  echo "--- application server"
+  tail -n 20 "$work/appserver.log"
+  exit 1
+}
+
+screen() { tm capture-pane -p -t "$session" 2>/dev/null; }
+host_ended() { [[ -s $work/host.status ]]; }
+keys() { tm send-keys -t "$session" "$@"; }
+typed() { tm send-keys -t "$session" -l "$1"; }
+
+# Waits (up to 10 s) until the screen shows the text.
+wait_for() {
+  local text=$1
+  for _ in $(seq 100); do
+    screen | grep -qF -- "$text" && return 0
+    host_ended && fail "the host ended before showing \"$text\""
+    sleep 0.1
+  done
+  fail "the screen never showed \"$text\""
+}
+
+# Waits until the screen no longer shows the text.
+wait_gone() {
+  local text=$1
+  for _ in $(seq 100); do
+    screen | grep -qF -- "$text" || return 0
+    sleep 0.1
+  done
+  fail "the screen kept showing \"$text\""
+}
+
+# The screen holds a line with all the texts, in that order.
+expect_line() {
+  local pattern="" part
+  for part in "$@"; do pattern+="$(printf '%s' "$part" | sed 's/[][\.*^$/]/\\&/g').*"; done
+  screen | grep -q -- "$pattern" || fail "no line with: $*"
+}
+
+picture() { [[ -n $pictures && $first_size == 1 ]] && screen >"$pictures/$1"; }
+
+free_port() {
+  python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+
+# GetSubGrupo of the demo's flight AZL 4510, leg 0001, service 0000000101, as the server
+# answers it now: one "CDSUBGRUPO=CONFIGSUBGRUPO" line a subgroup.
+server_subgroups() {
+  python3 - "$port" "$day" <<'PY'
+import json, sys, urllib.request
+port, day = sys.argv[1], sys.argv[2]
+body = json.dumps({"jsonrpc": "2.0", "id": 1, "method": "GetSubGrupo",
+                   "params": ["0001", "0010", "4510", "0001", "0001", "0000000101", day]}).encode()
+req = urllib.request.Request(f"http://127.0.0.1:{port}/rpc/Mac03000.rdmManCheckListAb", body,
+                             {"Content-Type": "application/json"})
+answer = json.load(urllib.request.urlopen(req, timeout=5))["result"]
+names = [f["name"] for f in answer["data"]["fields"]]
+for row in answer["data"]["rows"]:
+    r = dict(zip(names, row))
+    print(f'{r["CDSUBGRUPO"]}={r["CONFIGSUBGRUPO"]}')
+PY
+}
+
+"$appserver" init-db --db "sqlite:$work/app.db" --demo >"$work/init-db.log" 2>&1 ||
+  { echo "init-db failed:"; cat "$work/init-db.log"; exit 1; }
+port=$(free_port)
+"$appserver" serve --listen "127.0.0.1:$port" --db "sqlite:$work/app.db" 2>"$work/appserver.log" &
+server_pid=$!
+for _ in $(seq 100); do
+  python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/health', timeout=1)" 2>/dev/null && break
+  kill -0 "$server_pid" 2>/dev/null || { echo "the application server stopped:"; cat "$work/appserver.log"; exit 1; }
+  sleep 0.1
+done
+
+cat >"$work/host.toml" <<TOML
+[context]
+branch = "0001"
+branch_name = "Cozinha Guarulhos"
+server_host = "127.0.0.1"
+server_port = $port
+
+[local_db]
+path = "$work/local.db"
+
+[module]
+path = "$module"
+TOML
+"$host" init-local-db --config "$work/host.toml" --demo >"$work/init-local-db.log" 2>&1 ||
+  { echo "init-local-db failed:"; cat "$work/init-local-db.log"; exit 1; }
+
+# The demo's flights are on the days around today.
+day=$(date +%d/%m/%Y)
+first_size=1
+quantity=44
+for size in "${sizes[@]}"; do
+  cols=${size%x*} rows=${size#*x}
+  quantity=$((quantity + 1))
+  rm -f "$work/host.status"
+  tm new-session -d -s "$session" -x "$cols" -y "$rows" \
+    "LANG=C.UTF-8 '$host' --config '$work/host.toml' 2>'$work/host.err'; echo \$? >'$work/host.status'"
+  [[ $(tm display -p -t "$session" '#{window_width}x#{window_height}') == "$size" ]] ||
+    fail "tmux did not make a $size window"
+
+  wait_for "Planejamento de Bordo"
+  wait_for "F10 Menu"
+  keys F10
+  wait_for "Manutenção Check List (Abordagem)"
+  keys Enter
+  wait_for "MAC03000"
+  wait_for "Cozinha Guarulhos"
+  expect_line "Incluir" "Alterar" "Excluir" "Gravar" "Cancelar" "Verificar" "Fechar"
+  expect_line "Módulos" "Sair" "Operação" "Planejamento de Bordo"
+
+  # The filter: the branch is preset; the date typed; airline and flight from their lookups.
+  keys Tab
+  typed "${day//\//}"
+  wait_for "$day"
+  keys Tab
+  keys F2
+  wait_for "Azaleia Linhas Aéreas"
+  picture mac03000-lookup.txt
+  keys Enter
+  wait_gone "Azaleia Linhas Aéreas"
+  keys Tab F2
+  wait_for "4512"
+  keys Enter
+  wait_gone "Enter escolhe"
+  keys Tab Down
+  wait_for "GRU-GIG"
+  keys Tab
+  wait_for "Refeição quente econômica"
+  expect_line "Filial" "0001" "Cozinha Guarulhos" "Data" "$day"
+  expect_line "Cia/Vôo/Trecho" "AZL" "4510" "GRU-GIG"
+  expect_line "[Serviço]" "Sub-Grupo"
+  expect_line "Código" "Descrição" "Class"
+  expect_line "1.01.0001" "Refeição quente econômica" "ECO"
+  expect_line "1.01.0002" "Lanche frio econômica" "ECO"
+  expect_line "1.02.0001" "Refeição executiva" "EXE"
+  expect_line "1.02.0002" "Café da manhã executivo" "EXE"
+  picture mac03000-servico.txt
+
+  # Page "Sub-Grupo": the subgroups of the first service; the napkins' fixed quantity changes.
+  keys Right
+  wait_for "[Sub-Grupo]"
+  wait_for "Guardanapo de papel"
+  expect_line "Código" "Descrição" "Proporção" "Configura"
+  expect_line "2.02.0001" "Frango grelhado com legumes" "1 por Pax" "-"
+  expect_line "2.02.0002" "Salada de folhas" "Prop. Fixa" "1:2"
+  expect_line "2.02.0004" "Sobremesa do dia" "Loading" "95,00%"
+  keys Tab
+  wait_for "Enter edita"
+  keys Down Down Down Tab Tab Tab
+  typed "$quantity"
+  keys Enter
+  expect_line "2.01.0005" "Guardanapo de papel" "Qtde. Fixa" "$quantity"
+  picture mac03000-subgrupo.txt
+  keys M-g
+  saved=""
+  for _ in $(seq 50); do
+    server_subgroups | grep -qx "0000000004=$quantity.0" && { saved=yes; break; }
+    sleep 0.1
+  done
+  [[ -n $saved ]] || fail "the server does not hold $quantity for the napkins: $(server_subgroups | tr '\n' ' ')"
+
+  # F9 on the water's variable proportion opens MAC03001 with its passenger ranges.
+  keys Up
+  wait_for "F9/Ctrl+Enter"
+  keys F9
+  wait_for "Proporção Variável  de SubGrupo"
+  wait_for "MAC03001"
+  expect_line "Água mineral 300 ml"
+  expect_line "OK"
+  expect_line "Pax Inicial" "Pax Final" "Quantidade"
+  expect_line "Fechar"
+  expect_line " 0│" " 60│" " 70│"
+  expect_line " 61│" " 120│" " 130│"
+  expect_line " 121│" " 200│" " 210│"
+  picture mac03001.txt
+  keys M-f
+  wait_gone "MAC03001"
+
+  # A resized terminal is painted anew at its new size.
+  wider=$((cols + 20))
+  tm resize-window -t "$session" -x "$wider" -y "$rows"
+  for _ in $(seq 100); do
+    (($(screen | head -n 1 | wc -m) >= wider - 1)) && break
+    sleep 0.1
+  done
+  (($(screen | head -n 1 | wc -m) >= wider - 1)) || fail "the screen was not painted again at $wider columns"
+  expect_line "Módulos" "Sair" "Operação" "Planejamento de Bordo"
+  expect_line "2.01.0005" "Guardanapo de papel" "Qtde. Fixa" "$quantity"
+
+  # Leaving the host closes the screen and ends the program cleanly.
+  keys C-q
+  for _ in $(seq 100); do
+    host_ended && break
+    sleep 0.1
+  done
+  host_ended || fail "the host did not end"
+  [[ $(cat "$work/host.status") == 0 ]] || fail "the host ended with status $(cat "$work/host.status")"
+  [[ ! -s $work/host.err ]] || fail "the host wrote errors"
+  tm kill-session -t "$session" 2>/dev/null
+  first_size=0
+done
+echo "terminal session ok at ${sizes[*]}"
