@@ -197,6 +197,8 @@ const Variant& RowValues::operator[](std::string_view field) const {
 void ApplyDelta(soci::session& sql, Backend backend, const ApplyRules& rules,
                 const DeltaPacket& delta) {
   CheckFields(rules, delta);
+  if (rules.SerializeWrites && backend == Backend::PostgreSQL)
+    sql << "LOCK TABLE " + rules.Table + " IN SHARE ROW EXCLUSIVE MODE";
   const char* nullSafe = backend == Backend::SQLite ? "IS" : "IS NOT DISTINCT FROM";
   std::size_t number = 0;
   for (const DeltaChange& c : delta.Changes) {

@@ -45,6 +45,10 @@ struct ApplyRules {
   std::vector<std::string> Editable;   // the fields an update may change
   bool AllowInsert = false;
   bool AllowDelete = false;
+  // Rules that read other rows of the table (no two ranges overlapping) hold only while no other
+  // apply writes it meanwhile: SQLite's write transaction ensures that already, PostgreSQL's
+  // READ COMMITTED needs the table locked against other writers (reads go on).
+  bool SerializeWrites = false;
   const char* InsertRefused = "";      // messages for the refused operations
   const char* DeleteRefused = "";
   // Names the row in messages, e.g. "Sub-grupo 0002 do serviço 0000000101".

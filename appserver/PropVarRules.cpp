@@ -100,6 +100,7 @@ const ApplyRules& PropVarApplyRules() {
                                 {"QTPAXFIN", "QTSUBGRUPO"},
                                 true,
                                 true,
+                                true,
                                 "",
                                 "",
                                 RangeName,

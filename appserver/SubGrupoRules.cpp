@@ -53,6 +53,7 @@ const ApplyRules& SubGrupoApplyRules() {
       {"IDPROPSGPROD", "CONFIGSUBGRUPO"},
       false,
       false,
+      false,
       "inclusão de sub-grupo não é permitida.",
       "exclusão de sub-grupo não é permitida.",
       SubGrupoName,
