@@ -121,8 +121,13 @@ void MessageBoxState::Paint(CellBuffer& buffer) const {
   const std::vector<std::string> lines = WrapText(text_, width);
   const CellStyle style = BoxStyle();
   const CellRect inner = CentredBox(buffer, width, static_cast<int>(lines.size()) + 2, MessageTitle(type_), style);
-  for (std::size_t i = 0; i < lines.size(); ++i)
-    buffer.Text(inner.Left + (inner.Width() - Length(lines[i])) / 2, inner.Top + static_cast<int>(i), lines[i], style);
+  // One line is centred; several read as a text, from the left.
+  int widest = 0;
+  for (const std::string& line : lines) widest = std::max(widest, Length(line));
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const int indent = lines.size() == 1 ? (inner.Width() - Length(lines[i])) / 2 : (inner.Width() - widest) / 2;
+    buffer.Text(inner.Left + indent, inner.Top + static_cast<int>(i), lines[i], style);
+  }
   int col = inner.Left + (inner.Width() - buttonsWidth + 1) / 2;
   for (std::size_t i = 0; i < buttons_.size(); ++i) {
     CellStyle button = static_cast<int>(i) == focus_ ? SelectionStyle() : style;

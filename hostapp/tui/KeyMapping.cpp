@@ -97,6 +97,9 @@ TerminalInput WithEscPrefix(const TerminalInput& next) {
   return next;
 }
 
-std::string FallbackKeysText() { return "Ctrl+D=Ctrl+Del Ctrl+J=Ctrl+Enter Esc+tecla=Alt Esc+0..9=F10,F1..F9"; }
+std::string FallbackKeysText() {
+  return "Ctrl+D = Ctrl+Delete   Ctrl+J = Ctrl+Enter\n"
+         "Esc e uma tecla = Alt+tecla   Esc e 1..9, 0 = F1..F9, F10";
+}
 
 }  // namespace mac::hostapp::tui

@@ -37,7 +37,7 @@ TerminalInput MapCharacter(char32_t ch);
 // The input that follows an Esc prefix: held with Alt, or a function key for a digit.
 TerminalInput WithEscPrefix(const TerminalInput& next);
 
-// The fallbacks as the status line lists them.
+// The fallbacks as the key list (F1) shows them.
 std::string FallbackKeysText();
 
 }  // namespace mac::hostapp::tui

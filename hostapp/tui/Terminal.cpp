@@ -5,7 +5,9 @@
 #include <term.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -21,6 +23,27 @@ constexpr int kEscSequenceDelayMs = 25;
 constexpr int kErrorsBeforeGone = 50;
 
 SCREEN* screen = nullptr;
+
+// Set by SIGTERM and SIGHUP: the next read ends the session as a closed terminal does, so that
+// the host still closes its screens and the terminal is restored.
+volatile std::sig_atomic_t stopRequested = 0;
+void RequestStop(int) { stopRequested = 1; }
+
+struct sigaction previousTerm, previousHup;
+
+void InstallStopHandlers() {
+  struct sigaction action {};
+  action.sa_handler = RequestStop;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no restart: the blocked read returns
+  sigaction(SIGTERM, &action, &previousTerm);
+  sigaction(SIGHUP, &action, &previousHup);
+}
+
+void RestoreStopHandlers() {
+  sigaction(SIGTERM, &previousTerm, nullptr);
+  sigaction(SIGHUP, &previousHup, nullptr);
+}
 
 attr_t Attributes(const TerminalAttr& a) {
   attr_t attrs = A_NORMAL;
@@ -40,8 +63,17 @@ Terminal::Terminal() {
   // The screens' texts are UTF-8; a terminal started under the C locale gets them anyway.
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
   set_escdelay(kEscSequenceDelayMs);
+  const std::string term = std::getenv("TERM") ? std::getenv("TERM") : "";
   screen = newterm(nullptr, stdout, stdin);
-  if (!screen) throw std::runtime_error("the terminal could not be set up (TERM=" + std::string(getenv("TERM") ? getenv("TERM") : "") + ")");
+  if (!screen) throw std::runtime_error("the terminal could not be set up (TERM=" + term + ")");
+  // A terminal that cannot place the cursor cannot show the screens.
+  const char* placeCursor = tigetstr(const_cast<char*>("cup"));
+  if (!placeCursor || placeCursor == reinterpret_cast<char*>(-1)) {
+    endwin();
+    delscreen(screen);
+    screen = nullptr;
+    throw std::runtime_error("the terminal cannot place the cursor (TERM=" + term + "); run a script with --script FILE");
+  }
   raw();
   noecho();
   nonl();
@@ -59,9 +91,12 @@ Terminal::Terminal() {
     const int code = key_defined(sequence);
     if (code > 0) extended_.push_back({code, stroke});
   }
+  stopRequested = 0;
+  InstallStopHandlers();
 }
 
 Terminal::~Terminal() {
+  RestoreStopHandlers();
   endwin();
   if (screen) delscreen(screen);
   screen = nullptr;
@@ -104,7 +139,9 @@ void Terminal::Draw(const CellBuffer& buffer, const CaretPosition& caret) {
 
 std::optional<TerminalInput> Terminal::Read() {
   wint_t ch = 0;
+  if (stopRequested) return std::nullopt;
   const int got = wget_wch(stdscr, &ch);
+  if (stopRequested) return std::nullopt;
   if (got == ERR) {
     if (++errors_ >= kErrorsBeforeGone) return std::nullopt;
     return TerminalInput{};

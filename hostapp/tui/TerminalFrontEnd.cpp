@@ -61,7 +61,7 @@ std::string KeysHelpText() {
          "Ctrl+Tab ou \xE2\x86\x90\xE2\x86\x92 nas abas: troca a página\n"
          "F10: menu   Alt+letra: menu ou botão da barra\n"
          "Ctrl+W: fecha a janela   Ctrl+Q: sai\n"
-         "Sem a tecla no terminal: " + FallbackKeysText();
+         "Onde o terminal não as envia:\n" + FallbackKeysText();
 }
 
 TerminalFrontEnd::TerminalFrontEnd() = default;

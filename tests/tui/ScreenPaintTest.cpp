@@ -154,6 +154,42 @@ TEST_F(ScreenPaint, TheCurrentCellIsPaintedFromTheScreensOwnDrawingInTheSelectio
   EXPECT_EQ(selectedText, "1:4");
 }
 
+TEST_F(ScreenPaint, DisabledPagesAndCommandsLookDisabled) {
+  auto tabStyle = [&](const CellBuffer& buffer, const std::string& caption) {
+    for (int row = 0; row < buffer.Rows(); ++row) {
+      const std::string text = buffer.RowText(row);
+      const std::size_t at = text.find(caption);
+      if (at != std::string::npos) return buffer.At(Length(text.substr(0, at)), row).Style;
+    }
+    ADD_FAILURE() << "no " << caption;
+    return CellStyle{};
+  };
+  // Back in the filter the services are closed and page "Sub-Grupo" cannot be picked.
+  ASSERT_TRUE(fx.Focus("medCia"));
+  ASSERT_FALSE(fx.Find<TTabSheet>("tshSubGrupo").Enabled());
+  CellBuffer filtering(80, 24);
+  PaintDesktop(filtering, &fx.MainWindow(), MenuBar{}, "");
+  EXPECT_TRUE(tabStyle(filtering, "Sub-Grupo").Dim);
+  EXPECT_EQ(tabStyle(filtering, "Sub-Grupo").Fg, clGrayText);
+  EXPECT_FALSE(tabStyle(filtering, "Serviço").Dim);
+  // Each tool button looks as enabled as it is ("Gravar" has nothing to save in browse).
+  auto expectButtonsAsEnabled = [&](const CellBuffer& buffer) {
+    for (const char* name : {"sbtIncluir", "sbtAlterar", "sbtExcluir", "sbtGravar", "sbtCancelar", "sbtFechar"}) {
+      const auto& button = fx.Find<TSpeedButton>(name);
+      EXPECT_EQ(tabStyle(buffer, button.Caption()).Dim, !button.Enabled()) << name;
+    }
+  };
+  ASSERT_FALSE(fx.Find<TSpeedButton>("sbtGravar").Enabled());
+  ASSERT_TRUE(fx.Find<TSpeedButton>("sbtFechar").Enabled());
+  expectButtonsAsEnabled(filtering);
+
+  ASSERT_TRUE(fx.OpenSubGroups());
+  CellBuffer loaded(80, 24);
+  PaintDesktop(loaded, &fx.MainWindow(), MenuBar{}, "");
+  EXPECT_FALSE(tabStyle(loaded, "Sub-Grupo").Dim);
+  expectButtonsAsEnabled(loaded);
+}
+
 TEST_F(ScreenPaint, TheStatusLineNamesTheKeysThatWorkWhereTheFocusIs) {
   const struct {
     const char* Label;
