@@ -88,24 +88,40 @@ bool Database::Reachable() {
   }
 }
 
+namespace {
+
+const char* BeginStatement(Backend backend, TransactionKind kind) {
+  if (backend == Backend::SQLite) return kind == TransactionKind::Write ? "BEGIN IMMEDIATE" : "BEGIN";
+  return kind == TransactionKind::Write ? "BEGIN" : "BEGIN READ ONLY";
+}
+
+}  // namespace
+
 Transaction::Transaction(soci::session& s, Backend backend, TransactionKind kind) : session_(s) {
-  if (backend == Backend::SQLite)
-    session_ << (kind == TransactionKind::Write ? "BEGIN IMMEDIATE" : "BEGIN");
-  else
-    session_ << (kind == TransactionKind::Write ? "BEGIN" : "BEGIN READ ONLY");
+  Run(BeginStatement(backend, kind));
+}
+
+Transaction::Transaction(Database::Lease& lease, Backend backend, TransactionKind kind)
+    : session_(lease.Session()), statements_(&lease.Statements()) {
+  Run(BeginStatement(backend, kind));
+}
+
+void Transaction::Run(const char* statement) {
+  if (statements_) statements_->Execute(statement);
+  else session_ << statement;
 }
 
 Transaction::~Transaction() {
   if (!open_) return;
   try {
-    session_ << "ROLLBACK";
+    Run("ROLLBACK");
   } catch (const std::exception&) {
     // A connection that cannot roll back is gone; the backend ends its transaction with it.
   }
 }
 
 void Transaction::Commit() {
-  session_ << "COMMIT";
+  Run("COMMIT");
   open_ = false;
 }
 

@@ -69,13 +69,18 @@ enum class TransactionKind { Read, Write };
 class Transaction {
 public:
   Transaction(soci::session& s, Backend backend, TransactionKind kind);
+  // The same on a lease, with BEGIN and COMMIT kept prepared on its session.
+  Transaction(Database::Lease& lease, Backend backend, TransactionKind kind);
   ~Transaction();
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
   void Commit();
 
 private:
+  void Run(const char* statement);
+
   soci::session& session_;
+  StatementCache* statements_ = nullptr;
   bool open_ = true;
 };
 

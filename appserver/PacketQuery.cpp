@@ -95,6 +95,21 @@ DataPacket StatementCache::Query(const std::vector<PacketField>& layout, const s
   return it->second->Run(params);
 }
 
-void StatementCache::Clear() { prepared_.clear(); }
+void StatementCache::Execute(const std::string& statement) {
+  auto it = plain_.find(statement);
+  if (it == plain_.end()) {
+    auto st = std::make_unique<soci::statement>(session_);
+    st->alloc();
+    st->prepare(statement);
+    st->define_and_bind();
+    it = plain_.emplace(statement, std::move(st)).first;
+  }
+  it->second->execute(true);
+}
+
+void StatementCache::Clear() {
+  prepared_.clear();
+  plain_.clear();
+}
 
 }  // namespace mac::appserver

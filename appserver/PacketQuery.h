@@ -33,6 +33,8 @@ public:
   // As QueryPacket; `query` must always come with the same layout.
   DataPacket Query(const std::vector<PacketField>& layout, const std::string& query,
                    const SqlParams& params);
+  // Runs a statement without parameters or results (BEGIN, COMMIT), kept prepared likewise.
+  void Execute(const std::string& statement);
   // Forgets every statement (the session was reopened).
   void Clear();
 
@@ -41,6 +43,7 @@ public:
 private:
   soci::session& session_;
   std::map<std::string, std::unique_ptr<Prepared>, std::less<>> prepared_;
+  std::map<std::string, std::unique_ptr<soci::statement>, std::less<>> plain_;
 };
 
 }  // namespace mac::appserver

@@ -60,7 +60,7 @@ MethodResult OnSession(Database& db, Work work) {
 template <typename Read>
 MethodResult InReadTransaction(Database& db, Read read) {
   return OnSession(db, [&](Database::Lease& lease) {
-    Transaction tx(lease.Session(), db.Kind(), TransactionKind::Read);
+    Transaction tx(lease, db.Kind(), TransactionKind::Read);
     DataPacket packet = read(lease.Statements());
     tx.Commit();
     return Ok(std::move(packet));
@@ -70,7 +70,7 @@ MethodResult InReadTransaction(Database& db, Read read) {
 MethodResult Apply(Database& db, const ApplyRules& rules, const Variant& delta) {
   return OnSession(db, [&](Database::Lease& lease) {
     soci::session& sql = lease.Session();
-    Transaction tx(sql, db.Kind(), TransactionKind::Write);
+    Transaction tx(lease, db.Kind(), TransactionKind::Write);
     try {
       ApplyDelta(sql, db.Kind(), rules, delta.AsDelta());
     } catch (const ApplyError& e) {

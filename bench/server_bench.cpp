@@ -160,7 +160,7 @@ void BM_GetServicoDirect(benchmark::State& state) {
   DemoServer& demo = Demo();
   for (auto _ : state) {
     Database::Lease lease(*demo.db);
-    Transaction tx(lease.Session(), demo.db->Kind(), TransactionKind::Read);
+    Transaction tx(lease, demo.db->Kind(), TransactionKind::Read);
     DataPacket p = GetServico(lease.Statements(), "0001", "AZL", "4512", "0002", demo.today);
     tx.Commit();
     benchmark::DoNotOptimize(p);

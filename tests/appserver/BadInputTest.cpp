@@ -221,3 +221,26 @@ TEST(AppServerConnections, IdleKeepAliveClientsDoNotLockNewOnesOut) {
 
 }  // namespace
 }  // namespace mac::testing
+
+namespace mac::testing {
+namespace {
+
+// SQLite does not hold texts to their VARCHAR size, so a row written behind the server's back
+// can carry one the client's data set would refuse.
+TEST(StoredData, ATextLongerThanItsFieldFailsTheReadAndTheNextReadWorks) {
+  TestServer server(kCheckListFixture);
+  RpcTestClient client(server.Port());
+  const std::vector<Variant> read{"0001", "AZL", "4510", "0001", Day(10)};
+  ASSERT_EQ(client.Call("GetServico", read).Status(), "ok");
+  server.Execute("UPDATE PRODUTO SET NMPRODUTO = '" + std::string(51, 'x') + "' WHERE CDARVPROD = '1020001'");
+  const RpcAnswer failed = client.Call("GetServico", read);
+  EXPECT_EQ(failed.ErrorCode(), -32000);
+  EXPECT_EQ(failed.ErrorMessage(),
+            "O valor de NMPRODUTO excede 50 caracteres: \"" + std::string(51, 'x') + "\"");
+  server.Execute("UPDATE PRODUTO SET NMPRODUTO = 'Refeição executiva' WHERE CDARVPROD = '1020001'");
+  EXPECT_EQ(TextColumn(client.Call("GetServico", read).Packet(), "NMPRODUTO"),
+            (std::vector<std::string>{"Refeição quente econômica", "Refeição executiva"}));
+}
+
+}  // namespace
+}  // namespace mac::testing
