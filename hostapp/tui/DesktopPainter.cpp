@@ -42,9 +42,8 @@ void PaintWindowFrame(CellBuffer& buffer, const TForm& form, const WindowPlaceme
   const CellStyle border = Styled(clWindowFrame, form.Color());
   buffer.Fill(p.Frame, border);
   buffer.Frame(p.Frame, border);
-  CellStyle title = active ? Styled(clCaptionText, clActiveCaption, true)
+  const CellStyle title = active ? Styled(clCaptionText, clActiveCaption, true)
                            : Styled(clInactiveCaptionText, clInactiveCaption, true);
-  title.Reverse = active;
   const CellRect bar{p.Frame.Left + 1, p.Frame.Top, p.Frame.Right - 1, p.Frame.Top + 1};
   buffer.Fill(bar, title);
   const std::string caption = FitText(form.Caption(), bar.Width() - 2);

@@ -130,8 +130,7 @@ void MessageBoxState::Paint(CellBuffer& buffer) const {
   }
   int col = inner.Left + (inner.Width() - buttonsWidth + 1) / 2;
   for (std::size_t i = 0; i < buttons_.size(); ++i) {
-    CellStyle button = static_cast<int>(i) == focus_ ? SelectionStyle() : style;
-    button.Reverse = static_cast<int>(i) == focus_;
+    const CellStyle button = static_cast<int>(i) == focus_ ? SelectionStyle() : style;
     const std::string caption = ButtonCaption(buttons_[i]);
     col = buffer.Text(col, inner.Bottom - 1, "[ ", button);
     CellStyle hot = button;
@@ -214,7 +213,6 @@ void PickListState::Paint(CellBuffer& buffer) {
     CellStyle s = style;
     if (index == highlight_) {
       s = SelectionStyle();
-      s.Reverse = true;
       buffer.Fill({inner.Left, inner.Top + 1 + i, inner.Right, inner.Top + 2 + i}, s);
     }
     writeRow(inner.Top + 1 + i, rows_[static_cast<std::size_t>(index)], s);

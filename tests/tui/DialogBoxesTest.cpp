@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/text/Utf8.h"
+
 namespace mac::hostapp::tui {
 namespace {
 
@@ -60,6 +62,21 @@ TEST(MessageBoxState, TheBoxShowsTitleTextAndButtonsCentredOnTheScreen) {
     while (buffer.At(buffer.Cols() - 1 - right, row).Ch == U' ') ++right;
     EXPECT_LE(std::abs(left - right), 1) << text;
   }
+  // The focused button shows on every terminal: reverse video without colours, the
+  // selection's blue with them; the other button is plain on both.
+  for (int row = 0; row < buffer.Rows(); ++row) {
+    const std::string text = buffer.RowText(row);
+    const std::size_t yes = text.find("[ Sim ]"), no = text.find("[ Não ]");
+    if (yes == std::string::npos) continue;
+    const CellStyle focused = buffer.At(static_cast<int>(Utf8Length(text.substr(0, yes))) + 2, row).Style;
+    const CellStyle other = buffer.At(static_cast<int>(Utf8Length(text.substr(0, no))) + 2, row).Style;
+    EXPECT_TRUE(ResolveStyle(focused, ColorDepth::Monochrome).Reverse);
+    EXPECT_FALSE(ResolveStyle(other, ColorDepth::Monochrome).Reverse);
+    EXPECT_EQ(ResolveStyle(focused, ColorDepth::Eight).Bg, 4);
+    EXPECT_NE(ResolveStyle(other, ColorDepth::Eight).Bg, 4);
+    return;
+  }
+  ADD_FAILURE() << "no buttons\n" << screen;
 }
 
 TEST(WrapText, LinesBreakAtBlanksAndWordsLongerThanALineAreCut) {
