@@ -134,6 +134,18 @@ std::vector<TMenuItem*> BarMenus(const TForm* mainWindow) {
   return menus;
 }
 
+ClickTarget FindClickTarget(const DesktopPaint& paint, int col, int row) {
+  for (const MenuHit& h : paint.MenuHits)
+    if (h.Cells.Contains({col, row})) return {h.Menu, nullptr};
+  for (auto it = paint.Hits.rbegin(); it != paint.Hits.rend(); ++it) {
+    if (!it->Cells.Contains({col, row})) continue;
+    const auto* win = dynamic_cast<const TWinControl*>(it->Control);
+    const bool bare = win && !win->FocusOnClick() && !it->Page && it->NavButton < 0;
+    return {-1, bare ? nullptr : &*it};
+  }
+  return {};
+}
+
 DesktopPaint PaintDesktop(CellBuffer& buffer, const TForm* mainWindow, const MenuBar& menu, const std::string& status) {
   DesktopPaint out;
   buffer.ResetClip();

@@ -33,6 +33,15 @@ WindowPlacement PlaceForm(const TForm& form, const CellRect& desktop);
 // child screen's.
 std::vector<TMenuItem*> BarMenus(const TForm* mainWindow);
 
+// What a click on a cell reaches: a menu title, else the frontmost control there that takes
+// clicks (a page tab, a navigator button, an editor, a button, a label). A click on the bare
+// part of a window (a panel, a page) reaches nothing, not what lies behind the window.
+struct ClickTarget {
+  int Menu = -1;
+  const Hit* Target = nullptr;
+};
+ClickTarget FindClickTarget(const DesktopPaint& paint, int col, int row);
+
 DesktopPaint PaintDesktop(CellBuffer& buffer, const TForm* mainWindow, const MenuBar& menu, const std::string& status);
 
 }  // namespace mac::hostapp::tui

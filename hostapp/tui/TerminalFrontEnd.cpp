@@ -192,31 +192,26 @@ void TerminalFrontEnd::Handle(const TerminalInput& in) {
 void TerminalFrontEnd::HandleClick() {
   const std::optional<MouseClick> click = terminal_->LastClick();
   if (!click) return;
-  for (const MenuHit& h : lastPaint_.MenuHits)
-    if (h.Cells.Contains({click->Col, click->Row})) {
-      if (menu_.IsOpen() && menu_.OpenMenu() == h.Menu)
-        menu_.Close();
-      else
-        menu_.Open(h.Menu);
-      return;
-    }
-  menu_.Close();
-  for (auto it = lastPaint_.Hits.rbegin(); it != lastPaint_.Hits.rend(); ++it) {
-    if (!it->Cells.Contains({click->Col, click->Row})) continue;
-    TControl* c = it->Control;
-    if (!Application().AcceptsInput(c->ParentForm())) return;
-    if (it->Page) {
-      static_cast<TPageControl*>(c)->UserSelectPage(it->Page);
-    } else if (it->NavButton >= 0) {
-      static_cast<TDBNavigator*>(c)->UserClick(static_cast<TNavigateBtn>(it->NavButton));
-    } else if (auto* win = dynamic_cast<TWinControl*>(c); win && !win->FocusOnClick()) {
-      continue;  // a container: the click belongs to what lies under it, if anything
-    } else if (auto* grid = dynamic_cast<TDBGrid*>(c)) {
-      Application().UserFocus(grid);
-    } else {
-      Application().ClickControl(c);
-    }
+  const ClickTarget target = FindClickTarget(lastPaint_, click->Col, click->Row);
+  if (target.Menu >= 0) {
+    if (menu_.IsOpen() && menu_.OpenMenu() == target.Menu)
+      menu_.Close();
+    else
+      menu_.Open(target.Menu);
     return;
+  }
+  menu_.Close();
+  if (!target.Target) return;
+  TControl* c = target.Target->Control;
+  if (!Application().AcceptsInput(c->ParentForm())) return;
+  if (target.Target->Page) {
+    static_cast<TPageControl*>(c)->UserSelectPage(target.Target->Page);
+  } else if (target.Target->NavButton >= 0) {
+    static_cast<TDBNavigator*>(c)->UserClick(static_cast<TNavigateBtn>(target.Target->NavButton));
+  } else if (auto* grid = dynamic_cast<TDBGrid*>(c)) {
+    Application().UserFocus(grid);
+  } else {
+    Application().ClickControl(c);
   }
 }
 

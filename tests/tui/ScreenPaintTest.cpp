@@ -190,6 +190,46 @@ TEST_F(ScreenPaint, DisabledPagesAndCommandsLookDisabled) {
   expectButtonsAsEnabled(loaded);
 }
 
+TEST_F(ScreenPaint, AClickReachesTheControlOrTabUnderItAndNothingOnABarePartOfTheWindow) {
+  CellBuffer buffer(80, 24);
+  MenuBar menu;
+  menu.SetMenus(BarMenus(&fx.MainWindow()));
+  const DesktopPaint paint = PaintDesktop(buffer, &fx.MainWindow(), menu, "");
+  // The first cell of a text on the screen.
+  auto at = [&](const std::string& text) {
+    for (int row = 0; row < buffer.Rows(); ++row) {
+      const std::string line = buffer.RowText(row);
+      if (const std::size_t pos = line.find(text); pos != std::string::npos)
+        return std::pair{Length(line.substr(0, pos)), row};
+    }
+    ADD_FAILURE() << "no " << text;
+    return std::pair{0, 0};
+  };
+  auto target = [&](const std::string& text) {
+    const auto [col, row] = at(text);
+    return FindClickTarget(paint, col, row);
+  };
+  EXPECT_EQ(target("Operação").Menu, 0);
+  ASSERT_NE(target("Serviço ").Target, nullptr);
+  EXPECT_EQ(target("Serviço ").Target->Page, &fx.Find<TTabSheet>("tshPadrao"));
+  EXPECT_EQ(target("AZL").Target->Control, &fx.Find<TControl>("medCia"));
+  EXPECT_EQ(target("GRU-GIG").Target->Control, &fx.Find<TControl>("cbbTrecho"));
+  EXPECT_EQ(target("Cia/Vôo").Target->Control, &fx.Find<TControl>("lblCiaVooTrecho"));
+  TDataSet& subgroups = fx.Find<TDataSet>("cdsSubGrupo");
+  const std::string product = [&] {
+    TDataSet::DisplayRecord second(subgroups, 2);
+    return subgroups.FieldByName("NMPRODUTO")->AsString();
+  }();
+  EXPECT_EQ(target(product).Target->Control, &fx.Find<TControl>("dbgSubGrupo"));
+  EXPECT_EQ(target("Gravar").Target->Control, &fx.Find<TControl>("sbtGravar"));
+  EXPECT_EQ(target(">|").Target->NavButton, static_cast<int>(nbLast));
+  // Between the filter's rows lies the bare panel; outside the window, the bare desktop.
+  const auto [col, row] = at("AZL");
+  EXPECT_EQ(FindClickTarget(paint, col, row - 1).Target, nullptr);
+  EXPECT_EQ(FindClickTarget(paint, 0, 12).Target, nullptr);
+  EXPECT_EQ(FindClickTarget(paint, 0, 12).Menu, -1);
+}
+
 TEST_F(ScreenPaint, TheStatusLineNamesTheKeysThatWorkWhereTheFocusIs) {
   const struct {
     const char* Label;
