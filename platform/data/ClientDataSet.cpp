@@ -71,7 +71,11 @@ std::vector<Column> PlanColumns(const TDataSet& ds, const DataPacket& packet) {
     return plan;
   }
   for (const TField* f : ds.Fields()) {
-    int source = packet.FieldIndex(f->FieldName());
+    // Packets usually carry the fields in the data set's order, under the same names.
+    const std::size_t at = plan.size();
+    int source = at < packet.Fields.size() && packet.Fields[at].Name == f->FieldName()
+                     ? static_cast<int>(at)
+                     : packet.FieldIndex(f->FieldName());
     if (source < 0) BadPacket(ds, "it has no field '" + f->FieldName() + "'");
     FieldType carried = packet.Fields[static_cast<std::size_t>(source)].Type;
     if (!Compatible(f->DataType(), carried))

@@ -1,5 +1,6 @@
 #include "platform/data/Packet.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/core/Exceptions.h"
@@ -10,21 +11,21 @@ namespace mac {
 
 namespace {
 
-bool IsAscii(std::string_view s) {
-  for (char c : s)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
-}
-
 char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// Field names are nearly always plain ASCII, where a byte-wise comparison is enough.
+// Field names are nearly always plain ASCII, where comparing byte by byte decides; the first
+// other character hands the comparison over to the full one.
 bool SameName(std::string_view a, std::string_view b) {
-  if (!IsAscii(a) || !IsAscii(b)) return SameText(a, b);
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
+  const std::size_t common = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    if (static_cast<unsigned char>(a[i] | b[i]) >= 0x80) return SameText(a, b);
     if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
-  return true;
+  }
+  if (a.size() == b.size()) return true;
+  std::string_view rest = a.size() > b.size() ? a.substr(common) : b.substr(common);
+  for (char c : rest)
+    if (static_cast<unsigned char>(c) >= 0x80) return SameText(a, b);
+  return false;
 }
 
 int IndexOfField(const std::vector<PacketField>& fields, std::string_view name) {
