@@ -1,6 +1,7 @@
 // Dates as remote calls carry them: "YYYY-MM-DDTHH:MM:SS" in local time, with milliseconds
 // when there are any. Every date of a packet passes through here, so the calendar is worked
 // out directly rather than through a general date library.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -72,7 +73,8 @@ bool ReadDigits(std::string_view s, std::size_t pos, int width, int& value) {
   throw EConvertError("'" + std::string(s) + "' is not a date in the form YYYY-MM-DDTHH:MM:SS");
 }
 
-// Milliseconds of a fraction of a second ".d...", rounded.
+// Milliseconds of a fraction of a second ".d...", rounded, but never up into the next second:
+// the last second of 9999-12-31 would become a date past the calendar.
 bool ReadFraction(std::string_view digits, int& ms) {
   if (digits.empty()) return false;
   double scale = 100, fraction = 0;
@@ -81,7 +83,7 @@ bool ReadFraction(std::string_view digits, int& ms) {
     fraction += (c - '0') * scale;
     scale /= 10;
   }
-  ms = static_cast<int>(std::lround(fraction));
+  ms = static_cast<int>(std::min(999L, std::lround(fraction)));
   return true;
 }
 

@@ -109,7 +109,8 @@ std::vector<PacketField> ReadFields(od::value list, const char* what) {
       std::int64_t n = 0;
       if (TypeOf(size, what) != od::json_type::number || size.get_int64().get(n) || n < 0 || n > 1'000'000)
         Fail(what, where() + "has a size that is no whole number of characters");
-      field.Size = static_cast<int>(n);
+      // A size is a number of characters: other kinds have none, and none is written for them.
+      if (field.Type == FieldType::String) field.Size = static_cast<int>(n);
     }
     if (seen.FieldIndex(field.Name) >= 0) Fail(what, where() + "appears twice");
     fields.push_back(std::move(field));
@@ -295,6 +296,8 @@ PacketParts ReadParts(od::object o, const char* what) {
     od::field f = Take<od::field>(member, what);
     std::string_view key = Take<std::string_view>(f.unescaped_key(), what);
     if (key == "fields") {
+      // Rows already read belong to the first field list.
+      if (haveFields) Fail(what, "has \"fields\" twice");
       parts.Fields = ReadFields(f.value(), what);
       haveFields = true;
     } else if (key == "rows" || key == "changes") {

@@ -130,6 +130,13 @@ EditMask::Slots EditMask::Place(std::string_view text, std::size_t* typed) const
   for (std::size_t i = 0; i < positions_.size(); ++i)
     if (positions_[i].Kind == MaskCharKind::Literal) slots[i] = positions_[i].Literal;
 
+  // Where literals are not saved, a stored value holds input characters only: a character
+  // equal to a literal is that literal only when the next input position would not take it,
+  // or the value would not read back the same.
+  auto nextInputTakes = [&](std::size_t from, char32_t c) {
+    while (from < positions_.size() && positions_[from].Kind == MaskCharKind::Literal) ++from;
+    return from < positions_.size() && (Accept(from, c) || c == U' ' || c == blank_);
+  };
   std::size_t pos = 0;
   for (char32_t c : Utf8Decode(text)) {
     bool placed = false;
@@ -137,7 +144,7 @@ EditMask::Slots EditMask::Place(std::string_view text, std::size_t* typed) const
       const MaskPosition& p = positions_[pos];
       if (p.Kind == MaskCharKind::Literal) {
         // The mask writes its literals itself; one typed where it stands is taken as it.
-        placed = c == p.Literal;
+        placed = c == p.Literal && (saveLiterals_ || !nextInputTakes(pos, c));
         ++pos;
         continue;
       }

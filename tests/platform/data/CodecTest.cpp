@@ -67,6 +67,9 @@ TEST(PacketCodec, ReadsTheDocumentedForm) {
   EXPECT_EQ(p.Rows[0][2], Variant(120.0));
   EXPECT_EQ(p.FieldIndex("qtservprevprod"), 2);
   EXPECT_EQ(p.FieldIndex("NOPE"), -1);
+  // Only texts have a size; one given to another kind is not kept (it could not be written).
+  EXPECT_EQ(DecodePacket(R"({"fields":[{"name":"N","type":"float","size":3}],"rows":[]})").Fields[0],
+            (PacketField{"N", FieldType::Float, 0}));
 }
 
 struct BadText {
@@ -122,7 +125,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadText{"BoolInText", F1 "[[true,null,1,2]]}", "found a truth value"},
         BadText{"TrailingText", F1 "[]} []", "not valid JSON"},
         BadText{"UnclosedRow", F1 "[[\"a\",null,1,2}]}", "not valid JSON"},
-        BadText{"BothRowsAndChanges", R"({"fields":[],"rows":[],"changes":[]})", "both"}),
+        BadText{"BothRowsAndChanges", R"({"fields":[],"rows":[],"changes":[]})", "both"},
+        BadText{"FieldsTwice",
+                R"({"fields":[{"name":"A","type":"string"}],"rows":[["x"]],)"
+                R"("fields":[{"name":"B","type":"integer"},{"name":"C","type":"integer"}]})",
+                "has \"fields\" twice"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class DeltaRejects : public ::testing::TestWithParam<BadText> {};
@@ -262,6 +269,8 @@ TEST(IsoDates, BothWaysIncludingMillisecondsAndEarlyDays) {
   EXPECT_EQ(ParseIsoDateTime("2026-12-18"), kFlightDay);
   // Just short of midnight rounds to the next day, not to 24:00:00.
   EXPECT_EQ(IsoDateTime(TDateTime(46374.0 + 0.9999999999)), "2026-12-19T00:00:00");
+  // A fraction that rounds to a whole second stays in its second: the calendar's last one too.
+  EXPECT_EQ(IsoDateTime(ParseIsoDateTime("9999-12-31T23:59:59.9996")), "9999-12-31T23:59:59.999");
   for (const char* bad : {"2026-13-01", "2026-12-18T24:00:00", "2026-12-18 10:00:00",
                           "2026-12-18T10:00", "2026-12-18T10:00:00.", "x"})
     EXPECT_THROW(ParseIsoDateTime(bad), EConvertError) << bad;

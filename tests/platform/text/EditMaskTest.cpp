@@ -29,6 +29,11 @@ TEST_F(Masks, TypedTextIsStoredShownAndLimited) {
       {"99.99.99.999;0;_", "0102", "0102", "01.02.__.___", false},
       {"99.99.99.999;1;_", "0102", "01.02", "01.02.__.___", false},
       {"99-99;0;_", "1 3", "1 3", "1_-3_", false},  // a blank keeps its place
+      // Literals not saved: a character the next position takes is a value, not the literal.
+      {"C-C;0;_", "a--", "a-", "a--", true},
+      {"C-C;0;_", "a-", "a-", "a--", true},
+      {"9 99;0;_", "1  5", "1", "1 __", false},
+      {"9 99;0;_", "1 5", "1 5", "1 _5", true},
       {"<LL", "AB", "ab", "ab", true},
       {"LL>ll<>ll", "abcdef", "abCDef", "abCDef", true},
       {"!99/99/9999;1;_", "18122026", "18/12/2026", "18/12/2026", true},

@@ -1,0 +1,7 @@
+// Data packets as a remote read returns them.
+#include "fuzz/PacketChecks.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  mac::fuzz::CheckPacketText(mac::fuzz::Text(data, size), &mac::DecodePacket, &mac::EncodePacket);
+  return 0;
+}
