@@ -3,7 +3,9 @@
 # server over the demo data. At each terminal size it opens the module from the menu, walks
 # the filter to the services (lookups for airline and flight, the leg from its list), reads
 # the screen, switches to page "Sub-Grupo", changes a proportion, saves it, reads it back
-# from the server, opens the variable-proportion dialog with F9, closes it and leaves.
+# from the server, opens the variable-proportion dialog with F9 (and with Ctrl+J, the
+# fallback of Ctrl+Enter), closes it, checks that a resized terminal is painted anew, and
+# leaves with Ctrl+Q.
 #
 #   run_tui_session.sh --host BIN --appserver BIN --module SO [--size COLSxROWS]...
 #                      [--pictures DIR]
@@ -156,7 +158,8 @@ for size in "${sizes[@]}"; do
 
   wait_for "Planejamento de Bordo"
   wait_for "F10 Menu"
-  keys F10
+  # F10 opens the menu bar; at the other sizes its fallback, Esc then 0.
+  if ((first_size)); then keys F10; else keys Escape 0; fi
   wait_for "Manutenção Check List (Abordagem)"
   keys Enter
   wait_for "MAC03000"
@@ -230,6 +233,11 @@ for size in "${sizes[@]}"; do
   expect_line " 121│" " 200│" " 210│"
   picture mac03001.txt
   keys M-f
+  wait_gone "MAC03001"
+  # Ctrl+Enter's fallback Ctrl+J presses the ellipsis too; Ctrl+W closes the window.
+  keys C-j
+  wait_for "MAC03001"
+  keys C-w
   wait_gone "MAC03001"
 
   # A resized terminal is painted anew at its new size.
