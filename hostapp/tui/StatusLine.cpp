@@ -23,10 +23,10 @@ std::string GridKeys(const TDBGrid& grid) {
   if (grid.PickListDropped()) return "\xE2\x86\x91\xE2\x86\x93 item  Enter escolhe  Esc fecha";
   const TColumn* column = grid.SelectedColumn();
   const bool editable = grid.Options().Contains(dgEditing) && !grid.ReadOnly();
-  if (column && column->ShowsEllipsis()) Join(keys, "F9/Ctrl+Enter \xE2\x80\xA6");
-  if (column && column->ShowsPickButton()) Join(keys, "Alt+\xE2\x86\x93 lista");
+  if (column && column->ShowsEllipsis()) Join(keys, "F9/Ctrl+Enter(^J) \xE2\x80\xA6");
+  if (column && column->ShowsPickButton()) Join(keys, "Alt+\xE2\x86\x93(Esc \xE2\x86\x93) lista");
   if (editable) Join(keys, grid.EditorMode() ? "Enter grava" : "Enter edita");
-  if (editable) Join(keys, "Ins inclui  Ctrl+Del exclui  Esc cancela");
+  if (editable) Join(keys, "Ins inclui  Ctrl+Del(^D) exclui  Esc cancela");
   return keys;
 }
 
@@ -35,7 +35,7 @@ std::string ControlKeys(const TWinControl* focus) {
   if (const auto* grid = dynamic_cast<const TDBGrid*>(focus)) return GridKeys(*grid);
   if (const auto* combo = dynamic_cast<const TComboBox*>(focus)) {
     if (combo->DroppedDown()) return "\xE2\x86\x91\xE2\x86\x93 item  Enter escolhe  Esc fecha";
-    return "Alt+\xE2\x86\x93/F4 lista  \xE2\x86\x91\xE2\x86\x93 item";
+    return "F4/Alt+\xE2\x86\x93(Esc \xE2\x86\x93) lista  \xE2\x86\x91\xE2\x86\x93 item";
   }
   if (dynamic_cast<const TPageControl*>(focus)) return "\xE2\x86\x90\xE2\x86\x92/Ctrl+Tab página";
   if (dynamic_cast<const TCustomEdit*>(focus)) {
@@ -60,7 +60,7 @@ void CollectShortCuts(const TMenuItem& parent, std::string& out) {
 std::string StatusText(const TForm* active, const TWinControl* focus) {
   std::string text = ControlKeys(focus);
   if (active && active->Menu()) CollectShortCuts(active->Menu()->Items(), text);
-  if (!active || !active->Modal()) Join(text, "F10 Menu");
+  if (!active || !active->Modal()) Join(text, "F10(Esc 0) Menu");
   Join(text, "F1 Teclas");
   if (active) Join(text, "Alt+letra botão  Ctrl+W fecha");
   if (!active || !active->Modal()) Join(text, "Ctrl+Q sai");

@@ -1,5 +1,6 @@
 #pragma once
-// The status line: the keys that work where the focus is, most specific first.
+// The status line: the keys that work where the focus is, most specific first, each with
+// its fallback where terminals may not send it (^D is Ctrl+D).
 #include <string>
 
 #include "platform/ui/Forms.h"

@@ -157,7 +157,7 @@ for size in "${sizes[@]}"; do
     fail "tmux did not make a $size window"
 
   wait_for "Planejamento de Bordo"
-  wait_for "F10 Menu"
+  wait_for "F10(Esc 0) Menu"
   # F10 opens the menu bar; at the other sizes its fallback, Esc then 0.
   if ((first_size)); then keys F10; else keys Escape 0; fi
   wait_for "Manutenção Check List (Abordagem)"

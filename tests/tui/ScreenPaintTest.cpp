@@ -237,12 +237,12 @@ TEST_F(ScreenPaint, TheStatusLineNamesTheKeysThatWorkWhereTheFocusIs) {
     std::vector<const char*> Has;
     std::vector<const char*> HasNot;
   } cases[] = {
-      {"branch edit", [&] { fx.Focus("medFilial"); }, {"F2 Pesquisar", "F5 Verificar", "F10 Menu"}, {"F9"}},
+      {"branch edit", [&] { fx.Focus("medFilial"); }, {"F2 Pesquisar", "F5 Verificar", "F10(Esc 0) Menu"}, {"F9"}},
       {"leg combo", [&] { fx.Focus("cbbTrecho"); }, {"Alt+", "F4"}, {"F2"}},
       {"variable proportion cell", [&] { fx.Focus("medFilial"); fx.OpenSubGroups(); fx.SelectCell("dbgSubGrupo", "CONFIGSUBGRUPO", 3); },
-       {"F9", "Ins inclui", "Ctrl+Del"}, {"F2"}},
+       {"F9/Ctrl+Enter(^J)", "Ins inclui", "Ctrl+Del(^D)"}, {"F2"}},
       {"fixed proportion cell", [&] { fx.SelectCell("dbgSubGrupo", "CONFIGSUBGRUPO", 2); }, {"Enter edita"}, {"F9"}},
-      {"proportion type cell", [&] { fx.SelectCell("dbgSubGrupo", "IDPROPSGPROD", 2); }, {"Alt+\xE2\x86\x93 lista"}, {"F9"}},
+      {"proportion type cell", [&] { fx.SelectCell("dbgSubGrupo", "IDPROPSGPROD", 2); }, {"Alt+\xE2\x86\x93(Esc \xE2\x86\x93) lista"}, {"F9"}},
   };
   for (const auto& c : cases) {
     c.Move();
@@ -251,7 +251,7 @@ TEST_F(ScreenPaint, TheStatusLineNamesTheKeysThatWorkWhereTheFocusIs) {
     for (const char* part : c.Has) EXPECT_NE(status.find(part), std::string::npos) << c.Label << ": " << status;
     for (const char* part : c.HasNot) EXPECT_EQ(status.find(part), std::string::npos) << c.Label << ": " << status;
   }
-  EXPECT_NE(StatusText(nullptr, nullptr).find("F10 Menu"), std::string::npos);
+  EXPECT_NE(StatusText(nullptr, nullptr).find("F10(Esc 0) Menu"), std::string::npos);
 }
 
 TEST_F(ScreenPaint, TheVariableProportionDialogFitsAndShowsItsRanges) {
