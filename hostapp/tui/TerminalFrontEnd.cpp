@@ -2,7 +2,6 @@
 
 #include "host/BtnPesquisa.h"
 #include "hostapp/HostSession.h"
-#include "hostapp/tui/DialogBoxes.h"
 #include "hostapp/tui/StatusLine.h"
 #include "hostapp/tui/Terminal.h"
 #include "hostapp/tui/TerminalDialogs.h"
@@ -68,7 +67,6 @@ TerminalFrontEnd::TerminalFrontEnd() = default;
 TerminalFrontEnd::~TerminalFrontEnd() = default;
 
 int TerminalFrontEnd::Run(HostSession& session) {
-  session_ = &session;
   terminal_ = std::make_unique<Terminal>();
   TerminalDialogs dialogs(*this);
   {
@@ -79,7 +77,6 @@ int TerminalFrontEnd::Run(HostSession& session) {
     session.Leave();
   }
   terminal_.reset();
-  session_ = nullptr;
   return 0;
 }
 
@@ -92,14 +89,13 @@ void TerminalFrontEnd::PopOverlay() {
 void TerminalFrontEnd::Redraw() {
   if (!terminal_) return;
   CellBuffer buffer(terminal_->Cols(), terminal_->Rows());
-  const TForm* mainWindow = session_ ? &session_->MainWindow() : nullptr;
-  menu_.SetMenus(Application().ActiveForm() == mainWindow || (Application().ActiveForm() && !Application().ActiveForm()->Modal())
-                     ? BarMenus(mainWindow)
-                     : std::vector<TMenuItem*>{});
+  // The application's main form, which is gone once the host has left.
+  const TForm* mainWindow = Application().MainForm();
   const TForm* active = Application().ActiveForm();
-  std::string status = menu_.IsOpen() ? MenuStatusText()
-                                      : StatusText(active == mainWindow ? nullptr : active,
-                                                   active && active != mainWindow ? active->ActiveControl() : nullptr);
+  // Under a modal form the menus cannot be reached.
+  menu_.SetMenus(active && !active->Modal() ? BarMenus(mainWindow) : std::vector<TMenuItem*>{});
+  const TForm* screen = active == mainWindow ? nullptr : active;
+  const std::string status = menu_.IsOpen() ? MenuStatusText() : StatusText(screen, screen ? screen->ActiveControl() : nullptr);
   lastPaint_ = PaintDesktop(buffer, mainWindow, menu_, status);
   for (const auto& overlay : overlays_) overlay(buffer);
   CaretPosition caret = lastPaint_.Caret;
@@ -132,7 +128,7 @@ void TerminalFrontEnd::ShowKeys() { MessageDlg(KeysHelpText(), mtInformation, {m
 
 bool TerminalFrontEnd::HandleFrontEndKey(const TKeyStroke& stroke) {
   TForm* active = Application().ActiveForm();
-  TForm* mainWindow = session_ ? &session_->MainWindow() : nullptr;
+  auto* mainWindow = dynamic_cast<TfrmPrincipal*>(Application().MainForm());
   if (stroke.Key == VK_F1 && Plain(stroke)) {
     Application().RunEvent([this] { ShowKeys(); });
     return true;
@@ -142,7 +138,7 @@ bool TerminalFrontEnd::HandleFrontEndKey(const TKeyStroke& stroke) {
     return true;
   }
   if (CtrlOnly(stroke, kLeaveKey)) {
-    if (mainWindow) Application().ClickMenuItem(session_->MainWindow().mnuSair);
+    if (mainWindow) Application().ClickMenuItem(mainWindow->mnuSair);
     return true;
   }
   if (CtrlOnly(stroke, kCloseWindowKey)) {

@@ -38,7 +38,6 @@ private:
   void ShowKeys();
 
   std::unique_ptr<Terminal> terminal_;
-  HostSession* session_ = nullptr;
   MenuBar menu_;
   DesktopPaint lastPaint_;
   std::vector<std::function<void(CellBuffer&)>> overlays_;
