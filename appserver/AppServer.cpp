@@ -1,9 +1,11 @@
 #include "appserver/AppServer.h"
 
+#include <arpa/inet.h>
 #include <httplib.h>
 #include <sys/socket.h>
 #include <soci/soci.h>
 
+#include <cctype>
 #include <cstdio>
 #include <atomic>
 #include <ctime>
@@ -63,7 +65,30 @@ Answer RpcFailure(const Variant& id, int code, const std::string& message) {
 }  // namespace
 
 bool IsLoopbackHost(std::string_view host) {
-  return host == "localhost" || host == "::1" || host == "[::1]" || host.substr(0, 4) == "127.";
+  if (host == "localhost" || host == "::1" || host == "[::1]") return true;
+  // Only an address literal: a name such as "127.example.com" may resolve anywhere.
+  in_addr address{};
+  const std::string text(host);
+  return inet_pton(AF_INET, text.c_str(), &address) == 1 &&
+         (ntohl(address.s_addr) >> 24) == 127;
+}
+
+std::string LogSafe(std::string_view text) {
+  // Method names, paths and messages come from clients: a control character must not be able
+  // to start a forged log line.
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7f) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", u);
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out;
 }
 
 bool ConstantTimeEquals(std::string_view a, std::string_view b) {
@@ -84,16 +109,22 @@ struct AppServer::Impl {
 
   void Log(const std::string& line) {
     if (options.Log) {
-      options.Log(line);
+      options.Log(LogSafe(line));
       return;
     }
     std::lock_guard lock(logMutex);
-    std::cerr << line << '\n';
+    std::cerr << LogSafe(line) << '\n';
   }
 
   bool Authorized(const httplib::Request& req) const {
     if (options.Token.empty()) return true;
-    return ConstantTimeEquals(req.get_header_value("Authorization"), "Bearer " + options.Token);
+    // The scheme name is case-insensitive; only the token itself is compared in constant time.
+    const std::string header = req.get_header_value("Authorization");
+    constexpr std::string_view kScheme = "bearer ";
+    if (header.size() < kScheme.size()) return false;
+    for (std::size_t i = 0; i < kScheme.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(header[i])) != kScheme[i]) return false;
+    return ConstantTimeEquals(std::string_view(header).substr(kScheme.size()), options.Token);
   }
 
   Answer Serve(const httplib::Request& req, std::string& method) {

@@ -170,6 +170,16 @@ TEST(AppServerToken, EveryRequestNeedsTheBearerToken) {
     EXPECT_EQ(client.Get(kRpcPath).Http, c.status);
   }
   EXPECT_EQ(server.Calls().size(), 1u) << "a refused request reaches no method";
+
+  // The scheme name is case-insensitive; the token is not.
+  httplib::Client raw("127.0.0.1", server.Port());
+  for (const Case& c : {Case{"bearer s3gredo-de-teste", 200}, Case{"BEARER s3gredo-de-teste", 200},
+                        Case{"Bearer S3GREDO-DE-TESTE", 401}, Case{"Basic s3gredo-de-teste", 401}}) {
+    SCOPED_TRACE(c.token);
+    const auto answer = raw.Get("/health", {{"Authorization", c.token}});
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, c.status);
+  }
 }
 
 TEST(AppServerListen, RefusesANonLoopbackAddressWithoutAToken) {
@@ -180,7 +190,14 @@ TEST(AppServerListen, RefusesANonLoopbackAddressWithoutAToken) {
   open.Token = "um-token";
   EXPECT_NO_THROW(appserver::AppServer(server.Database(), open));
   for (const char* host : {"127.0.0.1", "127.1.2.3", "localhost", "::1"}) EXPECT_TRUE(appserver::IsLoopbackHost(host)) << host;
-  for (const char* host : {"0.0.0.0", "10.0.0.1", "::", "128.0.0.1"}) EXPECT_FALSE(appserver::IsLoopbackHost(host)) << host;
+  for (const char* host : {"0.0.0.0", "10.0.0.1", "::", "128.0.0.1", "127.example.com", "127.0.0.1.nip"})
+    EXPECT_FALSE(appserver::IsLoopbackHost(host)) << host;
+}
+
+TEST(AppServerLog, ControlCharactersFromClientsCannotStartALine) {
+  EXPECT_EQ(appserver::LogSafe("GetServico\n2026-12-18 SetSubGrupo ok"),
+            "GetServico\\x0a2026-12-18 SetSubGrupo ok");
+  EXPECT_EQ(appserver::LogSafe("Conex\xc3\xa3o\r\t"), "Conex\xc3\xa3o\\x0d\\x09");
 }
 
 // Connections that are open but silent, as keep-alive clients between calls.
