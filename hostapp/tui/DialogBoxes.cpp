@@ -80,7 +80,10 @@ CellRect CentredBox(CellBuffer& buffer, int innerCols, int innerRows, const std:
   buffer.ResetClip();
   buffer.Fill(box, style);
   buffer.Frame(box, style, title);
-  return {box.Left + 2, box.Top + 1, box.Right - 2, box.Bottom - 1};
+  // What the box holds stays inside its frame, also on a terminal too small for it.
+  const CellRect inner{box.Left + 2, box.Top + 1, box.Right - 2, box.Bottom - 1};
+  buffer.SetClip(inner);
+  return inner;
 }
 
 MessageBoxState::MessageBoxState(std::string text, TMsgDlgType type, TMsgDlgButtons buttons)

@@ -62,7 +62,7 @@ private:
 void PaintBusy(CellBuffer& buffer, int kind);
 
 // A box of that many inner cells centred on the buffer, with its frame and title; returns
-// the inner cells.
+// the inner cells, which are then the buffer's clip.
 CellRect CentredBox(CellBuffer& buffer, int innerCols, int innerRows, const std::string& title, const CellStyle& style);
 
 }  // namespace mac::hostapp::tui

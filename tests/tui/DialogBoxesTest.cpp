@@ -145,5 +145,20 @@ TEST(PickListState, ALongListScrollsSoThatTheHighlightedRowStaysOnScreen) {
   EXPECT_NE(screen.find("33/40"), std::string::npos);
 }
 
+TEST(PickListState, OnATerminalTooSmallForTheListItsRowsStayInsideTheFrame) {
+  TPickRows rows;
+  for (int i = 1; i <= 40; ++i) rows.push_back({std::to_string(1000 + i), "Cozinha"});
+  for (const auto& [cols, rowsOnScreen] : {std::pair{20, 5}, std::pair{10, 3}, std::pair{30, 4}}) {
+    PickListState list("Filial", {"Código", "Nome"}, rows);
+    CellBuffer buffer(cols, rowsOnScreen);
+    list.Paint(buffer);
+    std::string bottom = buffer.RowText(rowsOnScreen - 1);
+    bottom = bottom.substr(bottom.find_first_not_of(' '));
+    bottom = bottom.substr(0, bottom.find_last_not_of(' ') + 1);
+    EXPECT_EQ(bottom.rfind("\xE2\x94\x94", 0), 0u) << bottom;  // └ at the left
+    EXPECT_EQ(bottom.find_first_not_of("\xE2\x94\x80\xE2\x94\x94\xE2\x94\x98"), std::string::npos) << bottom;
+  }
+}
+
 }  // namespace
 }  // namespace mac::hostapp::tui
