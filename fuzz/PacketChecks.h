@@ -6,6 +6,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/data/Packet.h"
 #include "platform/data/Variant.h"
+#include "platform/text/Utf8.h"
 
 namespace mac::fuzz {
 
@@ -34,8 +35,11 @@ template <typename Packet>
 void CheckFields(const Packet& p) {
   for (std::size_t i = 0; i < p.Fields.size(); ++i) {
     Check(!p.Fields[i].Name.empty(), "every field has a name");
-    Check(p.FieldIndex(p.Fields[i].Name) == static_cast<int>(i), "field names are unique",
-          p.Fields[i].Name);
+    const std::string& name = p.Fields[i].Name;
+    Check(p.FieldIndex(name) == static_cast<int>(i), "field names are unique", name);
+    Check(p.FieldIndex(UpperCase(name)) == static_cast<int>(i) &&
+              p.FieldIndex(LowerCase(name)) == static_cast<int>(i),
+          "a field is found by its name in either case", name);
   }
 }
 

@@ -27,9 +27,11 @@ void CheckRpcError(std::string_view body, const ERpcError& e) {
   fuzz::Check(e.Code() == (code.Type() == VarType::Integer ? code.AsInteger() : 0),
               "an error answer raises with the server's code", e.what());
   const Variant& message = error["message"];
-  if (message.Type() == VarType::String)
-    fuzz::Check(std::string_view(e.what()).find(message.AsString()) != std::string_view::npos,
-                "an error answer raises with the server's message", e.what());
+  if (message.Type() != VarType::String) return;
+  // An exception's text ends at its first NUL character.
+  const std::string_view text = message.AsString().c_str();
+  fuzz::Check(std::string_view(e.what()).find(text) != std::string_view::npos,
+              "an error answer raises with the server's message", e.what());
 }
 
 Outcome Decode(std::string_view body, std::optional<std::int64_t> expectedId) {
