@@ -143,6 +143,7 @@ public:
   void pgcPadraoChange(TObject* Sender);
   void mnuServicoClick(TObject* Sender);
   void mnuSubGrupoClick(TObject* Sender);
+  void cdsServicoBeforeScroll(TDataSet* DataSet);
   void cdsServicoAfterScroll(TDataSet* DataSet);
   void dtsPadraoStateChange(TObject* Sender) override;
   void dbgPadraoKeyPress(TObject* Sender, char32_t& Key) override;

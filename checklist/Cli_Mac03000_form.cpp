@@ -355,6 +355,7 @@ void TfrmManCheckListAb::WireEvents() {
   pgcPadrao->OnChange = [this](TObject* s) { pgcPadraoChange(s); };
   mnuServico->OnClick = [this](TObject* s) { mnuServicoClick(s); };
   mnuSubGrupo->OnClick = [this](TObject* s) { mnuSubGrupoClick(s); };
+  cdsServico->BeforeScroll = [this](TDataSet* d) { cdsServicoBeforeScroll(d); };
   cdsServico->AfterScroll = [this](TDataSet* d) { cdsServicoAfterScroll(d); };
 
   cdsSubGrupo->AfterOpen = [this](TDataSet* d) { cdsSubGrupoAfterOpen(d); };

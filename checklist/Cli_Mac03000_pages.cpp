@@ -49,6 +49,13 @@ void TfrmManCheckListAb::mnuSubGrupoClick(TObject*) {
   mnuSubGrupo->SetChecked(true);
 }
 
+void TfrmManCheckListAb::cdsServicoBeforeScroll(TDataSet*) {
+  // The move reads the next service's subgroups over the list: a subgroup row being edited
+  // is posted first, so that it is checked and saved; a refused or failed post stops the
+  // move and the row stays in edit.
+  if (pgcPadrao->ActivePage() == tshSubGrupo) cdsSubGrupo->CheckBrowseMode();
+}
+
 void TfrmManCheckListAb::cdsServicoAfterScroll(TDataSet*) {
   if (pgcPadrao->ActivePage() == tshSubGrupo) LeSubGrupos();
 }

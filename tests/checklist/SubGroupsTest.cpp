@@ -263,6 +263,51 @@ TEST_F(SubGroups, CancellingAnEditBringsTheButtonBackWithTheCode) {
   EXPECT_EQ(Column("CONFIGSUBGRUPO").ButtonStyle(), cbsEllipsis);
 }
 
+struct MoveCase {
+  const char* Name;
+  const char* Parameter;  // typed into SG4's parameter cell (type "4") before the move
+  const char* Refusal;    // null: the row is saved and the move goes on
+};
+
+class SubGroupEditOnMove : public SubGroups, public ::testing::WithParamInterface<MoveCase> {};
+
+// Moving to another service reads its subgroups over the list: the row being edited is
+// posted first, with its checks, or the move does not happen.
+TEST_P(SubGroupEditOnMove, TheNavigatorPostsTheEditInProgressBeforeReadingTheNextService) {
+  const MoveCase& c = GetParam();
+  ASSERT_TRUE(fx.OpenSubGroups());
+  ASSERT_TRUE(fx.SelectCell("dbgSubGrupo", "CONFIGSUBGRUPO", kSG4));
+  fx.Type(c.Parameter);
+  ASSERT_EQ(Data().State(), dsEdit);
+  fx.TakeTrace();
+  fx.Server().ClearCalls();
+  fx.Navigate("dbnPadrao", nbNext);
+  const DialogTrace trace = fx.TakeTrace();
+  TDataSet& services = fx.Find<TDataSet>("cdsServico");
+  if (c.Refusal) {
+    EXPECT_EQ(trace.Messages, std::vector<std::string>{c.Refusal});
+    EXPECT_EQ(services.RecNo(), 1);
+    EXPECT_EQ(Data().State(), dsEdit);
+    EXPECT_EQ(Field("CDSUBGRUPO"), "SG4");
+    EXPECT_TRUE(fx.Server().CallsOf("SetSubGrupo").empty());
+    EXPECT_TRUE(fx.Server().CallsOf("GetSubGrupo").empty());
+    EXPECT_EQ(Stored("SG4"), (std::pair<std::string, std::optional<double>>{"4", 12.5}));
+    return;
+  }
+  EXPECT_EQ(trace.Messages, std::vector<std::string>{});
+  EXPECT_EQ(Stored("SG4"), (std::pair<std::string, std::optional<double>>{"4", std::stod(c.Parameter)}));
+  EXPECT_EQ(services.RecNo(), 2);
+  EXPECT_EQ(Data().State(), dsBrowse);
+  EXPECT_EQ(Field("CDSUBGRUPO"), "SG6");
+  EXPECT_EQ(Data().RecordCount(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ValidAndRefused, SubGroupEditOnMove,
+    ::testing::Values(MoveCase{"ValidLoadingIsSaved", "50", nullptr},
+                      MoveCase{"LoadingAboveHundredStopsTheMove", "150", "Valor de Loading deve estar entre 0 e 100"}),
+    [](const ::testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.Name); });
+
 struct KeyCase {
   const char* Name;
   int Row;
