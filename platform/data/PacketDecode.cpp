@@ -214,7 +214,10 @@ private:
   }
 
   TDateTime Date(std::string_view text, const PacketField& f, const CellPlace& place) {
-    if (text.size() == lastDateSize_ && std::memcmp(text.data(), lastDate_, text.size()) == 0) return lastDateValue_;
+    // Nothing remembered (none read yet, or one too long to keep) matches no text, not even "".
+    if (lastDateSize_ != 0 && text.size() == lastDateSize_ &&
+        std::memcmp(text.data(), lastDate_, text.size()) == 0)
+      return lastDateValue_;
     try {
       lastDateValue_ = ParseIsoDateTime(text);
     } catch (const EConvertError& err) {
