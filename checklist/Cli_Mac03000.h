@@ -181,11 +181,13 @@ private:
   [[noreturn]] void Recusa(TWinControl* control, const char* key);
   // The flight date as the lookups and reads send it.
   Variant DataVoo() const;
-  // CDTRECHO of the first leg of the last leg read whose TRECHO equals the combo's text
-  // without regard to case; empty text when no leg of that read has that text.
+  // Makes current the first leg of the last leg read whose TRECHO equals the combo's text
+  // without regard to case; false when that read returned no leg of that text.
+  bool LocalizaTrechoEscolhido();
+  // CDTRECHO of that leg; empty text when there is none.
   std::string CodigoTrechoEscolhido();
-  // The arguments of GetServico, read from the filter as it stands.
-  std::vector<Variant> ArgumentosServico();
+  // The arguments of GetServico: the filter as it stands, with that leg code.
+  std::vector<Variant> ArgumentosServico(const std::string& trecho) const;
   // The arguments of GetSubGrupo, read from the current service row.
   std::vector<Variant> ArgumentosSubGrupo() const;
   // The subgroup read: GetSubGrupo of the current service into cdsSubGrupo.

@@ -135,20 +135,25 @@ void TfrmManCheckListAb::Preenche_Trechos() {
     cbbTrecho->Items().Add(cdsPesqTrechoTRECHO->AsString());
 }
 
-std::string TfrmManCheckListAb::CodigoTrechoEscolhido() {
-  if (!cdsPesqTrecho->Active()) return {};
+bool TfrmManCheckListAb::LocalizaTrechoEscolhido() {
+  if (!cdsPesqTrecho->Active()) return false;
   TLocateOptions wholeValueAnyCase;
   wholeValueAnyCase.CaseInsensitive = true;
-  // A leg the last leg read did not return has no code: reading the services of whichever
-  // leg happens to be current would show another leg's services under this leg's name.
-  if (!cdsPesqTrecho->Locate("TRECHO", Variant(cbbTrecho->Text()), wholeValueAnyCase)) return {};
-  return cdsPesqTrechoCDTRECHO->AsString();
+  return cdsPesqTrecho->Locate("TRECHO", Variant(cbbTrecho->Text()), wholeValueAnyCase);
 }
 
-std::vector<Variant> TfrmManCheckListAb::ArgumentosServico() {
-  const std::string trecho = CodigoTrechoEscolhido();
+std::string TfrmManCheckListAb::CodigoTrechoEscolhido() {
+  return LocalizaTrechoEscolhido() ? cdsPesqTrechoCDTRECHO->AsString() : std::string();
+}
+
+std::vector<Variant> TfrmManCheckListAb::ArgumentosServico(const std::string& trecho) const {
   return {medFilial->Text(), medCia->Text(), MedVoo->Text(), trecho, DataVoo()};
 }
+
+namespace {
+// The picked leg is not among the rows of the last leg read.
+struct TrechoNaoLocalizado {};
+}  // namespace
 
 void TfrmManCheckListAb::panFiltroExit(TObject*) {
   Vd_Filial(true);
@@ -156,10 +161,21 @@ void TfrmManCheckListAb::panFiltroExit(TObject*) {
   if (EmptyString(depData->Text())) Recusa(depData, "dt_dev");
   Vd_Companhia(true);
   Vd_Voo(true);
-  // A picked leg that the last leg read no longer returns names no leg either.
-  if (EmptyString(cbbTrecho->Text()) || CodigoTrechoEscolhido().empty()) Recusa(cbbTrecho, "tre_dev");
-  RemoteRead(*netManCHeckListAb, rdm::GetServico, [this] { return ArgumentosServico(); }, *cdsServico,
-             kBusyRead);
+  if (EmptyString(cbbTrecho->Text())) Recusa(cbbTrecho, "tre_dev");
+  try {
+    RemoteRead(*netManCHeckListAb, rdm::GetServico,
+               [this] {
+                 // A leg the last leg read did not return has no code: reading the services of
+                 // whichever leg happens to be current would show another leg's services under
+                 // this leg's name.
+                 if (!LocalizaTrechoEscolhido()) throw TrechoNaoLocalizado{};
+                 return ArgumentosServico(cdsPesqTrechoCDTRECHO->AsString());
+               },
+               *cdsServico, kBusyRead);
+  } catch (const TrechoNaoLocalizado&) {
+    // The read has hidden its indicator by now.
+    Recusa(cbbTrecho, "tre_dev");
+  }
 }
 
 void TfrmManCheckListAb::panFiltroEnter(TObject*) {

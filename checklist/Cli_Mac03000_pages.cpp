@@ -99,7 +99,8 @@ void TfrmManCheckListAb::dbgPadraoKeyDown(TObject* Sender, Word& Key, TShiftStat
 void TfrmManCheckListAb::sbtVerificarClick(TObject*) {
   // Reloads the list shown with the filter's values as they stand, without checking them.
   if (pgcPadrao->ActivePage() == tshPadrao)
-    RemoteRead(*netManCHeckListAb, rdm::GetServico, [this] { return ArgumentosServico(); }, *cdsServico,
+    RemoteRead(*netManCHeckListAb, rdm::GetServico,
+               [this] { return ArgumentosServico(CodigoTrechoEscolhido()); }, *cdsServico,
                kBusyApply);
   else
     RemoteRead(*netManCHeckListAb, rdm::GetSubGrupo, [this] { return ArgumentosSubGrupo(); }, *cdsSubGrupo,

@@ -420,10 +420,20 @@ TEST_F(FilterLegs, APickedLegThatTheLastLegReadDidNotReturnIsRefusedOnLeaving) {
   fx.Server().Execute(legsBack);
   ASSERT_TRUE(fx.Choose("cbbTrecho", "GRU-GIG"));
   fx.TakeTrace();
+  const std::size_t before = fx.Dialogs().Calls().size();
   fx.Focus("dbgPadrao");
   EXPECT_EQ(fx.TakeTrace().Messages, std::vector<std::string>{"Trecho deve ser informado."});
   EXPECT_TRUE(legs.Focused());
   EXPECT_TRUE(fx.Server().CallsOf("GetServico").empty());
+  // The leg is searched for under the service read's indicator, which is hidden before the
+  // refusal is shown.
+  std::vector<TDialogCallKind> kinds;
+  const std::vector<TDialogCall>& calls = fx.Dialogs().Calls();
+  for (std::size_t i = before; i < calls.size(); ++i) kinds.push_back(calls[i].Kind);
+  EXPECT_EQ(kinds, (std::vector<TDialogCallKind>{TDialogCallKind::BusyOn, TDialogCallKind::BusyOff,
+                                                  TDialogCallKind::MessageBox}));
+  ASSERT_EQ(calls[before].Kind, TDialogCallKind::BusyOn);
+  EXPECT_EQ(calls[before].BusyKind, 0);
 }
 
 TEST(FilterFixedBranch, BranchControlsAreDisabledYetTheBranchIsStillChecked) {
