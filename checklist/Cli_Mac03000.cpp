@@ -9,8 +9,6 @@ namespace mac {
 
 void TfrmManCheckListAb::FormCreate(TObject* Sender) {
   TfrmPadraoGrid::FormCreate(Sender);
-  // The enabling starts from the lists as they stand (closed): no state change has run yet.
-  dtsPadraoStateChange(dtsPadrao);
   // A failing connection ends the creation here: the screen opens without masks, pick list
   // and branch preset, and the host reports the error.
   netManCHeckListAb->SetConnected(true);

@@ -255,6 +255,9 @@ void TfrmManCheckListAb::CreatePages() {
   tshSubGrupo->SetPageControl(pgcPadrao);
   tshSubGrupo->SetCaption("Sub-Grupo");
   tshSubGrupo->SetImageIndex(1);
+  // No service is listed yet, so there is no subgroup to show; the enabling rules take over
+  // once the list changes state.
+  tshSubGrupo->SetEnabled(false);
   panSubGrupo = NewControl<TPanel>(this, "panSubGrupo", tshSubGrupo, alClient);
   panSubGrupo->SetBevelInner(bvLowered);
   panSubGrupo->SetBevelOuter(bvNone);
@@ -277,6 +280,7 @@ void TfrmManCheckListAb::CreatePages() {
   mnuSubGrupo = NewComponent<TMenuItem>(this, "mnuSubGrupo");
   mnuSubGrupo->SetCaption("Sub-Grupo");
   mnuSubGrupo->SetChecked(false);
+  mnuSubGrupo->SetEnabled(false);
   N1 = NewComponent<TMenuItem>(this, "N1");
   N1->SetCaption("-");
   mnuOperacao->Insert(0, mnuServico);

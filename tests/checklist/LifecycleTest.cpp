@@ -8,9 +8,11 @@
 #include <set>
 #include <sstream>
 
+#include "host/FrmPadraoGrid.h"
 #include "host/Harvesk.h"
 #include "host/NetConnection.h"
 #include "platform/data/DataSet.h"
+#include "platform/ui/ComCtrls.h"
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/checklist/ScreenFixture.h"
@@ -102,6 +104,16 @@ TEST_F(Lifecycle, AFailedConnectionIsReportedAndTheScreenStillOpensOnce) {
   // The creation stopped at the connection: no pick list, no branch preset.
   EXPECT_EQ(fx.Find<TDBGrid>("dbgSubGrupo").Columns()[2]->PickList().Count(), 0);
   EXPECT_EQ(fx.Find<TCustomEdit>("medFilial").Text(), "");
+  // With no service listed, the subgroup page and the record commands that add, change or
+  // remove a row start unusable all the same.
+  EXPECT_FALSE(fx.Find<TTabSheet>("tshSubGrupo").Enabled());
+  EXPECT_FALSE(fx.Find<TMenuItem>("mnuSubGrupo").Enabled());
+  auto& base = dynamic_cast<TfrmPadraoGrid&>(*screen);
+  for (int n = 1; n <= 3; ++n) {
+    SCOPED_TRACE("record command " + std::to_string(n));
+    EXPECT_FALSE(base.RecordCommandItem(n)->Enabled());
+    EXPECT_FALSE(base.RecordCommandButton(n)->Enabled());
+  }
   // It is flagged: the next call shows it instead of building another.
   EXPECT_EQ(fx.OpenModule(), screen);
   EXPECT_EQ(ScreenFixture::CountForms("frmManCheckListAb"), 1);
