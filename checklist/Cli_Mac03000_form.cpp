@@ -10,6 +10,7 @@ namespace {
 
 constexpr const char* kBranchMask = ">aaaa;0; ";
 constexpr const char* kAirlineMask = ">aaaaa;0; ";
+constexpr int kNavigatorTop = 311;
 
 TLabel* NewCaption(TComponent* owner, const char* name, TWinControl* parent, int left, int top,
                    const char* caption) {
@@ -265,7 +266,9 @@ void TfrmManCheckListAb::CreatePages() {
   scbSubGrupo = NewControl<TScrollBox>(this, "scbSubGrupo", panSubGrupo, alClient);
   scbSubGrupo->SetBorderStyle(bsNone);
 
-  panNavigator->SetTop(311);
+  // The navigator takes what the client area leaves below the pages' designed bottom, so
+  // that the pages keep their designed height within the platform's window frame.
+  panNavigator->SetHeight(ClientHeight() - kNavigatorTop);
   panNavigator->SetWidth(528);
   dbtNome->SetDataSource(dtsServico);
   dbtNome->SetDataField("NMPRODUTO");

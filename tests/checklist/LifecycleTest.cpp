@@ -47,6 +47,32 @@ TEST_F(Lifecycle, OpensAsTheDesignedChildScreen) {
   EXPECT_FALSE(DBPict(0).empty());
 }
 
+struct PlaceCase {
+  const char* Control;
+  int Top, Height, Width;  // -1: not part of the design
+};
+
+// The strip, the pages and the navigator fill the client area as designed, inside the
+// platform's window frame.
+TEST_F(Lifecycle, TheStripThePagesAndTheNavigatorTakeTheirDesignedPlaces) {
+  ASSERT_NE(fx.OpenModule(), nullptr);
+  const std::vector<PlaceCase> places{{"panFiltro", 28, 66, 528},
+                                      {"pgcPadrao", 94, 217, 528},
+                                      {"panNavigator", 311, -1, 528}};
+  for (const PlaceCase& p : places) {
+    SCOPED_TRACE(p.Control);
+    const TControl& c = fx.Find<TControl>(p.Control);
+    EXPECT_EQ(c.Top(), p.Top);
+    if (p.Height >= 0) {
+      EXPECT_EQ(c.Height(), p.Height);
+    }
+    EXPECT_EQ(c.Width(), p.Width);
+  }
+  // The navigator reaches down to the bottom of the client area.
+  const TControl& navigator = fx.Find<TControl>("panNavigator");
+  EXPECT_EQ(navigator.Top() + navigator.Height(), fx.Find<TControl>("frmManCheckListAb").ClientHeight());
+}
+
 TEST_F(Lifecycle, ASecondCallShowsTheSameInstanceRestored) {
   TForm* first = fx.OpenModule();
   ASSERT_NE(first, nullptr);
