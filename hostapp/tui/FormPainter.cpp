@@ -271,14 +271,18 @@ void FormPainter::PaintNavigator(TDBNavigator& nav, const CellRect& cells) {
   if (shown.empty()) return;
   const int width = std::max(cells.Width() / static_cast<int>(shown.size()), 1);
   int col = cells.Left + (cells.Width() - width * static_cast<int>(shown.size())) / 2;
+  // The buttons fill the navigator's height: on a navigator of several rows they take the row
+  // of its middle, the row of the captions beside it.
+  const int row = placement_.Client.Top + FloorDiv(nav.OriginInForm().Y + nav.Height() / 2, placement_.Scale.PixelsPerRow);
   for (TNavigateBtn b : shown) {
     const bool enabled = nav.ButtonEnabled(b);
     CellStyle style = Styled(enabled ? clBtnText : clGrayText, clBtnFace);
     style.Dim = !enabled;
     const std::string mark = NavigatorMark(b);
-    buffer_.Fill({col, cells.Top, col + width - 1, cells.Top + 1}, style);
-    buffer_.Text(col + (width - 1 - Length(mark)) / 2, cells.Top, mark, style);
-    hits_.push_back({{col, cells.Top, col + width - 1, cells.Top + 1}, &nav, nullptr, static_cast<int>(b)});
+    const CellRect button{col, row, col + width - 1, row + 1};
+    buffer_.Fill(button, style);
+    buffer_.Text(col + (width - 1 - Length(mark)) / 2, row, mark, style);
+    hits_.push_back({Intersect(button, cells), &nav, nullptr, static_cast<int>(b)});
     col += width;
   }
 }

@@ -110,6 +110,15 @@ TEST_F(ScreenPaint, TheDesktopShowsTheFilterTheTabsAndTheSubgroupRows) {
                              "GRU-GIG", " Serviço ", "[Sub-Grupo]", "Proporção", "Refeição quente", "F10 Menu"})
       EXPECT_NE(screen.find(text), std::string::npos) << size.Cols << "x" << size.Rows << ": no \"" << text << "\"\n"
                                                       << screen;
+    // The navigator's buttons stand on the row of the service's name beside them.
+    const std::string service = fx.Find<TDBText>("dbtNome").Text();
+    ASSERT_FALSE(service.empty());
+    bool navigatorBesideName = false;
+    for (int r = 0; r < buffer.Rows(); ++r) {
+      const std::string line = buffer.RowText(r);
+      if (line.find(service) != std::string::npos && line.find("|<") != std::string::npos) navigatorBesideName = true;
+    }
+    EXPECT_TRUE(navigatorBesideName) << size.Cols << "x" << size.Rows << "\n" << screen;
     // One screen row per subgroup, in the grid's order.
     TDataSet& subgroups = fx.Find<TDataSet>("cdsSubGrupo");
     int lastRow = -1;
