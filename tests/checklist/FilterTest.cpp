@@ -72,6 +72,7 @@ TEST_P(FilterFailure, ShowsTheCatalogueTextAndPutsTheFocusOnTheField) {
   EXPECT_EQ(fx.TakeTrace().Messages, std::vector<std::string>{c.Message});
   EXPECT_EQ(FocusedName(), c.FocusLandsOn);
   EXPECT_FALSE(fx.Find<TDataSet>("cdsServico").Active());
+  EXPECT_TRUE(fx.Server().CallsOf("GetServico").empty());
 }
 
 void ClearBranch(ScreenFixture& fx) {
@@ -83,6 +84,26 @@ void UpToAirline(ScreenFixture& fx) {
   fx.Focus("depData");
   fx.Type(kFlightDay);
   fx.Tab();
+}
+
+// From the date on, AZL 1234 with its leg "GRU-GIG" picked; the focus stays in the strip.
+void UpToPickedLeg(ScreenFixture& fx) {
+  UpToAirline(fx);
+  fx.Type("AZL");
+  fx.Tab();
+  fx.Type("1234");
+  fx.Tab();
+  fx.Choose("cbbTrecho", "GRU-GIG");
+}
+
+// The strip filled up to the leg, then another user changes the server's data, then the
+// focus leaves the strip.
+std::function<void(ScreenFixture&)> LeaveOnceTheServerRan(const char* sql) {
+  return [sql](ScreenFixture& fx) {
+    UpToPickedLeg(fx);
+    fx.Server().Execute(sql);
+    fx.Focus("dbgPadrao");
+  };
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -118,16 +139,19 @@ INSTANTIATE_TEST_SUITE_P(
                     "Trecho deve ser informado.", "cbbTrecho"},
         FailureCase{"BranchEmptiedBeforeLeavingTheStrip",
                     [](ScreenFixture& fx) {
-                      UpToAirline(fx);
-                      fx.Type("AZL");
-                      fx.Tab();
-                      fx.Type("1234");
-                      fx.Tab();
-                      fx.Choose("cbbTrecho", "GRU-GIG");
+                      UpToPickedLeg(fx);
                       fx.Find<TCustomEdit>("medFilial").SetText("");
                       fx.Focus("dbgPadrao");
                     },
-                    "Filial deve ser informada.", "medFilial"}),
+                    "Filial deve ser informada.", "medFilial"},
+        // The exit checks everything again, in order: the airline and the flight are asked
+        // of the server once more, whatever it said while the strip was being filled.
+        FailureCase{"AirlineWithoutPassengersByTheTimeTheStripIsLeft",
+                    LeaveOnceTheServerRan("UPDATE TRECHO_VOO SET QTPAXPREV = 0 WHERE CDCIA = '0010';"),
+                    "Companhia não cadastrada.", "medCia"},
+        FailureCase{"FlightWithoutPassengersByTheTimeTheStripIsLeft",
+                    LeaveOnceTheServerRan("UPDATE TRECHO_VOO SET QTPAXPREV = 0 WHERE NRVOO = '1234';"),
+                    "Vôo não cadastrado.", "MedVoo"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.Name); });
 
 struct BackwardCase {
@@ -160,40 +184,64 @@ INSTANTIATE_TEST_SUITE_P(EmptyFields, FilterBackward,
 struct CascadeCase {
   const char* Name;
   std::function<void(ScreenFixture&)> Change;
-  bool BranchNameKept, AirlineKept, FlightKept;
+  bool BranchNameKept, AirlineKept, FlightKept, LegsKept;
+  bool ReadsAirlines;  // the change is a lookup that reads cdsPesqCia itself
 };
 
 class FilterCascade : public Filter, public ::testing::WithParamInterface<CascadeCase> {};
 
 TEST_P(FilterCascade, AChangeEmptiesWhatDependsOnTheField) {
+  const CascadeCase& c = GetParam();
   FillStrip();
   ASSERT_EQ(Legs().Text(), "GRU-GIG");
-  GetParam().Change(fx);
-  EXPECT_EQ(TextOf(fx, "edtFilial").empty(), !GetParam().BranchNameKept);
-  EXPECT_EQ(TextOf(fx, "medCia") == "AZL", GetParam().AirlineKept);
-  EXPECT_EQ(TextOf(fx, "MedVoo") == "1234", GetParam().FlightKept);
-  EXPECT_EQ(Legs().Text(), "");
-  EXPECT_EQ(Legs().Items().Count(), 0);
-  EXPECT_EQ(fx.Find<TDateEditPlus>("depData").Text().empty(), std::string(GetParam().Name) == "DateTyped");
+  // What the checks and the leg fill read stays as they left it: the cascade empties edits only.
+  auto rows = [&](const char* name) { return fx.Find<TDataSet>(name).RecordCount(); };
+  const int airlines = rows("cdsPesqCia"), flights = rows("cdsPesqVoo"), legs = rows("cdsPesqTrecho");
+  ASSERT_GT(airlines * flights * legs, 0);
+  c.Change(fx);
+  EXPECT_EQ(TextOf(fx, "edtFilial").empty(), !c.BranchNameKept);
+  EXPECT_EQ(TextOf(fx, "medCia") == "AZL", c.AirlineKept);
+  EXPECT_EQ(TextOf(fx, "MedVoo") == "1234", c.FlightKept);
+  EXPECT_EQ(Legs().Text(), c.LegsKept ? "GRU-GIG" : "");
+  EXPECT_EQ(Legs().Items().Count(), c.LegsKept ? 2 : 0);
+  EXPECT_EQ(fx.Find<TDateEditPlus>("depData").Text().empty(), std::string(c.Name) == "DateTyped");
+  if (!c.ReadsAirlines) {
+    EXPECT_EQ(rows("cdsPesqCia"), airlines);
+  }
+  EXPECT_EQ(rows("cdsPesqVoo"), flights);
+  EXPECT_EQ(rows("cdsPesqTrecho"), legs);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     FromEachField, FilterCascade,
     ::testing::Values(
         CascadeCase{"BranchTyped", [](ScreenFixture& fx) { fx.Focus("medFilial"); fx.Type("0002"); },
-                    false, false, false},
+                    false, false, false, false, false},
         CascadeCase{"DateTyped", [](ScreenFixture& fx) { fx.Focus("depData"); fx.Key(VK_BACK); }, true, false,
-                    false},
+                    false, false, false},
         CascadeCase{"AirlineTyped", [](ScreenFixture& fx) { fx.Focus("medCia"); fx.Type("BRV"); }, true, false,
-                    false},
+                    false, false, false},
         CascadeCase{"FlightTyped", [](ScreenFixture& fx) { fx.Focus("MedVoo"); fx.Type("5678"); }, true, true,
-                    false},
+                    false, false, false},
         CascadeCase{"AirlinePickedInTheLookup",
                     [](ScreenFixture& fx) {
                       fx.PickRow(1);  // BRV, after AZL in the server's order
                       fx.Click("btpCia");
                     },
-                    true, false, false}),
+                    true, false, false, false, true},
+        // Writing the text a field already holds is no change.
+        CascadeCase{"SameAirlinePickedAgain",
+                    [](ScreenFixture& fx) {
+                      fx.PickRow(0);  // AZL
+                      fx.Click("btpCia");
+                    },
+                    true, true, true, true, true},
+        CascadeCase{"SameBranchPickedAgain",
+                    [](ScreenFixture& fx) {
+                      fx.PickRow(0);  // 0001
+                      fx.Click("btpFilial");
+                    },
+                    true, true, true, true, false}),
     [](const ::testing::TestParamInfo<CascadeCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(Filter, PickingAnotherBranchShowsItsNameAndEmptiesTheRest) {
@@ -212,6 +260,8 @@ TEST_F(Filter, BranchLookupOffersEveryBranchOfTheLocalTable) {
   fx.TakeTrace();
   fx.CancelPick();
   fx.Click("btpFilial");
+  // The branches come from the local table: no server call, no busy indicator.
+  EXPECT_EQ(fx.TakeTrace().Busy, std::vector<int>{});
   const std::vector<TDialogCall>& calls = fx.Dialogs().Calls();
   ASSERT_FALSE(calls.empty());
   EXPECT_EQ(calls.back().Kind, TDialogCallKind::PickList);

@@ -68,6 +68,31 @@ TEST_F(Pages, SwitchingPagesRebindsTheDataSourceAndReadsSubgroupsOnlyForTheSubgr
   EXPECT_EQ(SubGroupReads(), 2u);
 }
 
+// A flight that leaves in the afternoon: its date carries a time of day.
+TEST(PagesAfternoonFlight, TheSubgroupReadSendsTheFlightsDateWithItsTime) {
+  const std::string afternoon =
+      std::string(kFlightData) +
+      "INSERT INTO VOO VALUES ('0001', '0020', '1430', '2026-12-18 14:30:00');\n"
+      "INSERT INTO TRECHO_VOO VALUES ('0001', '0020', '1430', '2026-12-18 14:30:00', '01', 'GRU-BSB', 60);\n"
+      "INSERT INTO SERVICO_TRECHO VALUES ('0001', '0020', '1430', '2026-12-18 14:30:00', '01', '1', 'S9',"
+      " '0101010002', 60);\n"
+      "INSERT INTO SUBGRUPO_SERVICO VALUES ('0001', '0020', '1430', '2026-12-18 14:30:00', '01', '1', 'S9', 'SG9',"
+      " '0202020001', NULL, NULL, 2, 2, '5');\n";
+  ScreenFixture fx({.ServerSql = afternoon});
+  fx.OpenModule();
+  ASSERT_TRUE(fx.LoadServices("0001", kFlightDay, "BRV", "1430", "GRU-BSB"));
+  fx.Server().ClearCalls();
+  ASSERT_TRUE(fx.PickPage("tshSubGrupo"));
+  const auto reads = fx.Server().CallsOf("GetSubGrupo");
+  ASSERT_EQ(reads.size(), 1u);
+  ASSERT_EQ(reads[0].Params.size(), 7u);
+  EXPECT_EQ(reads[0].Params[6].Type(), VarType::String);
+  EXPECT_EQ(reads[0].Params[6].AsString(), "18/12/2026 14:30:00");
+  TDataSet& subgroups = fx.Find<TDataSet>("cdsSubGrupo");
+  ASSERT_EQ(subgroups.RecordCount(), 1);
+  EXPECT_EQ(subgroups.FieldByName("CDSUBGRUPO")->AsString(), "SG9");
+}
+
 TEST_F(Pages, TheTwoPageItemsHeadTheOperationMenu) {
   fx.OpenModule();
   const TMenuItem& operacao = *Screen().mnuOperacao;

@@ -162,12 +162,24 @@ TEST_P(SubGroupPost, ChecksTheParameterByTypeThenSavesTheRow) {
   ASSERT_TRUE(fx.OpenSubGroups());
   SetType(kSG2, c.Type);
   if (c.Parameter) TypeParameter(kSG2, c.Parameter);
+  // Away from the parameter, on the same row: a refusal brings the user back to it before
+  // its message is shown.
+  ASSERT_TRUE(fx.SelectCell("dbgSubGrupo", "NMPRODUTO", kSG2));
+  ASSERT_EQ(Data().State(), dsEdit);
+  std::vector<std::string> selectedWhenShown;
+  fx.Dialogs().OnCall = [&](const TDialogCall& call) {
+    if (call.Kind != TDialogCallKind::MessageBox) return;
+    const TField* selected = Grid().SelectedField();
+    selectedWhenShown.push_back(selected && Grid().Focused() ? selected->FieldName() : "");
+  };
   fx.TakeTrace();
   fx.Server().ClearCalls();
   Post();
+  fx.Dialogs().OnCall = nullptr;
   const DialogTrace trace = fx.TakeTrace();
   if (c.Refusal) {
     EXPECT_EQ(trace.Messages, std::vector<std::string>{c.Refusal});
+    EXPECT_EQ(selectedWhenShown, std::vector<std::string>{"CONFIGSUBGRUPO"});
     EXPECT_EQ(Data().State(), dsEdit);
     EXPECT_TRUE(fx.Server().CallsOf("SetSubGrupo").empty());
     EXPECT_EQ(Stored("SG2"), (std::pair<std::string, std::optional<double>>{"2", 4.0}));
@@ -194,22 +206,15 @@ INSTANTIATE_TEST_SUITE_P(
         PostCase{"LoadingNegative", "Loading", "-1", "Valor de Loading deve estar entre 0 e 100", std::nullopt},
         PostCase{"FixedProportionEmpty", "Prop. Fixa", nullptr, "Quantidade deve ser informada.", std::nullopt},
         PostCase{"FixedProportionZero", "Prop. Fixa", "0", nullptr, 0.0},
+        // Quantities below zero are the server's to refuse: the screen sets no bound for them.
+        PostCase{"FixedProportionNegative", "Prop. Fixa", "-2", nullptr, -2.0},
         PostCase{"FixedQuantityEmpty", "Qtde. Fixa", nullptr, "Quantidade deve ser informada.", std::nullopt},
+        PostCase{"FixedQuantityZero", "Qtde. Fixa", "0", nullptr, 0.0},
+        PostCase{"FixedQuantityNegative", "Qtde. Fixa", "-3", nullptr, -3.0},
         PostCase{"FixedQuantityTwelve", "Qtde. Fixa", "12", nullptr, 12.0},
         PostCase{"PerPassengerEmpty", "1 por Pax", nullptr, nullptr, std::nullopt},
         PostCase{"VariableEmpty", "Prop. Variável", nullptr, nullptr, std::nullopt}),
     [](const ::testing::TestParamInfo<PostCase>& info) { return std::string(info.param.Name); });
-
-// Quantities below zero are the server's to refuse: the screen sets no bound for them.
-TEST_F(SubGroups, NegativeQuantitiesPassTheScreensChecks) {
-  ASSERT_TRUE(fx.OpenSubGroups());
-  SetType(kSG5, "Qtde. Fixa");
-  TypeParameter(kSG5, "-3");
-  fx.TakeTrace();
-  Post();
-  EXPECT_EQ(fx.Server().CallsOf("SetSubGrupo").size(), 1u);
-  for (const std::string& m : fx.TakeTrace().Messages) EXPECT_NE(m, "Quantidade deve ser informada.");
-}
 
 TEST_F(SubGroups, PostingARowThatChangesNothingSendsNothing) {
   ASSERT_TRUE(fx.OpenSubGroups());
@@ -351,9 +356,14 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"PerPassengerDigit", kSG1, "CONFIGSUBGRUPO", true, '7', {}, false},
         KeyCase{"PerPassengerBackspace", kSG1, "CONFIGSUBGRUPO", false, VK_BACK, {}, false},
         KeyCase{"PerPassengerDelete", kSG1, "CONFIGSUBGRUPO", false, VK_DELETE, {}, false},
+        KeyCase{"PerPassengerCtrlBackspace", kSG1, "CONFIGSUBGRUPO", false, VK_BACK, {ssCtrl}, false},
+        KeyCase{"PerPassengerShiftBackspace", kSG1, "CONFIGSUBGRUPO", false, VK_BACK, {ssShift}, false},
+        KeyCase{"PerPassengerCtrlDelete", kSG1, "CONFIGSUBGRUPO", false, VK_DELETE, {ssCtrl}, false},
+        KeyCase{"PerPassengerShiftDelete", kSG1, "CONFIGSUBGRUPO", false, VK_DELETE, {ssShift}, false},
         KeyCase{"PerPassengerEnter", kSG1, "CONFIGSUBGRUPO", true, '\r', {}, true},
         KeyCase{"VariableDigit", kSG3, "CONFIGSUBGRUPO", true, '7', {}, false},
         KeyCase{"VariableDelete", kSG3, "CONFIGSUBGRUPO", false, VK_DELETE, {ssShift}, false},
+        KeyCase{"VariableBackspace", kSG3, "CONFIGSUBGRUPO", false, VK_BACK, {}, false},
         KeyCase{"VariableEnter", kSG3, "CONFIGSUBGRUPO", true, '\r', {}, true},
         KeyCase{"FixedProportionDigit", kSG2, "CONFIGSUBGRUPO", true, '7', {}, true},
         KeyCase{"FixedProportionLetter", kSG2, "CONFIGSUBGRUPO", true, 'k', {}, true},
