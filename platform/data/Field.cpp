@@ -13,7 +13,6 @@ namespace mac {
 
 namespace {
 
-
 [[noreturn]] void CannotHold(const TField& f, const char* kind) {
   throw EConvertError("Field '" + f.DisplayLabel() + "' cannot hold this value as " + kind);
 }
