@@ -397,6 +397,18 @@ void TDBGrid::MoveRow(int delta) {
   ds->MoveBy(delta);
 }
 
+// The rows below the inserted line move up one when it goes, so a line counted with it
+// names a different row afterwards.
+void TDBGrid::CancelInsertAndGoTo(int line) {
+  TDataSet* ds = DataSet();
+  const int inserted = ds->RecNo();
+  CloseEditor(false);
+  ds->Cancel();
+  if (ds->IsEmpty()) return;
+  const int row = line > inserted ? line - 1 : line;
+  ds->MoveBy(std::clamp(row, 1, ds->RecordCount()) - ds->RecNo());
+}
+
 void TDBGrid::MoveColumn(int delta) {
   int i = selectedIndex_;
   do {
@@ -621,11 +633,11 @@ bool TDBGrid::UserSelectCell(std::string_view fieldName, int recNo) {
     if (link_->Active() && recNo > 0 && recNo != ds->RecNo()) {
       ClosePickList();
       if (ds->State() == dsInsert && !ds->Modified() && !editorModified_) {
-        CloseEditor(false);
-        ds->Cancel();
+        CancelInsertAndGoTo(recNo);
+      } else {
+        CloseEditor(true);
+        ds->MoveBy(std::min(recNo, ds->RecordCount()) - ds->RecNo());
       }
-      CloseEditor(true);
-      ds->MoveBy(std::min(recNo, ds->RecordCount()) - ds->RecNo());
     }
     SetSelectedIndex(index);
     done = true;

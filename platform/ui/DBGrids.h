@@ -240,6 +240,8 @@ private:
   void EditorErase(bool before);
   void EditorCaretKey(Word key);
   void MoveRow(int delta);
+  // Cancels the unmodified inserted row and moves to the row shown on that line beside it.
+  void CancelInsertAndGoTo(int line);
   void MoveColumn(int delta);
   int EdgeColumn(bool first) const;
   bool TabWithin(bool forward);

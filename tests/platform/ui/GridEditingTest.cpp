@@ -313,6 +313,39 @@ TEST_F(GridTest, AClickOnACellMovesToItsRowAndColumn) {
   EXPECT_EQ(clicked, std::vector<std::string>{"QTSUBGRUPO"});
 }
 
+// Rows shown while a row is inserted before Pão: Suco, (new), Pão, Café.
+struct LeaveInsertCase {
+  const char* Label;
+  Word Key;        // pressed to leave the new row; 0: a click instead
+  int ClickedRow;  // the line clicked, counted with the new row
+  const char* Landed;
+};
+
+class GridLeavingAnUntouchedInsert : public GridTest, public ::testing::WithParamInterface<LeaveInsertCase> {};
+
+TEST_P(GridLeavingAnUntouchedInsert, CancelsItAndLandsOnTheRowChosen) {
+  const LeaveInsertCase& c = GetParam();
+  LoadThree();
+  FocusGrid();
+  Key(VK_DOWN);
+  Key(VK_INSERT);
+  ASSERT_EQ(cds->RecNo(), 2);
+  if (c.Key)
+    Key(c.Key);
+  else
+    ASSERT_TRUE(grid->UserSelectCell("NMPRODUTO", c.ClickedRow));
+  EXPECT_EQ(cds->State(), dsBrowse);
+  EXPECT_EQ(cds->RecordCount(), 3);
+  EXPECT_EQ(nome->AsString(), c.Landed);
+  EXPECT_EQ(events, (std::vector<std::string>{"insert", "cancel"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Grid, GridLeavingAnUntouchedInsert,
+                         ::testing::Values(LeaveInsertCase{"ClickAbove", 0, 1, "Suco"},
+                                           LeaveInsertCase{"ClickOnTheLineBelow", 0, 3, "Pão"},
+                                           LeaveInsertCase{"ClickOnTheLastLine", 0, 4, "Café"}),
+                         [](const auto& info) { return std::string(info.param.Label); });
+
 TEST_F(GridTest, AnInsertRefusedBySilentAbortLeavesTheRowsAndShowsNothing) {
   Load({});
   cds->BeforeInsert = [](TDataSet*) { Abort(); };
