@@ -383,8 +383,7 @@ void TDBGrid::MoveRow(int delta) {
   if (!link_->Active()) return;
   ClosePickList();
   if (ds->State() == dsInsert && !ds->Modified() && !editorModified_) {
-    CloseEditor(false);
-    ds->Cancel();
+    CancelInsertAndGoTo(ds->RecNo() + delta);
     return;
   }
   const bool onLast = ds->RecNo() >= ds->RecordCount();

@@ -341,7 +341,9 @@ TEST_P(GridLeavingAnUntouchedInsert, CancelsItAndLandsOnTheRowChosen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Grid, GridLeavingAnUntouchedInsert,
-                         ::testing::Values(LeaveInsertCase{"ClickAbove", 0, 1, "Suco"},
+                         ::testing::Values(LeaveInsertCase{"Up", VK_UP, 0, "Suco"},
+                                           LeaveInsertCase{"Down", VK_DOWN, 0, "Pão"},
+                                           LeaveInsertCase{"ClickAbove", 0, 1, "Suco"},
                                            LeaveInsertCase{"ClickOnTheLineBelow", 0, 3, "Pão"},
                                            LeaveInsertCase{"ClickOnTheLastLine", 0, 4, "Café"}),
                          [](const auto& info) { return std::string(info.param.Label); });
