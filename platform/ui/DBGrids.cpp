@@ -448,16 +448,14 @@ void TDBGrid::DeleteRecord() {
   TDataSet* ds = DataSet();
   if (!CanModify() || ds->IsEmpty()) return;
   ClosePickList();
-  if (ds->State() == dsInsert) {
-    CloseEditor(false);
-    ds->Cancel();
-    return;
-  }
   if (options_.Contains(dgConfirmDelete) &&
       MessageDlg(kDeleteRecordQuestion, mtConfirmation, mbYesNo) != mrYes)
     return;
   CloseEditor(false);
-  ds->Delete();
+  if (ds->State() == dsInsert)
+    ds->Cancel();
+  else
+    ds->Delete();
 }
 
 void TDBGrid::CancelRow() {

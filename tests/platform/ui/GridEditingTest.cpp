@@ -123,6 +123,39 @@ TEST_F(GridTest, CtrlDeleteAsksAndDeletesOnlyOnYes) {
   EXPECT_EQ(events, std::vector<std::string>{"delete"});
 }
 
+struct DeleteNewRowCase {
+  const char* Label;
+  int Answer;
+  TDataSetState State;
+  int Rows;
+  bool EditorKept;
+};
+
+class GridDeletingANewRow : public GridTest, public ::testing::WithParamInterface<DeleteNewRowCase> {};
+
+TEST_P(GridDeletingANewRow, AsksFirstAndKeepsWhatWasTypedOnNo) {
+  const DeleteNewRowCase& c = GetParam();
+  LoadThree();
+  FocusGrid();
+  Key(VK_INSERT);
+  Type("Chá");
+  dialogs.QueueAnswer(c.Answer);
+  Key(VK_DELETE, {ssCtrl});
+  ASSERT_EQ(dialogs.Calls().size(), 1u);
+  EXPECT_EQ(dialogs.Calls()[0].Text, "Excluir registro?");
+  EXPECT_EQ(cds->State(), c.State);
+  EXPECT_EQ(cds->RecordCount(), c.Rows);
+  EXPECT_EQ(grid->EditorMode(), c.EditorKept);
+  if (c.EditorKept) {
+    EXPECT_EQ(grid->EditorText(), "Chá");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Grid, GridDeletingANewRow,
+                         ::testing::Values(DeleteNewRowCase{"No", mrNo, dsInsert, 4, true},
+                                           DeleteNewRowCase{"Yes", mrYes, dsBrowse, 3, false}),
+                         [](const auto& info) { return std::string(info.param.Label); });
+
 TEST_F(GridTest, WithoutConfirmDeleteCtrlDeleteDeletesAtOnceAndOnANewRowCancelsIt) {
   LoadThree();
   grid->SetOptions(grid->Options() - TDBGridOptions{dgConfirmDelete});
