@@ -27,9 +27,18 @@ ScriptDriver::~ScriptDriver() { dialogs_.OnCall = nullptr; }
 
 bool ScriptDriver::Pump() {
   if (Finished()) return false;
-  const Step& step = steps_[next_++];
-  transcript_.Step(step.Text);
-  Run(step);
+  if (pending_.empty()) {
+    const Step& step = steps_[next_++];
+    transcript_.Step(step.Text);
+    Run(step);
+  }
+  // An input that opens a modal form runs the form's loop, which must see the rest of the
+  // step's input, so each input goes out on its own.
+  if (!pending_.empty()) {
+    const std::function<void()> input = std::move(pending_.front());
+    pending_.pop_front();
+    input();
+  }
   return true;
 }
 
@@ -104,10 +113,10 @@ void ScriptDriver::Run(const Step& step) {
         Attempt(Focusable(c), step.Name + " cannot take the focus", [&] { app.UserFocus(c); });
       break;
     case StepKind::Key:
-      for (const TKeyStroke& k : step.Keys) PressKey(k);
+      for (const TKeyStroke& k : step.Keys) pending_.push_back([this, k] { PressKey(k); });
       break;
     case StepKind::Type:
-      app.SendText(step.Value);
+      for (char32_t ch : Utf8Decode(step.Value)) pending_.push_back([ch] { Application().SendChar(ch); });
       break;
     case StepKind::Click:
       Click(step);

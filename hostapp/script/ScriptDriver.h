@@ -1,7 +1,9 @@
 #pragma once
 // Runs a script's steps against the headless application: it is the application's event
-// source, one step per unit of input, so the steps after one that opens a modal form run
-// inside that form's modal loop until it is closed. The transcript goes to the stream.
+// source, one step per unit of input (a key or a character of a step that has several is one
+// unit each), so the steps after one that opens a modal form run inside that form's modal
+// loop until it is closed. The transcript goes to the stream.
+#include <deque>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -25,12 +27,13 @@ public:
   ScriptDriver(const ScriptDriver&) = delete;
   ScriptDriver& operator=(const ScriptDriver&) = delete;
 
-  // Runs the next step; false when every step has run.
+  // Delivers the next key or character the current step still has, or runs the next step;
+  // false when every step has run.
   bool Pump() override;
 
   // Failed expectations and steps that could not be carried out.
   int Failures() const { return failures_; }
-  bool Finished() const { return next_ >= steps_.size(); }
+  bool Finished() const { return next_ >= steps_.size() && pending_.empty(); }
 
 private:
   void Run(const Step& step);
@@ -48,6 +51,7 @@ private:
 
   std::vector<Step> steps_;
   std::size_t next_ = 0;
+  std::deque<std::function<void()>> pending_;  // the current step's keys or characters not yet sent
   THeadlessDialogs& dialogs_;
   Transcript transcript_;
   std::function<void()> open_;

@@ -180,6 +180,25 @@ INSTANTIATE_TEST_SUITE_P(
                                      "> expect nomessage\n"
                                      "expect ok\n",
                                      0},
+                      TranscriptCase{"KeysAfterOneThatOpensAModalFormReachIt",
+                                     "open\n"
+                                     "focus btnModal\n"
+                                     "key Space Tab\n"
+                                     "expect focus btnOk\n"
+                                     "close\n"
+                                     "expect text edtB \"fechado 2\"\n"
+                                     "expect focus btnModal\n",
+                                     "> open\n"
+                                     "> focus btnModal\n"
+                                     "> key Space Tab\n"
+                                     "> expect focus btnOk\n"
+                                     "expect ok\n"
+                                     "> close\n"
+                                     "> expect text edtB \"fechado 2\"\n"
+                                     "expect ok\n"
+                                     "> expect focus btnModal\n"
+                                     "expect ok\n",
+                                     0},
                       TranscriptCase{"GridNavigatorAndDataSet",
                                      "open\n"
                                      "expect rows cdsItens 3\n"
