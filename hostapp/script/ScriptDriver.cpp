@@ -42,6 +42,14 @@ bool ScriptDriver::Pump() {
   return true;
 }
 
+void ScriptDriver::ReportStepsNotRun() {
+  if (next_ >= steps_.size()) return;
+  const int lastLine = next_ > 0 ? steps_[next_ - 1].Line : 0;
+  ++failures_;
+  transcript_.ExpectFailed("script ended at line " + std::to_string(lastLine) + " with " +
+                           std::to_string(steps_.size() - next_) + " steps not run");
+}
+
 void ScriptDriver::Fail(const std::string& why) {
   ++failures_;
   transcript_.StepFailed(why);

@@ -31,6 +31,10 @@ public:
   // false when every step has run.
   bool Pump() override;
 
+  // Once the application's loop has ended: when steps remain (the main form was closed
+  // before them), writes so and counts it as a failure.
+  void ReportStepsNotRun();
+
   // Failed expectations and steps that could not be carried out.
   int Failures() const { return failures_; }
   bool Finished() const { return next_ >= steps_.size() && pending_.empty(); }

@@ -12,6 +12,7 @@ int ScriptFrontEnd::Run(HostSession& session) {
   TApplication& app = Application();
   app.SetEventSource(&driver);
   app.Run();
+  driver.ReportStepsNotRun();
   // What the screens show while they close belongs to the transcript too.
   session.Leave();
   app.SetEventSource(nullptr);

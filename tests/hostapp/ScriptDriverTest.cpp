@@ -33,6 +33,7 @@ protected:
     });
     Application().SetEventSource(&driver);
     Application().Run();
+    driver.ReportStepsNotRun();
     Application().SetEventSource(nullptr);
     SetDialogService(nullptr);
     return {out.str(), driver.Failures(), driver.Finished()};
@@ -404,9 +405,11 @@ TEST_F(ScriptDriverTest, AScriptEndingInsideAModalLoopClosesTheDialog) {
   EXPECT_EQ(Application().ActiveForm(), form_);
 }
 
-TEST_F(ScriptDriverTest, ClosingTheMainFormEndsTheRun) {
-  const ScriptRun run = Run("open\nclose\nexpect text edtA \"never checked\"\n");
-  EXPECT_EQ(run.Transcript, "> open\n> close\n");
+// The steps after it are never checked, so the run fails rather than passing unchecked.
+TEST_F(ScriptDriverTest, ClosingTheMainFormEndsTheRunAndFailsItWhenStepsRemain) {
+  const ScriptRun run = Run("open\nclose\nexpect text edtA \"never checked\"\nexpect nomessage\n");
+  EXPECT_EQ(run.Transcript, "> open\n> close\nexpect FAILED: script ended at line 2 with 2 steps not run\n");
+  EXPECT_EQ(run.Failures, 1);
   EXPECT_FALSE(run.Finished);
   EXPECT_FALSE(form_->Visible());
 }
