@@ -23,9 +23,10 @@ TComponent* FindNamed(std::string_view name) {
   TForm* active = app.ActiveForm();
   if (active)
     if (TComponent* found = FindInOwnership(active, name)) return found;
+  // A hidden form (also one closed and waiting to be freed) is not open for the user.
   const auto& forms = app.Forms();
   for (auto it = forms.rbegin(); it != forms.rend(); ++it)
-    if (*it != active)
+    if (*it != active && (*it)->Visible())
       if (TComponent* found = FindInOwnership(*it, name)) return found;
   for (TComponent* c : app.Components()) {
     if (dynamic_cast<TForm*>(c)) continue;
