@@ -85,11 +85,16 @@ wait_gone() {
   fail "the screen kept showing \"$text\""
 }
 
-# The screen holds a line with all the texts, in that order.
+# Waits (up to 10 s) until the screen holds a line with all the texts, in that order: keys sent
+# just before may still be on their way, the more so under the sanitizers.
 expect_line() {
   local pattern="" part
   for part in "$@"; do pattern+="$(printf '%s' "$part" | sed 's/[][\.*^$/]/\\&/g').*"; done
-  screen | grep -q -- "$pattern" || fail "no line with: $*"
+  for _ in $(seq 100); do
+    screen | grep -q -- "$pattern" && return 0
+    sleep 0.1
+  done
+  fail "no line with: $*"
 }
 
 picture() { [[ -n $pictures && $first_size == 1 ]] && screen >"$pictures/$1"; }
