@@ -46,8 +46,9 @@ void ScriptDriver::ReportStepsNotRun() {
   if (next_ >= steps_.size()) return;
   const int lastLine = next_ > 0 ? steps_[next_ - 1].Line : 0;
   ++failures_;
+  const std::size_t notRun = steps_.size() - next_;
   transcript_.ExpectFailed("script ended at line " + std::to_string(lastLine) + " with " +
-                           std::to_string(steps_.size() - next_) + " steps not run");
+                           std::to_string(notRun) + (notRun == 1 ? " step" : " steps") + " not run");
 }
 
 void ScriptDriver::Fail(const std::string& why) {
