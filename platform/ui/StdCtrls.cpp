@@ -236,7 +236,9 @@ void TComboBox::SetDroppedDown(bool b) {
   if (b == droppedDown_) return;
   droppedDown_ = b;
   if (b) {
-    highlight_ = itemIndex_;
+    // With nothing picked the first item is offered, so that opening the list and pressing
+    // Enter picks something rather than nothing.
+    highlight_ = itemIndex_ >= 0 ? itemIndex_ : (items_.Count() > 0 ? 0 : -1);
     if (OnDropDown) OnDropDown(this);
   } else if (OnCloseUp) {
     OnCloseUp(this);

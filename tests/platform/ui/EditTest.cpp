@@ -211,6 +211,17 @@ TEST_F(ComboTest, TheUserPicksAfterEnteringAndOnChangeFiresOnAnotherItemOnly) {
   EXPECT_EQ(combo->Text(), "GRU-REC");
 }
 
+TEST_F(ComboTest, OpeningTheListWithNothingPickedOffersTheFirstItem) {
+  for (const char* t : {"GRU-REC", "REC-FOR"}) combo->Items().Add(t);
+  ASSERT_TRUE(Application().UserFocus(combo));
+  ASSERT_EQ(combo->Text(), "");
+  Application().SendKey(VK_DOWN, {ssAlt});
+  EXPECT_EQ(combo->HighlightIndex(), 0);
+  Application().SendKey(VK_RETURN);
+  EXPECT_EQ(combo->Text(), "GRU-REC");
+  EXPECT_EQ(changes, 1);
+}
+
 TEST_F(ComboTest, AComboWithoutTheListStyleTakesATypedText) {
   combo->SetStyle(csDropDown);
   combo->Items().Add("GRU");
