@@ -3,7 +3,6 @@
 #include <arpa/inet.h>
 #include <httplib.h>
 #include <sys/socket.h>
-#include <soci/soci.h>
 
 #include <cctype>
 #include <cstdio>
@@ -17,7 +16,6 @@
 #include "appserver/ConnectionTaskQueue.h"
 #include "appserver/JsonRpc.h"
 #include "appserver/RemoteDataModule.h"
-#include "platform/core/Exceptions.h"
 #include "platform/data/JsonWriter.h"
 
 namespace mac::appserver {
@@ -44,23 +42,12 @@ std::string ModuleDescription() {
   return w.Take();
 }
 
-// The outcome of one call, for its answer and its log line.
-struct Answer {
-  std::string body;
-  std::string outcome;
-  bool dropped = false;
-};
-
 // The HTTP library listens with a backlog of 5: a burst of clients connecting at once would
 // see their handshakes dropped and retried seconds later. Listening again widens it.
 class HttpServer : public httplib::Server {
 public:
   void WidenBacklog() { ::listen(svr_sock_, SOMAXCONN); }
 };
-
-Answer RpcFailure(const Variant& id, int code, const std::string& message) {
-  return {RpcErrorJson(id, code, message), "rpc-error " + std::to_string(code) + ": " + message};
-}
 
 }  // namespace
 
@@ -104,7 +91,8 @@ bool ConstantTimeEquals(std::string_view a, std::string_view b) {
 
 struct AppServer::Impl {
   Impl(Database& d, ServerOptions o)
-      : db(d), options(std::move(o)), module(d),
+      : db(d), options(std::move(o)),
+        dispatch(d, options.Interceptor, [this](const std::string& detail) { Log(UtcNow() + " " + detail); }),
         slots(static_cast<std::ptrdiff_t>(options.Threads == 0 ? 1 : options.Threads)) {}
 
   void Log(const std::string& line) {
@@ -127,69 +115,33 @@ struct AppServer::Impl {
     return ConstantTimeEquals(std::string_view(header).substr(kScheme.size()), options.Token);
   }
 
-  Answer Serve(const httplib::Request& req, std::string& method) {
-    RpcRequest call;
-    try {
-      call = ParseRpcRequest(req.body);
-    } catch (const RpcError& e) {
-      return RpcFailure(e.Id, e.Code, e.Message);
-    }
-    method = call.Method;
-    if (!RemoteDataModule::HasMethod(call.Method))
-      return RpcFailure(call.Id, rpc_code::kMethodNotFound,
-                        "Unknown method " + call.Method + " of " + kModuleName);
-    if (options.Interceptor) {
-      const CallFault fault = options.Interceptor(
-          CallInfo{call.Method, call.Params, req.remote_addr, req.remote_port, req.local_port});
-      switch (fault.What) {
-        case CallFault::Kind::None: break;
-        case CallFault::Kind::Raise:
-          return RpcFailure(call.Id, rpc_code::kMethodRaised, fault.Message);
-        case CallFault::Kind::StatusError:
-          return {RpcResultJson(call.Id, {false, nullptr, fault.Message}), "error: " + fault.Message};
-        case CallFault::Kind::Dropped: return {{}, "dropped", true};
-      }
-    }
-    try {
-      slots.acquire();
-      struct Release {
-        std::counting_semaphore<kMaxCallSlots>& s;
-        ~Release() { s.release(); }
-      } release{slots};
-      const MethodResult result = module.Call(call.Method, call.Params);
-      return {RpcResultJson(call.Id, result), result.Ok ? "ok" : "error: " + result.Message};
-    } catch (const BadArguments& e) {
-      return RpcFailure(call.Id, rpc_code::kInvalidParams, e.what());
-    } catch (const soci::soci_error& e) {
-      return RpcFailure(call.Id, rpc_code::kMethodRaised,
-                        "Erro no banco de dados do servidor de aplicação: " +
-                            e.get_error_message());
-    } catch (const mac::Exception& e) {
-      return RpcFailure(call.Id, rpc_code::kMethodRaised, e.what());
-    } catch (const std::exception& e) {
-      Log(UtcNow() + " internal error in " + call.Method + ": " + e.what());
-      return RpcFailure(call.Id, rpc_code::kInternalError, "Internal error");
-    }
+  CallAnswer Serve(const httplib::Request& req) {
+    slots.acquire();
+    struct Release {
+      std::counting_semaphore<kMaxCallSlots>& s;
+      ~Release() { s.release(); }
+    } release{slots};
+    return dispatch.Dispatch(req.body, CallPeer{req.remote_addr, req.remote_port, req.local_port},
+                             CallDispatch::Clock::time_point::max());
   }
 
   void HandleCall(const httplib::Request& req, httplib::Response& res) {
     const auto started = std::chrono::steady_clock::now();
-    std::string method = "?";
-    Answer answer;
+    CallAnswer answer;
     if (req.matches[1] != kModuleName) {
       res.status = 404;
-      answer = RpcFailure(Variant(), rpc_code::kMethodNotFound,
-                          "Unknown module " + std::string(req.matches[1]));
+      answer = RpcFailureAnswer(Variant(), rpc_code::kMethodNotFound,
+                                "Unknown module " + std::string(req.matches[1]));
     } else {
-      answer = Serve(req, method);
+      answer = Serve(req);
     }
-    if (!answer.dropped) res.set_content(answer.body, kJson);
+    if (!answer.Dropped) res.set_content(answer.Body, kJson);
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
             .count();
     char duration[32];
     std::snprintf(duration, sizeof duration, "%.3f ms", ms);
-    Log(UtcNow() + " " + method + " " + duration + " " + answer.outcome);
+    Log(UtcNow() + " " + answer.Method + " " + duration + " " + answer.Outcome);
   }
 
   void Routes() {
@@ -252,7 +204,7 @@ struct AppServer::Impl {
 
   Database& db;
   ServerOptions options;
-  RemoteDataModule module;
+  CallDispatch dispatch;
   std::counting_semaphore<kMaxCallSlots> slots;
   std::mutex logMutex;
   const std::string description = ModuleDescription();

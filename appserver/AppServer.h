@@ -14,33 +14,11 @@
 #include <thread>
 #include <vector>
 
+#include "appserver/CallDispatch.h"
 #include "appserver/Database.h"
-#include "platform/data/Variant.h"
 
 namespace mac::appserver {
 
-// A call about to run, as a test's interceptor sees it.
-struct CallInfo {
-  std::string_view Method;
-  const std::vector<Variant>& Params;
-  std::string_view RemoteAddress;
-  int RemotePort = 0;
-  int LocalPort = 0;
-};
-
-// What an interceptor makes of a call: run it, or answer with an injected fault.
-struct CallFault {
-  enum class Kind {
-    None,         // run the method
-    Raise,        // the method raised Message: JSON-RPC error -32000
-    StatusError,  // the method answered {"status":"error","message":Message}
-    Dropped,      // the interceptor dropped the connection: write no answer
-  };
-  Kind What = Kind::None;
-  std::string Message;
-};
-
-using CallInterceptor = std::function<CallFault(const CallInfo&)>;
 using LogSink = std::function<void(std::string_view line)>;
 
 struct ServerOptions {

@@ -1,0 +1,67 @@
+#include "appserver/CallDispatch.h"
+
+#include <soci/soci.h>
+
+#include "appserver/JsonRpc.h"
+#include "platform/core/Exceptions.h"
+
+namespace mac::appserver {
+
+CallAnswer RpcFailureAnswer(const Variant& id, int code, const std::string& message) {
+  CallAnswer answer;
+  answer.Body = RpcErrorJson(id, code, message);
+  answer.Outcome = "rpc-error " + std::to_string(code) + ": " + message;
+  return answer;
+}
+
+CallDispatch::CallDispatch(Database& db, CallInterceptor interceptor,
+                           std::function<void(const std::string&)> internalLog)
+    : module_(db), interceptor_(std::move(interceptor)), internalLog_(std::move(internalLog)) {}
+
+CallAnswer CallDispatch::Dispatch(std::string_view body, const CallPeer& peer,
+                                  Clock::time_point /*deadline*/) {
+  RpcRequest call;
+  try {
+    call = ParseRpcRequest(body);
+  } catch (const RpcError& e) {
+    return RpcFailureAnswer(e.Id, e.Code, e.Message);
+  }
+  const auto named = [&call](CallAnswer answer) {
+    answer.Method = call.Method;
+    return answer;
+  };
+  if (!RemoteDataModule::HasMethod(call.Method))
+    return named(RpcFailureAnswer(call.Id, rpc_code::kMethodNotFound,
+                                  "Unknown method " + call.Method + " of " + kModuleName));
+  if (interceptor_) {
+    const CallFault fault = interceptor_(
+        CallInfo{call.Method, call.Params, peer.RemoteAddress, peer.RemotePort, peer.LocalPort});
+    switch (fault.What) {
+      case CallFault::Kind::None: break;
+      case CallFault::Kind::Raise:
+        return named(RpcFailureAnswer(call.Id, rpc_code::kMethodRaised, fault.Message));
+      case CallFault::Kind::StatusError:
+        return named({RpcResultJson(call.Id, {false, nullptr, fault.Message}), {},
+                      "error: " + fault.Message, false});
+      case CallFault::Kind::Dropped: return named({{}, {}, "dropped", true});
+    }
+  }
+  try {
+    const MethodResult result = module_.Call(call.Method, call.Params);
+    return named({RpcResultJson(call.Id, result), {},
+                  result.Ok ? "ok" : "error: " + result.Message, false});
+  } catch (const BadArguments& e) {
+    return named(RpcFailureAnswer(call.Id, rpc_code::kInvalidParams, e.what()));
+  } catch (const soci::soci_error& e) {
+    return named(RpcFailureAnswer(call.Id, rpc_code::kMethodRaised,
+                                  "Erro no banco de dados do servidor de aplicação: " +
+                                      e.get_error_message()));
+  } catch (const mac::Exception& e) {
+    return named(RpcFailureAnswer(call.Id, rpc_code::kMethodRaised, e.what()));
+  } catch (const std::exception& e) {
+    if (internalLog_) internalLog_("internal error in " + call.Method + ": " + e.what());
+    return named(RpcFailureAnswer(call.Id, rpc_code::kInternalError, "Internal error"));
+  }
+}
+
+}  // namespace mac::appserver
