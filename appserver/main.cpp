@@ -4,7 +4,6 @@
 #include <CLI/CLI.hpp>
 
 #include <csignal>
-#include <fstream>
 #include <iostream>
 #include <pthread.h>
 #include <thread>
@@ -13,6 +12,7 @@
 #include "appserver/Database.h"
 #include "appserver/DemoData.h"
 #include "appserver/Schema.h"
+#include "platform/rpc/TokenFile.h"
 #include "platform/text/Convert.h"
 
 namespace {
@@ -29,21 +29,11 @@ void SplitListen(const std::string& listen, std::string& host, int& port) {
   if (port < 0 || port > 65535) throw std::invalid_argument("--listen: bad port");
 }
 
-std::string ReadToken(const std::string& file) {
-  std::ifstream in(file);
-  if (!in) throw std::invalid_argument("Cannot read the token file " + file);
-  std::string token;
-  std::getline(in, token);
-  while (!token.empty() && (token.back() == '\r' || token.back() == ' ')) token.pop_back();
-  if (token.empty()) throw std::invalid_argument("The token file " + file + " is empty");
-  return token;
-}
-
 int Serve(const std::string& listen, const std::string& dbText, const std::string& tokenFile,
           std::size_t threads) {
   ServerOptions options;
   SplitListen(listen, options.Host, options.Port);
-  if (!tokenFile.empty()) options.Token = ReadToken(tokenFile);
+  if (!tokenFile.empty()) options.Token = mac::ReadTokenFile(tokenFile);
   options.Threads = threads;
   // Every call may hold a session; /health takes one more.
   Database db(ParseDatabaseAddress(dbText), threads + 1);

@@ -1,5 +1,7 @@
 #include "hostapp/HostConfig.h"
 
+#include "platform/rpc/TokenFile.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -188,13 +190,6 @@ void ApplyEnvironment(HostConfig& config, const EnvironmentLookup& environment) 
   }
 }
 
-std::string Trim(const std::string& s) {
-  const auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
-  auto first = std::find_if_not(s.begin(), s.end(), blank);
-  auto last = std::find_if_not(s.rbegin(), s.rend(), blank).base();
-  return first < last ? std::string(first, last) : std::string();
-}
-
 }  // namespace
 
 EnvironmentLookup ProcessEnvironment() {
@@ -216,18 +211,11 @@ HostConfig LoadHostConfig(const std::optional<std::filesystem::path>& file,
 
 std::string ReadServerToken(const std::filesystem::path& tokenFile) {
   if (tokenFile.empty()) return {};
-  const std::string name = tokenFile.string();
-  std::ifstream in(tokenFile, std::ios::binary);
-  if (!in) throw ConfigError(name + ": cannot read the server token file");
-  std::ostringstream text;
-  text << in.rdbuf();
-  std::string token = Trim(text.str());
-  if (token.empty()) throw ConfigError(name + ": the server token file holds no token");
-  // The token travels in a request header: a blank or control character inside it would
-  // split or forge headers.
-  if (std::any_of(token.begin(), token.end(), [](unsigned char c) { return c <= ' ' || c == 0x7f; }))
-    throw ConfigError(name + ": the server token must be one line without blanks");
-  return token;
+  try {
+    return ReadTokenFile(tokenFile);
+  } catch (const TokenFileError& e) {
+    throw ConfigError(e.what());
+  }
 }
 
 }  // namespace mac::hostapp

@@ -3,6 +3,7 @@
 #
 #   run_host_script.sh --host BIN --script FILE [--appserver BIN] [--module SO]
 #                      [--expect FILE] [--status N] [--stderr-contains TEXT] [--env NAME=VALUE]...
+#                      [--token-file-content TEXT]
 #
 # With --appserver: a fresh demo database (init-db --demo) and the server on a free loopback
 # port, stopped at the end. Always: a fresh local database (init-local-db --demo) and a
@@ -10,11 +11,12 @@
 # the loader's error path). --expect compares the transcript (standard output) line by line;
 # --status is the exit status wanted (default 0); --stderr-contains checks the diagnostics.
 # --env adds a variable to the host's environment (MAC_HOST_* overrides). "@TODAY@" in the
-# script and the expected transcript is today's date (dd/mm/yyyy). Exits 0 when all
-# checks hold, 1 otherwise, printing what differed.
+# script and the expected transcript is today's date (dd/mm/yyyy). --token-file-content writes
+# TEXT (printf %b escapes: \t, \r, \n) to one token file that both the server and the host
+# read. Exits 0 when all checks hold, 1 otherwise, printing what differed.
 set -uo pipefail
 
-host="" script="" appserver="" module="" expect="" status=0 stderr_part=""
+host="" script="" appserver="" module="" expect="" status=0 stderr_part="" token_content=""
 host_env=()
 while (($#)); do
   case "$1" in
@@ -26,6 +28,7 @@ while (($#)); do
     --status) status=$2; shift 2 ;;
     --stderr-contains) stderr_part=$2; shift 2 ;;
     --env) host_env+=("$2"); shift 2 ;;
+    --token-file-content) token_content=$2; shift 2 ;;
     *) echo "run_host_script.sh: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -65,22 +68,29 @@ free_port() {
   return 1
 }
 
-# Whether GET /health answers 200.
+# Whether GET /health answers 200 (or, with a token, refuses the call that carries none).
 server_ready() {
   (
     exec 3<>"/dev/tcp/127.0.0.1/$1" || exit 1
     printf 'GET /health HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n' >&3
     read -r -t 2 _ status _ <&3
-    [[ $status == 200 ]]
+    [[ $status == 200 || ( -n $token_content && $status == 401 ) ]]
   ) 2>/dev/null
 }
+
+token_args=()
+if [[ -n $token_content ]]; then
+  printf '%b' "$token_content" >"$work/token"
+  token_args=(--token-file "$work/token")
+fi
 
 port=1
 # Starts the server on a free port and waits until it answers; false when it stopped (another
 # test may have taken the port meanwhile) or never answered.
 start_server() {
   port=$(free_port) || return 1
-  "$appserver" serve --listen "127.0.0.1:$port" --db "sqlite:$work/app.db" 2>"$work/appserver.log" &
+  "$appserver" serve --listen "127.0.0.1:$port" --db "sqlite:$work/app.db" "${token_args[@]}" \
+    2>"$work/appserver.log" &
   server_pid=$!
   for _ in $(seq 100); do
     server_ready "$port" && return 0
@@ -114,6 +124,7 @@ branch_name = "Cozinha Guarulhos"
 branch_fixed = false
 server_host = "127.0.0.1"
 server_port = $port
+${token_content:+server_token_file = \"$work/token\"}
 
 [local_db]
 path = "$work/local.db"

@@ -215,24 +215,11 @@ TEST(ServerToken, IsReadWithoutItsLineEnd) {
 
 TEST(ServerToken, NoFileMeansNoToken) { EXPECT_EQ(ReadServerToken({}), ""); }
 
-TEST(ServerToken, UnusableFilesAreErrorsThatDoNotShowTheContent) {
+// The reader's own errors are tested with it; here only that they reach the host as
+// configuration errors, which it reports before anything is shown.
+TEST(ServerToken, AnUnusableFileIsAConfigurationError) {
   TempDir dir;
-  const std::vector<std::pair<std::filesystem::path, const char*>> cases = {
-      {dir.Path() / "absent", "cannot read"},
-      {dir.Write("empty", "\n\n"), "holds no token"},
-      {dir.Write("two-lines", "abc\ndef-secret\n"), "one line without blanks"},
-      {dir.Write("blank", "abc def-secret"), "one line without blanks"},
-  };
-  for (const auto& [file, part] : cases) {
-    try {
-      ReadServerToken(file);
-      ADD_FAILURE() << file << ": no error";
-    } catch (const ConfigError& e) {
-      const std::string message = e.what();
-      EXPECT_NE(message.find(part), std::string::npos) << message;
-      EXPECT_EQ(message.find("secret"), std::string::npos) << "the token leaked: " << message;
-    }
-  }
+  EXPECT_THROW(ReadServerToken(dir.Write("two-lines", "abc\ndef\n")), ConfigError);
 }
 
 }  // namespace
