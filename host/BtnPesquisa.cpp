@@ -6,6 +6,7 @@
 #include "host/StandardGlyphs.h"
 #include "platform/data/DataSet.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Forms.h"
 
 namespace mac {
 
@@ -31,7 +32,7 @@ TBtnPesquisa::~TBtnPesquisa() {
 TBtnPesquisa* TBtnPesquisa::ForEdit(const TWinControl* edit) {
   if (!edit) return nullptr;
   for (TBtnPesquisa* b : Buttons())
-    if (b->associate_ == edit && b->Showing() && b->EnabledInParents()) return b;
+    if (b->associate_ == edit && Application().AcceptsUserInput(b)) return b;
   return nullptr;
 }
 

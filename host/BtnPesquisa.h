@@ -31,8 +31,8 @@ public:
   // nothing more.
   void Click() override;
 
-  // The button serving the edit that the user could click now (shown, enabled in all its
-  // parents), or null: what F2 presses.
+  // The button serving the edit that the user could click now
+  // (Application().AcceptsUserInput), or null: what F2 presses.
   static TBtnPesquisa* ForEdit(const TWinControl* edit);
   // F2 in an edit, for the front ends: clicks the edit's button as the user would; false
   // when no usable button serves it.

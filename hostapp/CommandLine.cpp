@@ -22,6 +22,7 @@ constexpr int kCannotStart = 2;
 struct Options {
   std::string ConfigFile;
   std::string ScriptFile;
+  std::string WebAddress;
   bool InitLocalDb = false;
   bool Demo = false;
 };
@@ -54,18 +55,24 @@ int InitLocalDb(const Options& o, std::ostream& out) {
   return 0;
 }
 
-int RunHost(const Options& o, std::ostream& out, std::ostream& err) {
-  std::unique_ptr<FrontEnd> frontEnd;
-  if (!o.ScriptFile.empty()) {
-    frontEnd = std::make_unique<script::ScriptFrontEnd>(ReadScript(o.ScriptFile), out);
-  } else {
-    frontEnd = MakeTerminalFrontEnd();
-    if (!frontEnd) {
-      err << "mac-host: the terminal front end is not available in this build; run a script with --script "
-             "FILE\n";
-      return kCannotStart;
-    }
+// The front end the options ask for; null (with the reason written) when this program does
+// not offer it.
+std::unique_ptr<FrontEnd> ChooseFrontEnd(const Options& o, const FrontEndFactories& frontEnds, std::ostream& out,
+                                         std::ostream& err) {
+  if (!o.ScriptFile.empty()) return std::make_unique<script::ScriptFrontEnd>(ReadScript(o.ScriptFile), out);
+  if (!o.WebAddress.empty()) {
+    if (frontEnds.Web) return frontEnds.Web(o.WebAddress);
+    err << "mac-host: the browser front end is not available in this program\n";
+    return nullptr;
   }
+  if (frontEnds.Terminal) return frontEnds.Terminal();
+  err << "mac-host: the terminal front end is not available in this program; run a script with --script FILE\n";
+  return nullptr;
+}
+
+int RunHost(const Options& o, const FrontEndFactories& frontEnds, std::ostream& out, std::ostream& err) {
+  std::unique_ptr<FrontEnd> frontEnd = ChooseFrontEnd(o, frontEnds, out, err);
+  if (!frontEnd) return kCannotStart;
   const HostConfig config = LoadConfig(o);
   HostSession session(config);
   return frontEnd->Run(session);
@@ -73,12 +80,16 @@ int RunHost(const Options& o, std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
-int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                   const FrontEndFactories& frontEnds) {
   Options o;
   CLI::App app("Planejamento de Bordo: the host program of the check-list module", "mac-host");
   app.fallthrough();
   app.add_option("--config", o.ConfigFile, "Configuration file (TOML)")->check(CLI::ExistingFile);
-  app.add_option("--script", o.ScriptFile, "Run this script of steps and print its transcript");
+  CLI::Option* script =
+      app.add_option("--script", o.ScriptFile, "Run this script of steps and print its transcript");
+  app.add_option("--web", o.WebAddress, "Serve the browser front end on [ADDR:]PORT or unix:PATH")
+      ->excludes(script);
   CLI::App* init = app.add_subcommand("init-local-db", "Create the local branch database");
   init->add_flag("--demo", o.Demo, "Store the demo branches");
   try {
@@ -90,13 +101,13 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
   o.InitLocalDb = init->parsed();
   try {
     if (o.InitLocalDb) {
-      if (!o.ScriptFile.empty()) {
-        err << "mac-host: init-local-db takes no --script\n";
+      if (!o.ScriptFile.empty() || !o.WebAddress.empty()) {
+        err << "mac-host: init-local-db takes no --script or --web\n";
         return kCannotStart;
       }
       return InitLocalDb(o, out);
     }
-    return RunHost(o, out, err);
+    return RunHost(o, frontEnds, out, err);
   } catch (const std::exception& e) {
     err << "mac-host: " << e.what() << '\n';
     return kCannotStart;

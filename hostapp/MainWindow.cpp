@@ -1,5 +1,7 @@
 #include "hostapp/MainWindow.h"
 
+#include "hostapp/HostInput.h"
+
 namespace mac::hostapp {
 
 TfrmPrincipal::TfrmPrincipal(TComponent* owner)
@@ -34,6 +36,6 @@ void TfrmPrincipal::mnuManCheckListClick(TObject*) {
   if (OpenModule) OpenModule();
 }
 
-void TfrmPrincipal::mnuSairClick(TObject*) { Close(); }
+void TfrmPrincipal::mnuSairClick(TObject*) { LeaveHost(); }
 
 }  // namespace mac::hostapp

@@ -24,8 +24,8 @@ public:
 
 private:
   void mnuManCheckListClick(TObject* Sender);
-  // Closing the main window ends the application's event loop; the host then closes the
-  // open screens.
+  // Leaves the host: the open screens are asked to close first, then the main window closes,
+  // which ends the application's event loop.
   void mnuSairClick(TObject* Sender);
 };
 

@@ -1,6 +1,5 @@
 #include "hostapp/script/ScriptDriver.h"
 
-#include "host/BtnPesquisa.h"
 #include "hostapp/script/ComponentDescription.h"
 #include "hostapp/script/Expectations.h"
 #include "hostapp/script/NameLookup.h"
@@ -78,24 +77,9 @@ void ScriptDriver::Attempt(bool possible, const std::string& refusal, const std:
 
 namespace {
 
-// Whether the form takes input now: no other form is modal.
-bool TakesInput(const TForm* form) {
-  TForm* active = Application().ActiveForm();
-  return form && (!active || !active->Modal() || active == form);
-}
-
-// Whether the user can reach the control now: shown and enabled on a form that takes input.
-bool Reachable(const TControl* c) {
-  return c->Showing() && c->EnabledInParents() && TakesInput(c->ParentForm());
-}
-
-bool Reachable(const TMenuItem* item) {
-  const TForm* form = nullptr;
-  for (const TComponent* o = item->Owner(); o && !form; o = o->Owner()) form = dynamic_cast<const TForm*>(o);
-  return item->Usable() && !item->IsLine() && (!form || (form->Visible() && TakesInput(form)));
-}
-
-bool Focusable(const TWinControl* c) { return c->CanFocus() && Reachable(c); }
+bool Reachable(const TControl* c) { return Application().AcceptsUserInput(c); }
+bool Reachable(const TMenuItem* item) { return Application().AcceptsUserInput(item); }
+bool Focusable(const TWinControl* c) { return Application().AcceptsUserFocus(c); }
 
 // The column the grid's current cell is in, when it offers that item in its pick list.
 bool PickListOffers(TDBGrid& grid, const std::string& item) {
@@ -122,10 +106,10 @@ void ScriptDriver::Run(const Step& step) {
         Attempt(Focusable(c), step.Name + " cannot take the focus", [&] { app.UserFocus(c); });
       break;
     case StepKind::Key:
-      for (const TKeyStroke& k : step.Keys) pending_.push_back([this, k] { PressKey(k); });
+      for (const TKeyStroke& k : step.Keys) pending_.push_back([this, k] { input_.Key(k); });
       break;
     case StepKind::Type:
-      for (char32_t ch : Utf8Decode(step.Value)) pending_.push_back([ch] { Application().SendChar(ch); });
+      for (char32_t ch : Utf8Decode(step.Value)) pending_.push_back([this, ch] { input_.Char(ch); });
       break;
     case StepKind::Click:
       Click(step);
@@ -166,10 +150,7 @@ void ScriptDriver::Run(const Step& step) {
       dialogs_.QueuePick(step.Row ? std::optional<int>(*step.Row - 1) : std::nullopt);
       break;
     case StepKind::Close:
-      if (TForm* form = app.ActiveForm())
-        app.RunEvent([form] { form->Close(); });
-      else
-        Fail("no form is open");
+      if (!CloseActiveWindow()) Fail("no form is open");
       break;
     case StepKind::Show:
       if (TComponent* c = Named(step.Name))
@@ -179,20 +160,6 @@ void ScriptDriver::Run(const Step& step) {
       Expect(step);
       break;
   }
-}
-
-// As in the terminal front end, F2 in an edit that a lookup button serves presses that
-// button instead of reaching the edit.
-void ScriptDriver::PressKey(const TKeyStroke& k) {
-  TApplication& app = Application();
-  if (k.Key == VK_F2 && k.Shift.Empty()) {
-    TForm* form = app.ActiveForm();
-    if (TBtnPesquisa* lookup = form ? TBtnPesquisa::ForEdit(form->ActiveControl()) : nullptr) {
-      app.ClickControl(lookup);
-      return;
-    }
-  }
-  app.SendKey(k.Key, k.Shift);
 }
 
 void ScriptDriver::Click(const Step& step) {

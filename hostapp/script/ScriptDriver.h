@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "hostapp/HostInput.h"
 #include "hostapp/script/ScriptStep.h"
 #include "hostapp/script/Transcript.h"
 #include "platform/ui/Dialogs.h"
@@ -41,7 +42,6 @@ public:
 
 private:
   void Run(const Step& step);
-  void PressKey(const TKeyStroke& k);
   void Click(const Step& step);
   void Expect(const Step& step);
   // The component a step names; reports the step as failed when there is none (or it is no T).
@@ -57,6 +57,7 @@ private:
   std::size_t next_ = 0;
   std::deque<std::function<void()>> pending_;  // the current step's keys or characters not yet sent
   THeadlessDialogs& dialogs_;
+  HostInput input_;  // the host's keys, as every front end has them
   Transcript transcript_;
   std::function<void()> open_;
   std::vector<std::string> messages_;  // shown since the last expect message / nomessage

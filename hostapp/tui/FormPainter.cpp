@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/BtnPesquisa.h"
+#include "hostapp/HostInput.h"
 #include "hostapp/tui/DropList.h"
 #include "hostapp/tui/GridPainter.h"
 #include "platform/text/Utf8.h"
@@ -42,9 +43,8 @@ const char* FormPainter::NavigatorMark(TNavigateBtn b) {
 }
 
 std::string FormPainter::ToolButtonLabel(const TSpeedButton& b) {
-  if (!b.Caption().empty()) return StripHotKey(b.Caption());
-  if (dynamic_cast<const TBtnPesquisa*>(&b)) return kLookupMark;
-  return b.Hint();
+  if (b.Caption().empty() && dynamic_cast<const TBtnPesquisa*>(&b)) return kLookupMark;
+  return ToolButtonText(b);
 }
 
 CellRect FormPainter::CellsOf(const TControl& c) const {

@@ -1,6 +1,5 @@
 #include "hostapp/tui/TerminalFrontEnd.h"
 
-#include "host/BtnPesquisa.h"
 #include "hostapp/HostSession.h"
 #include "hostapp/tui/StatusLine.h"
 #include "hostapp/tui/Terminal.h"
@@ -12,27 +11,6 @@
 namespace mac::hostapp::tui {
 
 namespace {
-
-constexpr Word kCloseWindowKey = 'W';
-constexpr Word kLeaveKey = 'Q';
-
-bool Plain(const TKeyStroke& s) { return s.Shift.Empty(); }
-bool CtrlOnly(const TKeyStroke& s, Word key) { return s.Key == key && s.Shift == TShiftState{ssCtrl}; }
-
-// The showing tool button of the form whose label starts with that letter.
-TSpeedButton* ToolButtonFor(TWinControl& parent, char32_t letter) {
-  for (TControl* c : parent.Controls()) {
-    if (!c->Visible()) continue;
-    if (auto* button = dynamic_cast<TSpeedButton*>(c)) {
-      if (dynamic_cast<TBtnPesquisa*>(button) || !button->Showing()) continue;
-      const std::vector<char32_t> label = Utf8Decode(FormPainter::ToolButtonLabel(*button));
-      if (!label.empty() && LowerChar(label.front()) == letter) return button;
-    } else if (auto* win = dynamic_cast<TWinControl*>(c)) {
-      if (TSpeedButton* found = ToolButtonFor(*win, letter)) return found;
-    }
-  }
-  return nullptr;
-}
 
 // Resets the application's hooks into the terminal however the run ends.
 struct ServiceScope {
@@ -63,7 +41,12 @@ std::string KeysHelpText() {
          "Onde o terminal não as envia:\n" + FallbackKeysText();
 }
 
-TerminalFrontEnd::TerminalFrontEnd() = default;
+TerminalFrontEnd::TerminalFrontEnd()
+    : input_(FrontEndKeys{[] { MessageDlg(KeysHelpText(), mtInformation, {mbOK}); },
+                          [this] {
+                            if (!menu_.Menus().empty()) menu_.Open(0);
+                          },
+                          [this](char32_t letter) { return OpenMenu(letter); }}) {}
 TerminalFrontEnd::~TerminalFrontEnd() = default;
 
 int TerminalFrontEnd::Run(HostSession& session) {
@@ -124,48 +107,11 @@ bool TerminalFrontEnd::Pump() {
   return !Application().Terminated();
 }
 
-void TerminalFrontEnd::ShowKeys() { MessageDlg(KeysHelpText(), mtInformation, {mbOK}); }
-
-bool TerminalFrontEnd::HandleFrontEndKey(const TKeyStroke& stroke) {
-  TForm* active = Application().ActiveForm();
-  auto* mainWindow = dynamic_cast<TfrmPrincipal*>(Application().MainForm());
-  if (stroke.Key == VK_F1 && Plain(stroke)) {
-    Application().RunEvent([this] { ShowKeys(); });
-    return true;
-  }
-  if (stroke.Key == VK_F10 && Plain(stroke)) {
-    if (!menu_.Menus().empty()) menu_.Open(0);
-    return true;
-  }
-  if (CtrlOnly(stroke, kLeaveKey)) {
-    if (mainWindow) Application().ClickMenuItem(mainWindow->mnuSair);
-    return true;
-  }
-  if (CtrlOnly(stroke, kCloseWindowKey)) {
-    if (active && active != mainWindow) Application().RunEvent([active] { active->Close(); });
-    return true;
-  }
-  if (stroke.Shift == TShiftState{ssAlt} && stroke.Key < 128 && IsLetter(static_cast<char32_t>(stroke.Key))) {
-    const char32_t letter = LowerChar(static_cast<char32_t>(stroke.Key));
-    if (const int menu = menu_.FindMenu(letter); menu >= 0) {
-      menu_.Open(menu);
-      return true;
-    }
-    if (active && active != mainWindow)
-      if (TSpeedButton* button = ToolButtonFor(*active, letter)) {
-        if (button->Enabled()) Application().ClickControl(button);
-        return true;
-      }
-    return false;
-  }
-  if (stroke.Key == VK_F2 && Plain(stroke) && active) {
-    // F2 in an edit that a lookup button serves presses that button.
-    if (TBtnPesquisa* lookup = TBtnPesquisa::ForEdit(active->ActiveControl())) {
-      Application().ClickControl(lookup);
-      return true;
-    }
-  }
-  return false;
+bool TerminalFrontEnd::OpenMenu(char32_t letter) {
+  const int menu = menu_.FindMenu(letter);
+  if (menu < 0) return false;
+  menu_.Open(menu);
+  return true;
 }
 
 void TerminalFrontEnd::Handle(const TerminalInput& in) {
@@ -177,12 +123,10 @@ void TerminalFrontEnd::Handle(const TerminalInput& in) {
     if (TMenuItem* item = menu_.HandleKey(in)) Application().ClickMenuItem(item);
     return;
   }
-  if (in.Kind == InputKind::Char) {
-    Application().SendChar(in.Ch);
-    return;
-  }
-  if (in.Kind != InputKind::Key || HandleFrontEndKey(in.Stroke)) return;
-  Application().SendKey(in.Stroke.Key, in.Stroke.Shift);
+  if (in.Kind == InputKind::Char)
+    input_.Char(in.Ch);
+  else if (in.Kind == InputKind::Key)
+    input_.Key(in.Stroke);
 }
 
 void TerminalFrontEnd::HandleClick() {
@@ -199,7 +143,6 @@ void TerminalFrontEnd::HandleClick() {
   menu_.Close();
   if (!target.Target) return;
   TControl* c = target.Target->Control;
-  if (!Application().AcceptsInput(c->ParentForm())) return;
   if (target.Target->Page) {
     static_cast<TPageControl*>(c)->UserSelectPage(target.Target->Page);
   } else if (target.Target->NavButton >= 0) {

@@ -1,14 +1,14 @@
 #pragma once
 // The interactive front end: paints the host's screens on the terminal and feeds the keys
-// (and clicks) to the application as its event source. Beyond the screens' own keys:
-//   F10 opens the menu bar, Alt+letter a menu or the tool button with that first letter,
-//   F2 in an edit that a lookup button serves presses that button, F1 lists the keys,
-//   Ctrl+W closes the active window, Ctrl+Q leaves the host.
+// (and clicks) to the application as its event source, through the host's input rules
+// (HostInput). Its own parts of them: F10 opens its menu bar, Alt+letter one of its menus,
+// F1 lists the keys.
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "hostapp/FrontEnd.h"
+#include "hostapp/HostInput.h"
 #include "hostapp/tui/DesktopPainter.h"
 #include "hostapp/tui/DialogHost.h"
 #include "hostapp/tui/MenuBar.h"
@@ -33,12 +33,12 @@ public:
 
 private:
   void Handle(const TerminalInput& in);
-  bool HandleFrontEndKey(const TKeyStroke& stroke);
   void HandleClick();
-  void ShowKeys();
+  bool OpenMenu(char32_t letter);
 
   std::unique_ptr<Terminal> terminal_;
   MenuBar menu_;
+  HostInput input_;
   DesktopPaint lastPaint_;
   std::vector<std::function<void(CellBuffer&)>> overlays_;
 };

@@ -86,22 +86,14 @@ TTabSheet* TPageControl::FindNextPage(TTabSheet* cur, bool forward) const {
 
 bool TPageControl::UserSelectPage(TTabSheet* page) {
   if (!page || page->pageControl_ != this || !page->Enabled() || !page->TabVisible()) return false;
-  if (!Showing() || !EnabledInParents() || !Application().AcceptsInput(ParentForm())) return false;
-  bool changed = false;
-  Application().RunEvent([&] {
-    SetFocus();
-    if (ParentForm()->ActiveControl() != this) return;
-    if (page == active_) {
-      changed = true;
-      return;
-    }
+  return Application().UserInputAt(this, [&] {
+    if (page == active_) return true;
     bool allow = true;
     if (OnChanging) OnChanging(this, allow);
-    if (!allow) return;
-    changed = true;
+    if (!allow) return false;
     SetActivePage(page);
+    return active_ == page;
   });
-  return changed && active_ == page;
 }
 
 TRect TPageControl::AlignRect() const {

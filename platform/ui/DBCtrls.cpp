@@ -98,7 +98,7 @@ bool TDBNavigator::BtnClick(TNavigateBtn b) {
 }
 
 bool TDBNavigator::UserClick(TNavigateBtn b) {
-  if (!Showing() || !EnabledInParents() || !Application().AcceptsInput(ParentForm())) return false;
+  if (!Application().AcceptsUserInput(this)) return false;
   bool ran = false;
   Application().RunEvent([&] { ran = BtnClick(b); });
   return ran;

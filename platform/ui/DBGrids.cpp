@@ -614,18 +614,10 @@ void TDBGrid::DoExit() {
   TWinControl::DoExit();
 }
 
-bool TDBGrid::AcceptsUserInput() const {
-  return Showing() && EnabledInParents() && Application().AcceptsInput(ParentForm());
-}
-
 bool TDBGrid::UserSelectCell(std::string_view fieldName, int recNo) {
-  if (!AcceptsUserInput()) return false;
-  bool done = false;
-  Application().RunEvent([&] {
-    SetFocus();
-    if (ParentForm()->ActiveControl() != this) return;
+  return Application().UserInputAt(this, [&] {
     int index = columns_.IndexOfField(fieldName);
-    if (index < 0) return;
+    if (index < 0) return false;
     TDataSet* ds = DataSet();
     if (link_->Active() && recNo > 0 && recNo != ds->RecNo()) {
       ClosePickList();
@@ -637,40 +629,29 @@ bool TDBGrid::UserSelectCell(std::string_view fieldName, int recNo) {
       }
     }
     SetSelectedIndex(index);
-    done = true;
     if (OnCellClick) OnCellClick(SelectedColumn());
+    return true;
   });
-  return done;
 }
 
 bool TDBGrid::UserClickEditButton() {
-  if (!AcceptsUserInput()) return false;
-  bool fired = false;
-  Application().RunEvent([&] {
-    SetFocus();
-    if (ParentForm()->ActiveControl() != this) return;
+  return Application().UserInputAt(this, [&] {
     TColumn* col = SelectedColumn();
-    if (!col || !col->ShowsEllipsis()) return;
-    fired = true;
+    if (!col || !col->ShowsEllipsis()) return false;
     if (OnEditButtonClick) OnEditButtonClick(this);
+    return true;
   });
-  return fired;
 }
 
 bool TDBGrid::UserChoosePick(const std::string& item) {
-  if (!AcceptsUserInput()) return false;
-  bool picked = false;
-  Application().RunEvent([&] {
-    SetFocus();
-    if (ParentForm()->ActiveControl() != this) return;
+  return Application().UserInputAt(this, [&] {
     TColumn* col = SelectedColumn();
-    if (!col || !CanEditCell()) return;
+    if (!col || !CanEditCell()) return false;
     int index = col->PickList().IndexOf(item);
-    if (index < 0) return;
-    picked = true;
+    if (index < 0) return false;
     ApplyPick(col->PickList()[index]);
+    return true;
   });
-  return picked;
 }
 
 TCanvas& TDBGrid::Canvas() {

@@ -229,7 +229,6 @@ private:
 
   bool CanEditCell() const;
   bool CanModify() const;
-  bool AcceptsUserInput() const;
   void OpenEditor(bool selectAll);
   void CloseEditor(bool write);
   void WriteEditor();

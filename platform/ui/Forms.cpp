@@ -308,6 +308,19 @@ bool TApplication::AcceptsInput(const TForm* f) const {
   return f && f->Visible() && (modal_.empty() || modal_.back() == f);
 }
 
+bool TApplication::AcceptsUserInput(const TControl* c) const {
+  return c && c->Showing() && c->EnabledInParents() && AcceptsInput(c->ParentForm());
+}
+
+bool TApplication::AcceptsUserFocus(const TWinControl* c) const { return AcceptsUserInput(c) && c->CanFocus(); }
+
+bool TApplication::AcceptsUserInput(const TMenuItem* item) const {
+  if (!item || !item->Usable() || item->IsLine()) return false;
+  for (const TComponent* o = item->Owner(); o; o = o->Owner())
+    if (auto* form = dynamic_cast<const TForm*>(o)) return AcceptsInput(form);
+  return true;
+}
+
 TForm* TApplication::ActiveForm() const {
   if (!modal_.empty()) return modal_.back();
   for (TForm* f : zorder_)
@@ -414,37 +427,34 @@ bool TApplication::SendText(std::string_view text) {
 }
 
 bool TApplication::UserFocus(TWinControl* c) {
-  if (!c || !c->CanFocus() || !AcceptsInput(c->ParentForm())) return false;
-  bool landed = false;
-  bool ok = RunEvent([&] {
+  return UserInputAt(c, [] { return true; });
+}
+
+bool TApplication::UserInputAt(TWinControl* c, const std::function<bool()>& act) {
+  if (!AcceptsUserFocus(c)) return false;
+  bool done = false;
+  const bool ok = RunEvent([&] {
     c->SetFocus();
-    landed = c->ParentForm()->ActiveControl() == c;
+    if (c->ParentForm()->ActiveControl() != c) return;
+    done = act();
   });
-  return ok && landed;
+  return ok && done;
 }
 
 bool TApplication::ClickControl(TControl* c) {
-  if (!c || !c->Showing() || !c->EnabledInParents() || !AcceptsInput(c->ParentForm())) return false;
-  auto* w = dynamic_cast<TWinControl*>(c);
-  bool clicked = false;
-  bool ok = RunEvent([&] {
-    if (w && w->FocusOnClick()) {
-      w->SetFocus();
-      if (w->ParentForm()->ActiveControl() != w) return;
-    }
-    clicked = true;
+  if (!AcceptsUserInput(c)) return false;
+  const auto click = [c] {
     c->Click();
-  });
+    return true;
+  };
+  if (auto* w = dynamic_cast<TWinControl*>(c); w && w->FocusOnClick()) return UserInputAt(w, click);
+  bool clicked = false;
+  const bool ok = RunEvent([&] { clicked = click(); });
   return ok && clicked;
 }
 
 bool TApplication::ClickMenuItem(TMenuItem* item) {
-  if (!item || !item->Usable() || item->IsLine()) return false;
-  for (TComponent* o = item->Owner(); o; o = o->Owner())
-    if (auto* form = dynamic_cast<TForm*>(o)) {
-      if (!AcceptsInput(form)) return false;
-      break;
-    }
+  if (!AcceptsUserInput(item)) return false;
   return RunEvent([&] { item->Click(); });
 }
 

@@ -163,8 +163,15 @@ public:
   TForm* ActiveForm() const;
   // Every form, frontmost first.
   const std::vector<TForm*>& ZOrder() const { return zorder_; }
-  // Whether input may reach the form: no modal form is open above it.
+  // Whether input may reach the form: it is shown and no modal form is open above it.
   bool AcceptsInput(const TForm* f) const;
+  // Whether a user's act can reach the control now: it is showing, enabled with every parent,
+  // on a form that accepts input. Every front end asks this one rule.
+  bool AcceptsUserInput(const TControl* c) const;
+  // The same for the focus: the control also can take it.
+  bool AcceptsUserFocus(const TWinControl* c) const;
+  // A menu item the user can pick: usable, no separator, and its form (if any) accepts input.
+  bool AcceptsUserInput(const TMenuItem* item) const;
 
   std::string Title() const { return title_; }
   void SetTitle(std::string t) { title_ = std::move(t); }
@@ -199,6 +206,11 @@ public:
   bool ClickControl(TControl* c);
   // A click into a control: runs the focus engine towards it.
   bool UserFocus(TWinControl* c);
+  // The entry sequence of a user's act on a control (a cell clicked, a page or an item
+  // picked): refused unless AcceptsUserFocus; otherwise one input event that moves the focus
+  // to the control and, once it has landed there, runs the act. Returns what the act returns;
+  // false when refused, when the focus stayed elsewhere or on an exception.
+  bool UserInputAt(TWinControl* c, const std::function<bool()>& act);
   bool ClickMenuItem(TMenuItem* item);
   // Number of input events running (nested while a modal form is open).
   int EventDepth() const { return depth_; }

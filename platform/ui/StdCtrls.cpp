@@ -253,17 +253,12 @@ void TComboBox::UserPick(int index) {
 }
 
 bool TComboBox::UserSelect(const std::string& item) {
-  if (!CanFocus() || !Application().AcceptsInput(ParentForm())) return false;
-  bool picked = false;
-  Application().RunEvent([&] {
-    SetFocus();
-    if (ParentForm()->ActiveControl() != this) return;
+  return Application().UserInputAt(this, [&] {
     int index = items_.IndexOf(item);
-    if (index < 0) return;
-    picked = true;
+    if (index < 0) return false;
     UserPick(index);
+    return true;
   });
-  return picked;
 }
 
 void TComboBox::KeyDown(Word& Key, TShiftState Shift) {

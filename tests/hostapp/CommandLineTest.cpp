@@ -7,6 +7,7 @@
 
 #include "TempDir.h"
 #include "host/Harvesk.h"
+#include "hostapp/HostSession.h"
 #include "hostapp/LocalDatabase.h"
 #include "platform/text/FormatSettings.h"
 #include "platform/ui/Forms.h"
@@ -22,12 +23,12 @@ struct Outcome {
   std::string Err;
 };
 
-Outcome RunHost(std::vector<std::string> args) {
+Outcome RunHost(std::vector<std::string> args, const FrontEndFactories& frontEnds = {}) {
   args.insert(args.begin(), "mac-host");
   std::vector<const char*> argv;
   for (const std::string& a : args) argv.push_back(a.c_str());
   std::ostringstream out, err;
-  const int status = RunCommandLine(static_cast<int>(argv.size()), argv.data(), out, err);
+  const int status = RunCommandLine(static_cast<int>(argv.size()), argv.data(), out, err, frontEnds);
   return {status, out.str(), err.str()};
 }
 
@@ -72,8 +73,10 @@ TEST_F(CommandLineTest, HostThatCannotStartExitsWithTwoAndSaysWhy) {
       {"script missing",
        {"--config", Config(okModule), "--script", (dir_.Path() / "none.script").string()},
        "cannot read the script"},
-      // The tests link the library's stand-in for the terminal front end.
-      {"no front end", {"--config", Config(okModule)}, "terminal front end is not available"},
+      // A program that offers no interactive front end runs scripts only.
+      {"no terminal", {"--config", Config(okModule)}, "terminal front end is not available"},
+      {"no browser", {"--config", Config(okModule), "--web", "127.0.0.1:0"}, "browser front end is not available"},
+      {"script and browser", {"--script", "x", "--web", "8080"}, "excludes"},
       {"bad configuration",
        {"--config", dir_.Write("bad.toml", "[context]\nserver_port = 0\n").string(), "--script",
         Script("open\n")},
@@ -90,6 +93,36 @@ TEST_F(CommandLineTest, HostThatCannotStartExitsWithTwoAndSaysWhy) {
     EXPECT_NE(o.Err.find(c.ErrPart), std::string::npos) << c.Label << ": " << o.Err;
     EXPECT_EQ(o.Out, "") << c.Label;
   }
+}
+
+// A front end that records which factory made it and what it saw of the session.
+class RecordingFrontEnd : public FrontEnd {
+public:
+  RecordingFrontEnd(std::string made, std::vector<std::string>& log) : made_(std::move(made)), log_(log) {}
+  int Run(HostSession& session) override {
+    log_.push_back(made_ + " runs " + session.MainWindow().Caption());
+    return 7;
+  }
+
+private:
+  std::string made_;
+  std::vector<std::string>& log_;
+};
+
+TEST_F(CommandLineTest, TheFrontEndComesFromTheFactoryTheOptionsName) {
+  std::vector<std::string> log;
+  FrontEndFactories frontEnds;
+  frontEnds.Terminal = [&] { return std::make_unique<RecordingFrontEnd>("terminal", log); };
+  frontEnds.Web = [&](const std::string& address) {
+    return std::make_unique<RecordingFrontEnd>("web on " + address, log);
+  };
+  const std::string config = Config(HOSTAPP_TEST_MODULE);
+  EXPECT_EQ(RunHost({"--config", config}, frontEnds).Status, 7);
+  EXPECT_EQ(RunHost({"--config", config, "--web", "unix:/run/x.sock"}, frontEnds).Status, 7);
+  const Outcome scripted = RunHost({"--config", config, "--script", Script("# nothing\n")}, frontEnds);
+  EXPECT_EQ(scripted.Status, 0) << scripted.Err;
+  EXPECT_EQ(log, (std::vector<std::string>{"terminal runs Planejamento de Bordo",
+                                           "web on unix:/run/x.sock runs Planejamento de Bordo"}));
 }
 
 TEST_F(CommandLineTest, OpenCallsTheModulesIniProcAndLeavingClosesItsScreens) {

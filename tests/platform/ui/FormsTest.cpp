@@ -197,6 +197,30 @@ TEST_F(FormsTest, InputToAFormBehindAModalFormIsRefused) {
   EXPECT_EQ(std::count(log.begin(), log.end(), "opened"), 1);
 }
 
+// The entry sequence every user act on a control shares: refused where the user cannot
+// reach the control, the act only once the focus has landed there.
+TEST_F(FormsTest, AUserActRunsOnlyWhereTheFocusLanded) {
+  auto* other = Add<TEdit>(main, main, "edtOutro");
+  int acts = 0;
+  const auto act = [&] {
+    ++acts;
+    return true;
+  };
+  EXPECT_TRUE(Application().UserInputAt(mainEdit, act));
+  EXPECT_EQ(main->ActiveControl(), mainEdit);
+  EXPECT_FALSE(Application().UserInputAt(other, [] { return false; }));  // the act's own refusal
+  EXPECT_EQ(main->ActiveControl(), other);
+
+  mainEdit->OnEnter = [&](TObject*) { other->SetFocus(); };  // entering sends the focus on
+  EXPECT_FALSE(Application().UserInputAt(mainEdit, act));
+  EXPECT_EQ(main->ActiveControl(), other);
+  EXPECT_FALSE(Application().UserInputAt(dialogButton, act));  // its form is not shown
+  mainEdit->OnEnter = nullptr;
+  mainEdit->SetEnabled(false);
+  EXPECT_FALSE(Application().UserInputAt(mainEdit, act));
+  EXPECT_EQ(acts, 1);
+}
+
 TEST_F(FormsTest, ShowModalOnAVisibleFormIsAnInvalidOperation) {
   EXPECT_THROW(main->ShowModal(), EInvalidOperation);
 }

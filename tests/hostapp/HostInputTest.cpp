@@ -1,0 +1,213 @@
+#include "hostapp/HostInput.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/BtnPesquisa.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/StdCtrls.h"
+
+namespace mac::hostapp {
+namespace {
+
+// A main window and, above it, screens with an edit served by a lookup button and a row of
+// tool buttons, as the module's screens have them.
+class TMainForm : public TForm {
+public:
+  explicit TMainForm(TComponent* owner) : TForm(owner) { SetName("frmMain"); }
+};
+
+class TScreenForm : public TForm {
+public:
+  explicit TScreenForm(TComponent* owner) : TForm(owner) {
+    SetBounds(0, 0, 400, 300);
+    edtCia = Place<TEdit>("edtCia", 40);
+    edtCia->SetTabStop(true);
+    edtOutro = Place<TEdit>("edtOutro", 70);
+    edtOutro->SetTabStop(true);
+    btpCia = Place<TBtnPesquisa>("btpCia", 40);
+    btpCia->SetAssociate(edtCia);
+    btpCia->OnClick = [this](TObject*) { events.push_back("lookup"); };
+    sbtGrava = Place<TSpeedButton>("sbtGrava", 8);
+    sbtGrava->SetCaption("&Gravar");
+    sbtGrava->OnClick = [this](TObject*) { events.push_back("gravar"); };
+    sbtVerifica = Place<TSpeedButton>("sbtVerifica", 8);
+    sbtVerifica->SetHint("Verificar");  // no caption: the hint names it
+    sbtVerifica->OnClick = [this](TObject*) { events.push_back("verificar"); };
+    OnKeyDown = [this](TObject*, Word& key, TShiftState) { events.push_back("key " + std::to_string(key)); };
+    SetKeyPreview(true);
+    OnCloseQuery = [this](TObject*, bool& canClose) {
+      events.push_back("close?");
+      canClose = mayClose;
+    };
+  }
+
+  template <typename T>
+  T* Place(const char* name, int top) {
+    T* c = new T(this);
+    c->SetName(name);
+    c->SetParent(this);
+    c->SetBounds(8, top, 100, 21);
+    return c;
+  }
+
+  TEdit* edtCia;
+  TEdit* edtOutro;
+  TBtnPesquisa* btpCia;
+  TSpeedButton* sbtGrava;
+  TSpeedButton* sbtVerifica;
+  bool mayClose = true;
+  std::vector<std::string> events;
+};
+
+class HostInputTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    SetDialogService(&dialogs_);
+    Application().CreateForm(main_);
+    Application().SetMainForm(main_);
+    main_->Show();
+    screen_ = OpenScreen();
+  }
+  void TearDown() override {
+    Application().FreeForms();
+    SetDialogService(nullptr);
+  }
+
+  TScreenForm* OpenScreen() {
+    TScreenForm* screen = nullptr;
+    Application().CreateForm(screen);
+    screen->Show();
+    return screen;
+  }
+
+  THeadlessDialogs dialogs_;
+  TMainForm* main_ = nullptr;
+  TScreenForm* screen_ = nullptr;
+};
+
+TEST_F(HostInputTest, HostKeysActOnTheActiveScreenAndOtherKeysReachIt) {
+  const HostInput input;
+  const struct {
+    const char* Label;
+    TKeyStroke Stroke;
+    TWinControl* Focus;
+    std::vector<std::string> Events;
+  } cases[] = {
+      {"F2 in the served edit presses its lookup", {VK_F2, {}}, screen_->edtCia, {"lookup"}},
+      {"F2 elsewhere is the screen's own key", {VK_F2, {}}, screen_->edtOutro, {"key 113"}},
+      {"Alt+letter presses the tool button by its caption", {'G', {ssAlt}}, screen_->edtOutro, {"gravar"}},
+      {"Alt+letter finds a button by its hint", {'V', {ssAlt}}, screen_->edtOutro, {"verificar"}},
+      {"Alt+letter of no button is the screen's own key", {'X', {ssAlt}}, screen_->edtOutro, {"key 88"}},
+      {"F1 without a key list goes to the screen", {VK_F1, {}}, screen_->edtOutro, {"key 112"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Label);
+    screen_->events.clear();
+    ASSERT_TRUE(Application().UserFocus(c.Focus));
+    input.Key(c.Stroke);
+    EXPECT_EQ(screen_->events, c.Events);
+  }
+}
+
+TEST_F(HostInputTest, ADisabledButtonTakesItsLetterAndDoesNothing) {
+  const HostInput input;
+  screen_->sbtGrava->SetEnabled(false);
+  EXPECT_FALSE(Application().AcceptsUserInput(screen_->sbtGrava));
+  input.Key({'G', {ssAlt}});
+  EXPECT_TRUE(screen_->events.empty());
+  screen_->btpCia->SetEnabled(false);  // F2 then reaches the edit as any key
+  ASSERT_TRUE(Application().UserFocus(screen_->edtCia));
+  input.Key({VK_F2, {}});
+  EXPECT_EQ(screen_->events, std::vector<std::string>{"key 113"});
+}
+
+TEST_F(HostInputTest, TheFrontEndsMenusAndKeyListComeFirst) {
+  std::vector<std::string> calls;
+  const HostInput input(FrontEndKeys{[&] { calls.push_back("keys"); }, [&] { calls.push_back("bar"); },
+                                     [&](char32_t letter) {
+                                       calls.push_back(std::string("menu ") + static_cast<char>(letter));
+                                       return letter == U'g';
+                                     }});
+  input.Key({VK_F1, {}});
+  input.Key({VK_F10, {}});
+  input.Key({'G', {ssAlt}});  // a menu with that hot key wins over the tool button
+  input.Key({'V', {ssAlt}});
+  EXPECT_EQ(calls, (std::vector<std::string>{"keys", "bar", "menu g", "menu v"}));
+  EXPECT_EQ(screen_->events, std::vector<std::string>{"verificar"});
+}
+
+TEST_F(HostInputTest, CtrlWClosesTheActiveScreenAndOnTheMainWindowLeavesTheHost) {
+  const HostInput input;
+  TScreenForm* second = OpenScreen();
+  input.Key({kCloseWindowKey, {ssCtrl}});
+  EXPECT_FALSE(second->Visible());
+  EXPECT_TRUE(screen_->Visible());
+  screen_->mayClose = false;  // its close question keeps it open
+  input.Key({kCloseWindowKey, {ssCtrl}});
+  EXPECT_TRUE(screen_->Visible());
+  screen_->mayClose = true;
+  input.Key({kCloseWindowKey, {ssCtrl}});
+  EXPECT_FALSE(screen_->Visible());
+  EXPECT_FALSE(Application().Terminated());
+  input.Key({kCloseWindowKey, {ssCtrl}});
+  EXPECT_TRUE(Application().Terminated());
+}
+
+TEST_F(HostInputTest, LeavingAsksEveryScreenNewestFirstAndStaysWhenOneStaysOpen) {
+  TScreenForm* second = OpenScreen();
+  std::vector<std::string> order;
+  screen_->OnClose = [&](TObject*, TCloseAction&) { order.push_back("first"); };
+  second->OnClose = [&](TObject*, TCloseAction&) { order.push_back("second"); };
+  screen_->mayClose = false;
+  EXPECT_FALSE(LeaveHost());
+  EXPECT_EQ(order, std::vector<std::string>{"second"});
+  EXPECT_TRUE(screen_->Visible());
+  EXPECT_TRUE(main_->Visible());
+  EXPECT_FALSE(Application().Terminated());
+
+  screen_->mayClose = true;
+  const HostInput input;
+  input.Key({kLeaveHostKey, {ssCtrl}});
+  EXPECT_EQ(order, (std::vector<std::string>{"second", "first"}));
+  EXPECT_FALSE(main_->Visible());
+  EXPECT_TRUE(Application().Terminated());
+}
+
+TEST_F(HostInputTest, UnderAModalFormCloseCancelsItAndLeavingIsRefused) {
+  TScreenForm* dialog = nullptr;
+  Application().CreateForm(dialog);
+  bool leftInside = true;
+  bool closed = false;
+  dialog->OnShow = [&](TObject*) {
+    leftInside = LeaveHost();
+    closed = CloseActiveWindow();
+  };
+  EXPECT_EQ(dialog->ShowModal(), mrCancel);
+  EXPECT_FALSE(leftInside);
+  EXPECT_TRUE(closed);
+  EXPECT_TRUE(screen_->Visible());
+  EXPECT_FALSE(Application().Terminated());
+}
+
+// Which control takes user input: one rule for clicks, keys and every front end.
+TEST_F(HostInputTest, OnlyAShownEnabledControlOnAFormThatTakesInputIsReachable) {
+  TScreenForm* hidden = nullptr;
+  Application().CreateForm(hidden);  // created, never shown
+  EXPECT_TRUE(Application().AcceptsUserFocus(screen_->edtCia));
+  EXPECT_FALSE(Application().AcceptsUserInput(hidden->sbtGrava));
+  EXPECT_FALSE(Application().AcceptsUserFocus(hidden->edtCia));
+  EXPECT_FALSE(Application().ClickControl(hidden->sbtGrava));
+  EXPECT_FALSE(Application().UserFocus(hidden->edtCia));
+  EXPECT_TRUE(hidden->events.empty());
+  EXPECT_EQ(TBtnPesquisa::ForEdit(hidden->edtCia), nullptr);
+
+  screen_->edtCia->SetEnabled(false);
+  EXPECT_FALSE(Application().AcceptsUserFocus(screen_->edtCia));
+  EXPECT_EQ(Application().ActiveForm(), screen_);
+}
+
+}  // namespace
+}  // namespace mac::hostapp
