@@ -1,0 +1,79 @@
+// mac-gateway: the session gateway of the browser front end.
+//   mac-gateway planner add NAME --branch CODE [--branch-name TEXT] [--branch-not-fixed]
+//                           [--password-stdin] [--planners-file F | --config F]
+//   mac-gateway planner remove NAME [--planners-file F | --config F]
+//   mac-gateway planner list [--planners-file F | --config F]
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+#include <optional>
+
+#include "gateway/GatewayConfig.h"
+#include "gateway/PlannerCommand.h"
+
+namespace {
+
+using namespace mac::gateway;
+
+// The planners file a planner command changes: named on the command line, or the one of the
+// gateway's configuration.
+struct PlannersFileChoice {
+  std::string File;
+  std::string Config;
+
+  void AddTo(CLI::App* command) {
+    auto* file = command->add_option("--planners-file", File, "The planners file");
+    command->add_option("--config", Config, "The gateway's configuration, for its planners_file")->excludes(file);
+  }
+  std::filesystem::path Path() const {
+    if (!File.empty()) return File;
+    return LoadGatewayConfig(Config.empty() ? std::nullopt : std::optional<std::filesystem::path>(Config))
+        .PlannersFile;
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Session gateway: many planners at once on the browser front end"};
+  app.require_subcommand(1);
+
+  auto* planner = app.add_subcommand("planner", "Add, remove or list the planners");
+  planner->require_subcommand(1);
+
+  Planner entry;
+  bool notFixed = false, passwordStdin = false;
+  PlannersFileChoice addFile, removeFile, listFile;
+  auto* add = planner->add_subcommand("add", "Add a planner, or change one's password and branch");
+  add->add_option("name", entry.Name, "The planner's login name")->required();
+  add->add_option("--branch", entry.Branch, "The planner's branch code")->required();
+  add->add_option("--branch-name", entry.BranchName, "The branch's name");
+  add->add_flag("--branch-not-fixed", notFixed, "The planner may pick another branch");
+  add->add_flag("--password-stdin", passwordStdin, "Read the password from the first line of stdin");
+  addFile.AddTo(add);
+
+  std::string removeName;
+  auto* remove = planner->add_subcommand("remove", "Remove a planner");
+  remove->add_option("name", removeName, "The planner's login name")->required();
+  removeFile.AddTo(remove);
+
+  auto* list = planner->add_subcommand("list", "List the planners and their branches");
+  listFile.AddTo(list);
+
+  CLI11_PARSE(app, argc, argv);
+  try {
+    if (add->parsed()) {
+      entry.BranchFixed = !notFixed;
+      AddPlanner(addFile.Path(), entry, passwordStdin ? PasswordSource(PasswordFromStdin) : PasswordFromTerminal,
+                 std::cout);
+    } else if (remove->parsed()) {
+      RemovePlanner(removeFile.Path(), removeName, std::cout);
+    } else {
+      ListPlanners(listFile.Path(), std::cout);
+    }
+    return 0;
+  } catch (const std::exception& e) {
+    std::cerr << "mac-gateway: " << e.what() << '\n';
+    return 1;
+  }
+}
