@@ -1,6 +1,8 @@
-// Packet decoding and loading against simdjson's own parse of the same text, and the change
-// log's answers with one change in a large data set.
+// Packet decoding and loading against simdjson's own parse of the same text, the memory a
+// loaded data set holds per row, and the change log's answers with one change in a large data
+// set.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <simdjson.h>
 
 #include <chrono>
@@ -8,8 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "host/CheckResultServ.h"
 #include "platform/data/ClientDataSet.h"
+#include "platform/data/JsonWriter.h"
 #include "platform/data/Packet.h"
+#include "platform/rpc/RpcCodec.h"
 
 namespace mac {
 namespace {
@@ -143,6 +148,54 @@ void BM_DecodeAndSetData(benchmark::State& state) {
   Report(state, rows, text.size());
 }
 
+// A server's answer carrying the packet, as the remote read receives it.
+std::string AnswerText(int rows) {
+  JsonWriter w;
+  w.BeginObject().Key("jsonrpc").String("2.0").Key("id").Integer(1).Key("result").BeginObject();
+  w.Key("status").String("ok").Key("data");
+  WritePacket(w, ServicePacket(rows));
+  w.EndObject().EndObject();
+  return w.Take();
+}
+
+// What the remote read does with the answer's text: decode it, check the result, load the
+// packet into the screen's data set.
+void LoadAnswer(const std::string& text, TClientDataSet& target) {
+  const Variant result = DecodeRpcResponse(text, 1, "bench");
+  target.SetData(CheckResultServ(result, true, 0));
+}
+
+// The remote read's path against a bare parse of the whole answer.
+void BM_RemoteReadLoad(benchmark::State& state) {
+  int rows = static_cast<int>(state.range(0));
+  std::string text = AnswerText(rows);
+  ServiceSet set;
+  {
+    AgainstParse ratio(state, text);
+    for (auto _ : state) {
+      LoadAnswer(text, *set.cds);
+      benchmark::DoNotOptimize(set.cds->RecordCount());
+    }
+  }
+  Report(state, rows, text.size());
+}
+
+// The heap a data set loaded by the remote read holds per row once the answer is gone.
+void BM_MemoryPerRow(benchmark::State& state) {
+  int rows = static_cast<int>(state.range(0));
+  std::string text = AnswerText(rows);
+  double perRow = 0;
+  for (auto _ : state) {
+    ServiceSet set;
+    const std::size_t before = mallinfo2().uordblks;
+    LoadAnswer(text, *set.cds);
+    const std::size_t after = mallinfo2().uordblks;
+    perRow = static_cast<double>(after - before) / rows;
+    benchmark::DoNotOptimize(set.cds->RecordCount());
+  }
+  state.counters["bytes_per_row"] = perRow;
+}
+
 // One edited row in a loaded list: what the apply after a post asks of the change log.
 struct OneChange {
   ServiceSet set;
@@ -169,6 +222,8 @@ BENCHMARK(BM_SimdjsonParse)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kM
 BENCHMARK(BM_DecodePacket)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DecodeAndSetData<false>)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DecodeAndSetData<true>)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RemoteReadLoad)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MemoryPerRow)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeltaOneChange)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ChangeCountOneChange)->Arg(1000)->Arg(100000);
 
