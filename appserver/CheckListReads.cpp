@@ -18,7 +18,7 @@ std::string NumberParam(double v) {
 
 }  // namespace
 
-DataPacket GetCompanhia(StatementCache& sql, const std::string& cdfilial, TDateTime dtvoo,
+EncodedPacket GetCompanhia(StatementCache& sql, const std::string& cdfilial, TDateTime dtvoo,
                         const std::string& sgcia) {
   static const std::string query =
       "SELECT C.CDCIA, C.SGCIA, C.NMCIA FROM COMPANHIA C"
@@ -28,10 +28,10 @@ DataPacket GetCompanhia(StatementCache& sql, const std::string& cdfilial, TDateT
       "                  AND T.DTVOO >= :inicio AND T.DTVOO < :fim AND T.QTPAXPREV > 0)"
       " ORDER BY C.SGCIA";
   const DayRange day = WholeDay(dtvoo);
-  return sql.Query(PesqCiaLayout(), query, {sgcia, sgcia, cdfilial, day.From, day.To});
+  return sql.Write(PesqCiaLayout(), query, {sgcia, sgcia, cdfilial, day.From, day.To});
 }
 
-DataPacket GetPesqVoo(StatementCache& sql, const std::string& cdfilial, const std::string& sgcia,
+EncodedPacket GetPesqVoo(StatementCache& sql, const std::string& cdfilial, const std::string& sgcia,
                       const std::string& nrvoo, TDateTime dtvoo) {
   static const std::string query =
       "SELECT DISTINCT V.CDFILIAL, V.CDCIA, V.NRVOO"
@@ -44,11 +44,11 @@ DataPacket GetPesqVoo(StatementCache& sql, const std::string& cdfilial, const st
       "                  AND T.NRVOO = V.NRVOO AND T.DTVOO = V.DTVOO AND T.QTPAXPREV > 0)"
       " ORDER BY V.NRVOO";
   const DayRange day = WholeDay(dtvoo);
-  return sql.Query(PesqVooLayout(), query,
+  return sql.Write(PesqVooLayout(), query,
                      {cdfilial, sgcia, nrvoo, nrvoo, day.From, day.To});
 }
 
-DataPacket GetPesqTrecho(StatementCache& sql, const std::string& cdfilial,
+EncodedPacket GetPesqTrecho(StatementCache& sql, const std::string& cdfilial,
                          const std::string& sgcia, const std::string& nrvoo, TDateTime dtvoo,
                          const std::string& cdtrecho) {
   static const std::string query =
@@ -59,11 +59,11 @@ DataPacket GetPesqTrecho(StatementCache& sql, const std::string& cdfilial,
       "   AND (:todos = 'T' OR T.CDTRECHO = :cdtrecho)"
       " ORDER BY T.DTVOO, T.CDTRECHO";
   const DayRange day = WholeDay(dtvoo);
-  return sql.Query(PesqTrechoLayout(), query,
+  return sql.Write(PesqTrechoLayout(), query,
                      {cdfilial, sgcia, nrvoo, day.From, day.To, cdtrecho, cdtrecho});
 }
 
-DataPacket GetServico(StatementCache& sql, const std::string& cdfilial, const std::string& sgcia,
+EncodedPacket GetServico(StatementCache& sql, const std::string& cdfilial, const std::string& sgcia,
                       const std::string& nrvoo, const std::string& cdtrecho, TDateTime dtvoo) {
   static const std::string query =
       "SELECT S.CDFILIAL, S.CDCIA, S.NRVOO, S.CDTRECHO, S.DTVOO, S.CDSERVICO, S.CDARVPROD,"
@@ -76,11 +76,11 @@ DataPacket GetServico(StatementCache& sql, const std::string& cdfilial, const st
       "   AND S.CDTRECHO = :cdtrecho AND S.DTVOO >= :inicio AND S.DTVOO < :fim"
       " ORDER BY S.DTVOO, S.CDCLASSE, S.CDSERVICO";
   const DayRange day = WholeDay(dtvoo);
-  return sql.Query(ServicoLayout(), query,
+  return sql.Write(ServicoLayout(), query,
                      {cdfilial, sgcia, nrvoo, cdtrecho, day.From, day.To});
 }
 
-DataPacket GetSubGrupo(StatementCache& sql, const std::string& cdfilial, const std::string& cdcia,
+EncodedPacket GetSubGrupo(StatementCache& sql, const std::string& cdfilial, const std::string& cdcia,
                        const std::string& nrvoo, const std::string& cdtrecho,
                        const std::string& cdclasse, const std::string& cdservico,
                        TDateTime dtvoo) {
@@ -93,27 +93,27 @@ DataPacket GetSubGrupo(StatementCache& sql, const std::string& cdfilial, const s
       "   AND G.CDTRECHO = :cdtrecho AND G.CDCLASSE = :cdclasse AND G.CDSERVICO = :cdservico"
       "   AND G.DTVOO = :dtvoo"
       " ORDER BY G.CDSUBGRUPO";
-  return sql.Query(SubGrupoLayout(), query,
+  return sql.Write(SubGrupoLayout(), query,
                      {cdfilial, cdcia, nrvoo, cdtrecho, cdclasse, cdservico,
                       ToSqlTimestamp(dtvoo)});
 }
 
-DataPacket GetPropVarSg(StatementCache& sql, const std::string& cdservico,
+EncodedPacket GetPropVarSg(StatementCache& sql, const std::string& cdservico,
                         const std::string& cdsubgrupo) {
   static const std::string query =
       "SELECT CDSERVICO, CDSUBGRUPO, QTPAXINI, QTPAXFIN, QTSUBGRUPO FROM PROPVAR_SUBGRUPO"
       " WHERE CDSERVICO = :cdservico AND CDSUBGRUPO = :cdsubgrupo ORDER BY QTPAXINI";
-  return sql.Query(PropVarSgLayout(), query, {cdservico, cdsubgrupo});
+  return sql.Write(PropVarSgLayout(), query, {cdservico, cdsubgrupo});
 }
 
-DataPacket GetVdPax(StatementCache& sql, const std::string& cdservico,
+EncodedPacket GetVdPax(StatementCache& sql, const std::string& cdservico,
                     const std::string& cdsubgrupo, double count) {
   static const std::string query =
       "SELECT QTPAXINI, QTPAXFIN FROM PROPVAR_SUBGRUPO"
       " WHERE CDSERVICO = :cdservico AND CDSUBGRUPO = :cdsubgrupo"
       "   AND QTPAXINI <= :qtpax AND QTPAXFIN >= :qtpax2 ORDER BY QTPAXINI";
   const std::string n = NumberParam(count);
-  return sql.Query(VdQtPaxLayout(), query, {cdservico, cdsubgrupo, n, n});
+  return sql.Write(VdQtPaxLayout(), query, {cdservico, cdsubgrupo, n, n});
 }
 
 }  // namespace mac::appserver

@@ -77,7 +77,8 @@ std::string RpcResultJson(const Variant& id, const MethodResult& result) {
   w.Key("result").BeginObject();
   if (result.Ok) {
     w.Key("status").String("ok").Key("data");
-    if (result.Data) WritePacket(w, *result.Data);
+    if (!result.DataJson.empty()) w.Raw(result.DataJson);
+    else if (result.Data) WritePacket(w, *result.Data);
     else w.Null();
   } else {
     w.Key("status").String("error").Key("message").String(result.Message);

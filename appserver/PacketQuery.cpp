@@ -4,6 +4,7 @@
 
 #include "appserver/SqlTime.h"
 #include "platform/core/Exceptions.h"
+#include "platform/data/JsonWriter.h"
 #include "platform/text/Utf8.h"
 
 namespace mac::appserver {
@@ -18,20 +19,71 @@ struct ColumnBuffer {
   soci::indicator ind = soci::i_null;
 };
 
+// A text that would not fit its field: the client's data set refuses the whole packet.
+void CheckSize(const PacketField& field, const std::string& text) {
+  // Bytes bound characters from above, so only long texts need counting.
+  if (field.Size > 0 && text.size() > static_cast<std::size_t>(field.Size) &&
+      Utf8Length(text) > static_cast<std::size_t>(field.Size))
+    throw Exception("O valor de " + field.Name + " excede " + std::to_string(field.Size) +
+                    " caracteres: \"" + text + "\"");
+}
+
 Variant ColumnValue(const PacketField& field, const ColumnBuffer& c) {
   if (c.ind == soci::i_null) return Variant();
   switch (field.Type) {
-    case FieldType::String:
-      if (field.Size > 0 && Utf8Length(c.text) > static_cast<std::size_t>(field.Size))
-        throw Exception("O valor de " + field.Name + " excede " + std::to_string(field.Size) +
-                        " caracteres: \"" + c.text + "\"");
-      return Variant(c.text);
+    case FieldType::String: CheckSize(field, c.text); return Variant(c.text);
     case FieldType::DateTime: return Variant(FromSqlTimestamp(c.text));
     case FieldType::Float: return Variant(c.number);
     case FieldType::Integer: return Variant(static_cast<std::int64_t>(c.integer));
   }
   return Variant();
 }
+
+// Writes the cells of one row as the packet's JSON. Dates repeat down an answer (one flight
+// date for a whole list), so the last date's text is kept with its packet form.
+class RowWriter {
+public:
+  explicit RowWriter(JsonWriter& w) : w_(w) {}
+
+  void Row(const std::vector<PacketField>& layout, const std::vector<ColumnBuffer>& columns,
+           std::size_t number) {
+    w_.BeginArray();
+    for (std::size_t i = 0; i < layout.size(); ++i) {
+      const PacketField& field = layout[i];
+      const ColumnBuffer& c = columns[i];
+      if (c.ind == soci::i_null) {
+        w_.Null();
+        continue;
+      }
+      if (field.Type == FieldType::String) CheckSize(field, c.text);
+      if (field.Type == FieldType::DateTime && c.text != lastSqlDate_) {
+        lastIsoDate_ = IsoDateTime(FromSqlTimestamp(c.text));
+        lastSqlDate_ = c.text;
+      }
+      try {
+        Cell(field, c);
+      } catch (const EConvertError& e) {
+        throw EConvertError("Cannot encode row " + std::to_string(number) + ", field " +
+                            field.Name + ": " + e.Message());
+      }
+    }
+    w_.EndArray();
+  }
+
+private:
+  void Cell(const PacketField& field, const ColumnBuffer& c) {
+    switch (field.Type) {
+      case FieldType::String: w_.String(c.text); return;
+      case FieldType::DateTime: w_.String(lastIsoDate_); return;
+      case FieldType::Float: w_.Number(c.number); return;
+      case FieldType::Integer: w_.Integer(static_cast<std::int64_t>(c.integer)); return;
+    }
+  }
+
+  JsonWriter& w_;
+  std::string lastSqlDate_;  // empty matches no date: SQL never gives one as ""
+  std::string lastIsoDate_;
+};
 
 }  // namespace
 
@@ -71,6 +123,23 @@ struct StatementCache::Prepared {
     return packet;
   }
 
+  EncodedPacket Write(const SqlParams& values) {
+    for (std::size_t i = 0; i < params.size(); ++i) params[i] = values[i];
+    JsonWriter w;
+    w.BeginObject();
+    WritePacketFields(w, layout);
+    w.Key("rows").BeginArray();
+    EncodedPacket packet;
+    if (st.execute(true)) {
+      RowWriter rows(w);
+      do rows.Row(layout, columns, ++packet.Rows);
+      while (st.fetch());
+    }
+    w.EndArray().EndObject();
+    packet.Json = w.Take();
+    return packet;
+  }
+
   std::vector<PacketField> layout;
   std::vector<ColumnBuffer> columns;
   std::vector<std::string> params;
@@ -86,13 +155,23 @@ DataPacket QueryPacket(soci::session& sql, const std::vector<PacketField>& layou
 StatementCache::StatementCache(soci::session& session) : session_(session) {}
 StatementCache::~StatementCache() = default;
 
+StatementCache::Prepared& StatementCache::Find(const std::vector<PacketField>& layout,
+                                               const std::string& query, std::size_t paramCount) {
+  auto it = prepared_.find(query);
+  if (it == prepared_.end() || it->second->params.size() != paramCount)
+    it = prepared_.insert_or_assign(query, std::make_unique<Prepared>(session_, layout, query, paramCount))
+             .first;
+  return *it->second;
+}
+
 DataPacket StatementCache::Query(const std::vector<PacketField>& layout, const std::string& query,
                                  const SqlParams& params) {
-  auto it = prepared_.find(query);
-  if (it == prepared_.end() || it->second->params.size() != params.size())
-    it = prepared_.insert_or_assign(query, std::make_unique<Prepared>(session_, layout, query, params.size()))
-             .first;
-  return it->second->Run(params);
+  return Find(layout, query, params.size()).Run(params);
+}
+
+EncodedPacket StatementCache::Write(const std::vector<PacketField>& layout, const std::string& query,
+                                    const SqlParams& params) {
+  return Find(layout, query, params.size()).Write(params);
 }
 
 void StatementCache::Execute(const std::string& statement) {

@@ -1,6 +1,8 @@
 #pragma once
 // Runs a SELECT whose columns are, in order, the fields of a packet layout, and returns the
-// rows as a data packet. Parameters are always bound, never spliced into the text.
+// rows as a data packet, or writes them as the packet's JSON text straight from the
+// statement's buffers (what a read answers). Parameters are always bound, never spliced into
+// the text.
 #include <soci/soci.h>
 
 #include <map>
@@ -14,6 +16,12 @@ namespace mac::appserver {
 
 // Dates travel as their SQL text (ToSqlTimestamp), so every parameter is a text.
 using SqlParams = std::vector<std::string>;
+
+// A packet as its JSON text (Packet.h), with the number of its rows.
+struct EncodedPacket {
+  std::string Json;
+  std::size_t Rows = 0;
+};
 
 // A text longer than its field's size raises mac::Exception naming the field: the client's
 // data set would refuse the whole packet.
@@ -33,6 +41,9 @@ public:
   // As QueryPacket; `query` must always come with the same layout.
   DataPacket Query(const std::vector<PacketField>& layout, const std::string& query,
                    const SqlParams& params);
+  // The same rows written as the packet's JSON text, with the same checks.
+  EncodedPacket Write(const std::vector<PacketField>& layout, const std::string& query,
+                      const SqlParams& params);
   // Runs a statement without parameters or results (BEGIN, COMMIT), kept prepared likewise.
   void Execute(const std::string& statement);
   // Forgets every statement (the session was reopened).
@@ -42,6 +53,8 @@ public:
 
 private:
   soci::session& session_;
+  Prepared& Find(const std::vector<PacketField>& layout, const std::string& query,
+                 std::size_t paramCount);
   std::map<std::string, std::unique_ptr<Prepared>, std::less<>> prepared_;
   std::map<std::string, std::unique_ptr<soci::statement>, std::less<>> plain_;
 };

@@ -41,10 +41,6 @@ struct Method {
   Body body;
 };
 
-MethodResult Ok(DataPacket p) {
-  return {true, std::make_shared<const DataPacket>(std::move(p)), {}};
-}
-
 // A read in one read transaction on a pooled session.
 template <typename Work>
 MethodResult OnSession(Database& db, Work work) {
@@ -61,9 +57,9 @@ template <typename Read>
 MethodResult InReadTransaction(Database& db, Read read) {
   return OnSession(db, [&](Database::Lease& lease) {
     Transaction tx(lease, db.Kind(), TransactionKind::Read);
-    DataPacket packet = read(lease.Statements());
+    EncodedPacket packet = read(lease.Statements());
     tx.Commit();
-    return Ok(std::move(packet));
+    return MethodResult{true, nullptr, {}, std::move(packet.Json)};
   });
 }
 

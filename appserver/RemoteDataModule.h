@@ -22,9 +22,13 @@ class BadArguments : public std::invalid_argument {
 // What a method returns: {"status":"ok","data":packet-or-null} or
 // {"status":"error","message":...} for a failure the user can act on.
 struct MethodResult {
+  MethodResult(bool ok = true, std::shared_ptr<const DataPacket> data = nullptr, std::string message = {},
+               std::string dataJson = {})
+      : Ok(ok), Data(std::move(data)), Message(std::move(message)), DataJson(std::move(dataJson)) {}
   bool Ok = true;
   std::shared_ptr<const DataPacket> Data;  // null for the applies
   std::string Message;
+  std::string DataJson;  // the packet as its JSON text, written by the read; Data stays null
 };
 
 class RemoteDataModule {

@@ -161,10 +161,10 @@ void BM_GetServicoDirect(benchmark::State& state) {
   for (auto _ : state) {
     Database::Lease lease(*demo.db);
     Transaction tx(lease, demo.db->Kind(), TransactionKind::Read);
-    DataPacket p = GetServico(lease.Statements(), "0001", "AZL", "4512", "0002", demo.today);
+    EncodedPacket p = GetServico(lease.Statements(), "0001", "AZL", "4512", "0002", demo.today);
     tx.Commit();
     benchmark::DoNotOptimize(p);
-    if (p.Rows.size() != 5) state.SkipWithError("the demo leg should have five services");
+    if (p.Rows != 5) state.SkipWithError("the demo leg should have five services");
   }
 }
 BENCHMARK(BM_GetServicoDirect)->Unit(benchmark::kMicrosecond);

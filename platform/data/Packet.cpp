@@ -34,16 +34,6 @@ int IndexOfField(const std::vector<PacketField>& fields, std::string_view name) 
   return -1;
 }
 
-void WriteFields(JsonWriter& w, const std::vector<PacketField>& fields) {
-  w.Key("fields").BeginArray();
-  for (const PacketField& f : fields) {
-    w.BeginObject().Key("name").String(f.Name).Key("type").String(FieldTypeName(f.Type));
-    if (f.Type == FieldType::String) w.Key("size").Integer(f.Size);
-    w.EndObject();
-  }
-  w.EndArray();
-}
-
 void WriteCell(JsonWriter& w, FieldType type, const Variant& v) {
   if (v.IsNull()) {
     w.Null();
@@ -79,6 +69,16 @@ void WriteRow(JsonWriter& w, std::string_view key, const std::vector<PacketField
 
 }  // namespace
 
+void WritePacketFields(JsonWriter& w, const std::vector<PacketField>& fields) {
+  w.Key("fields").BeginArray();
+  for (const PacketField& f : fields) {
+    w.BeginObject().Key("name").String(f.Name).Key("type").String(FieldTypeName(f.Type));
+    if (f.Type == FieldType::String) w.Key("size").Integer(f.Size);
+    w.EndObject();
+  }
+  w.EndArray();
+}
+
 int DataPacket::FieldIndex(std::string_view name) const { return IndexOfField(Fields, name); }
 int DeltaPacket::FieldIndex(std::string_view name) const { return IndexOfField(Fields, name); }
 
@@ -103,7 +103,7 @@ const char* FieldTypeName(FieldType t) {
 
 void WritePacket(JsonWriter& w, const DataPacket& p) {
   w.BeginObject();
-  WriteFields(w, p.Fields);
+  WritePacketFields(w, p.Fields);
   w.Key("rows").BeginArray();
   for (std::size_t r = 0; r < p.Rows.size(); ++r)
     WriteRow(w, {}, p.Fields, p.Rows[r], "row", r + 1);
@@ -112,7 +112,7 @@ void WritePacket(JsonWriter& w, const DataPacket& p) {
 
 void WriteDelta(JsonWriter& w, const DeltaPacket& d) {
   w.BeginObject();
-  WriteFields(w, d.Fields);
+  WritePacketFields(w, d.Fields);
   w.Key("changes").BeginArray();
   for (std::size_t c = 0; c < d.Changes.size(); ++c) {
     const DeltaChange& change = d.Changes[c];

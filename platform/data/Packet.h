@@ -57,6 +57,8 @@ void WritePacket(JsonWriter& w, const DataPacket& p);
 void WriteDelta(JsonWriter& w, const DeltaPacket& d);
 std::string EncodePacket(const DataPacket& p);
 std::string EncodeDelta(const DeltaPacket& d);
+// The "fields" member of either, for a writer that writes the rows itself.
+void WritePacketFields(JsonWriter& w, const std::vector<PacketField>& fields);
 
 // Decoding; malformed JSON, a wrong shape, an unknown type, a row of the wrong width, a value
 // that does not fit its field's type or a non-finite number raise EConvertError with a message
