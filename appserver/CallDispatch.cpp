@@ -3,6 +3,7 @@
 #include <soci/soci.h>
 
 #include "appserver/JsonRpc.h"
+#include "appserver/UserMessages.h"
 #include "platform/core/Exceptions.h"
 
 namespace mac::appserver {
@@ -32,7 +33,8 @@ CallAnswer CallDispatch::Dispatch(std::string_view body, const CallPeer& peer,
   };
   if (!RemoteDataModule::HasMethod(call.Method))
     return named(RpcFailureAnswer(call.Id, rpc_code::kMethodNotFound,
-                                  "Unknown method " + call.Method + " of " + kModuleName));
+                                  "O servidor de aplicação não tem o método " + call.Method +
+                                      " do módulo " + kModuleName + "; " + advice::kVersions));
   if (interceptor_) {
     const CallFault fault = interceptor_(
         CallInfo{call.Method, call.Params, peer.RemoteAddress, peer.RemotePort, peer.LocalPort});
@@ -53,14 +55,19 @@ CallAnswer CallDispatch::Dispatch(std::string_view body, const CallPeer& peer,
   } catch (const BadArguments& e) {
     return named(RpcFailureAnswer(call.Id, rpc_code::kInvalidParams, e.what()));
   } catch (const soci::soci_error& e) {
+    // The database's own text is in English and names its internals: the log keeps it.
+    if (internalLog_) internalLog_("database error in " + call.Method + ": " + e.get_error_message());
     return named(RpcFailureAnswer(call.Id, rpc_code::kMethodRaised,
-                                  "Erro no banco de dados do servidor de aplicação: " +
-                                      e.get_error_message()));
+                                  std::string("Falha no banco de dados do servidor de aplicação ao executar ") +
+                                      call.Method + "; " + advice::kTryAgain));
   } catch (const mac::Exception& e) {
+    // The platform's conversions say in the user's words which value could not be used.
     return named(RpcFailureAnswer(call.Id, rpc_code::kMethodRaised, e.what()));
   } catch (const std::exception& e) {
     if (internalLog_) internalLog_("internal error in " + call.Method + ": " + e.what());
-    return named(RpcFailureAnswer(call.Id, rpc_code::kInternalError, "Internal error"));
+    return named(RpcFailureAnswer(call.Id, rpc_code::kInternalError,
+                                  "Erro interno do servidor de aplicação ao executar " + call.Method +
+                                      "; " + advice::kTryAgain));
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <simdjson.h>
 
+#include "appserver/UserMessages.h"
 #include "platform/core/Exceptions.h"
 #include "platform/data/JsonReader.h"
 #include "platform/data/JsonWriter.h"
@@ -14,8 +15,9 @@ namespace {
 using simdjson::dom::element;
 using simdjson::dom::element_type;
 
-[[noreturn]] void Fail(int code, std::string message, Variant id = {}) {
-  throw RpcError{code, std::move(message), std::move(id)};
+// A request that breaks the protocol comes from a client this server was not built for.
+[[noreturn]] void Fail(int code, const std::string& message, Variant id = {}) {
+  throw RpcError{code, message + "; " + advice::kVersions, std::move(id)};
 }
 
 Variant ReadId(element e) {
@@ -25,7 +27,7 @@ Variant ReadId(element e) {
     case element_type::DOUBLE: return Variant(e.get_double().value());
     case element_type::STRING: return Variant(std::string(e.get_string().value()));
     case element_type::NULL_VALUE: return Variant();
-    default: Fail(rpc_code::kInvalidRequest, "The id must be a number, a text or null");
+    default: Fail(rpc_code::kInvalidRequest, "O id da chamada deve ser um número, um texto ou nulo");
   }
 }
 
@@ -38,35 +40,35 @@ void BeginAnswer(JsonWriter& w, const Variant& id) {
 RpcRequest ParseRpcRequest(std::string_view body) {
   thread_local simdjson::dom::parser parser;
   element root;
-  if (auto error = parser.parse(body.data(), body.size()).get(root))
-    Fail(rpc_code::kParseError, std::string("Parse error: ") + simdjson::error_message(error));
+  if (parser.parse(body.data(), body.size()).get(root))
+    Fail(rpc_code::kParseError, "A chamada não é um texto JSON válido");
   simdjson::dom::object request;
   if (root.get_object().get(request))
     Fail(rpc_code::kInvalidRequest,
-         root.is_array() ? "Batch requests are not served" : "The request must be an object");
+         root.is_array() ? "Chamadas em lote não são atendidas" : "A chamada deve ser um objeto JSON");
 
   RpcRequest out;
   element id;
   if (request["id"].get(id))
-    Fail(rpc_code::kInvalidRequest, "The request has no id: notifications are not served");
+    Fail(rpc_code::kInvalidRequest, "A chamada não tem id: notificações não são atendidas");
   out.Id = ReadId(id);
 
   std::string_view version;
   if (request["jsonrpc"].get_string().get(version) || version != "2.0")
-    Fail(rpc_code::kInvalidRequest, "The request must carry \"jsonrpc\":\"2.0\"", out.Id);
+    Fail(rpc_code::kInvalidRequest, "A chamada deve trazer \"jsonrpc\":\"2.0\"", out.Id);
   std::string_view method;
   if (request["method"].get_string().get(method))
-    Fail(rpc_code::kInvalidRequest, "The request must name its method as a text", out.Id);
+    Fail(rpc_code::kInvalidRequest, "A chamada deve nomear o seu método com um texto", out.Id);
   out.Method = std::string(method);
 
   element params;
   if (request["params"].get(params)) return out;  // no arguments
   if (!params.is_array())
-    Fail(rpc_code::kInvalidParams, "The arguments must be a list, in the method's order", out.Id);
+    Fail(rpc_code::kInvalidParams, "Os argumentos da chamada devem ser uma lista, na ordem do método", out.Id);
   try {
     out.Params = DecodeJsonArray(simdjson::to_string(params));
-  } catch (const EConvertError& e) {
-    Fail(rpc_code::kInvalidParams, std::string("Bad arguments: ") + e.what(), out.Id);
+  } catch (const EConvertError&) {
+    Fail(rpc_code::kInvalidParams, "Os argumentos da chamada não puderam ser lidos", out.Id);
   }
   return out;
 }

@@ -6,6 +6,7 @@
 #include "appserver/DeltaResolver.h"
 #include "appserver/PropVarRules.h"
 #include "appserver/SubGrupoRules.h"
+#include "appserver/UserMessages.h"
 #include "platform/text/Convert.h"
 
 namespace mac::appserver {
@@ -16,11 +17,11 @@ enum class Arg { Text, Date, Delta };
 
 const char* ArgName(Arg a) {
   switch (a) {
-    case Arg::Text: return "a text";
-    case Arg::Date: return "a date";
-    case Arg::Delta: return "a delta packet";
+    case Arg::Text: return "um texto";
+    case Arg::Date: return "uma data";
+    case Arg::Delta: return "um pacote de alterações";
   }
-  return "a value";
+  return "um valor";
 }
 
 VarType ArgType(Arg a) {
@@ -151,12 +152,12 @@ const Method* Find(std::string_view name) {
 
 void CheckArguments(const Method& m, const Args& params) {
   if (params.size() != m.args.size())
-    throw BadArguments(m.name + " takes " + std::to_string(m.args.size()) + " arguments, not " +
-                       std::to_string(params.size()));
+    throw BadArguments(m.name + " recebe " + std::to_string(m.args.size()) + " argumentos, não " +
+                       std::to_string(params.size()) + "; " + advice::kVersions);
   for (std::size_t i = 0; i < params.size(); ++i)
     if (params[i].Type() != ArgType(m.args[i]))
-      throw BadArguments(m.name + ": argument " + std::to_string(i + 1) + " must be " +
-                         ArgName(m.args[i]));
+      throw BadArguments(m.name + ": o argumento " + std::to_string(i + 1) + " deve ser " +
+                         ArgName(m.args[i]) + "; " + advice::kVersions);
 }
 
 }  // namespace
@@ -174,7 +175,7 @@ bool RemoteDataModule::HasMethod(std::string_view name) { return Find(name) != n
 
 MethodResult RemoteDataModule::Call(std::string_view method, const std::vector<Variant>& params) {
   const Method* m = Find(method);
-  if (!m) throw BadArguments("Unknown method " + std::string(method));
+  if (!m) throw BadArguments("Método desconhecido: " + std::string(method) + "; " + advice::kVersions);
   CheckArguments(*m, params);
   return m->body(db_, params);
 }

@@ -19,7 +19,13 @@ TDateTime FromSqlTimestamp(std::string_view text) {
 
 DayRange WholeDay(TDateTime d) {
   const TDateTime day = DateOf(d);
-  return {ToSqlTimestamp(day), ToSqlTimestamp(TDateTime(day.Value + 1.0))};
+  DayRange range{ToSqlTimestamp(day), {}};
+  // 31/12/9999 has no next day to end its window: it ends at the finest time either database
+  // keeps, which leaves out no time a flight can have.
+  static const double kLastDay = EncodeDate(9999, 12, 31).Value;
+  range.To = day.Value < kLastDay ? ToSqlTimestamp(TDateTime(day.Value + 1.0))
+                                  : range.From.substr(0, 10) + " 23:59:59.999999";
+  return range;
 }
 
 }  // namespace mac::appserver

@@ -3,6 +3,7 @@
 #include "host/BusyIndicator.h"
 #include "host/CheckResultServ.h"
 #include "host/NetConnection.h"
+#include "platform/core/Exceptions.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/ui/Forms.h"
 
@@ -11,7 +12,17 @@ namespace mac {
 void RemoteReadUnguarded(TNetConnection& connection, const std::string& method,
                          const TReadArgs& args, TClientDataSet& target) {
   const Variant result = connection.AppServer().Call(method, args());
-  target.SetData(CheckResultServ(result, true, 0));
+  const TServerData packet = CheckResultServ(result, true, 0);
+  try {
+    target.SetData(packet);
+  } catch (const EDatabaseError&) {
+    // The data set names what does not fit in a developer's words; the user needs to know
+    // that the answer came but cannot be shown, and whom to tell.
+    throw EServerError("Os dados enviados pelo servidor de aplicação (" + method +
+                       ") não puderam ser carregados em " + target.Name() +
+                       "; o módulo e o servidor de aplicação podem ser de versões diferentes: "
+                       "avise o suporte.");
+  }
 }
 
 void RemoteRead(TNetConnection& connection, const std::string& method, const TReadArgs& args,

@@ -70,7 +70,7 @@ bool ReadDigits(std::string_view s, std::size_t pos, int width, int& value) {
 }
 
 [[noreturn]] void BadIsoText(std::string_view s) {
-  throw EConvertError("'" + std::string(s) + "' is not a date in the form YYYY-MM-DDTHH:MM:SS");
+  throw EConvertError("'" + std::string(s) + "' não é uma data no formato AAAA-MM-DDTHH:MM:SS");
 }
 
 // Milliseconds of a fraction of a second ".d...", rounded, but never up into the next second:
@@ -90,11 +90,11 @@ bool ReadFraction(std::string_view digits, int& ms) {
 }  // namespace
 
 std::string IsoDateTime(TDateTime d) {
-  if (!std::isfinite(d.Value)) throw EConvertError("A non-finite number is not a date");
+  if (!std::isfinite(d.Value)) throw EConvertError("Um número não finito não é uma data");
   // The platform's day number counts days before 1899-12-30 downwards and keeps the time of
   // day as the absolute value of the fraction.
   const double wholeDays = std::trunc(d.Value);
-  if (std::fabs(wholeDays) > 4e6) throw EConvertError("The date is outside the years 1 to 9999");
+  if (std::fabs(wholeDays) > 4e6) throw EConvertError("A data está fora dos anos 1 a 9999");
   auto ms = static_cast<std::int64_t>(std::llround(std::fabs(d.Value - wholeDays) * kMsPerDay));
   auto days = static_cast<std::int64_t>(wholeDays);
   if (ms >= kMsPerDay) {
@@ -103,7 +103,7 @@ std::string IsoDateTime(TDateTime d) {
   }
   int year = 0, month = 0, day = 0;
   CivilFromDays(days - kDayNumberOfUnixEpoch, year, month, day);
-  if (year < 1 || year > 9999) throw EConvertError("The date is outside the years 1 to 9999");
+  if (year < 1 || year > 9999) throw EConvertError("A data está fora dos anos 1 a 9999");
   std::string out;
   out.reserve(23);
   AppendDigits(out, year, 4);

@@ -58,8 +58,9 @@ struct RpcClient::Impl {
                            " foi interrompida ou o servidor não respondeu a tempo; "
                            "tente de novo");
       default:
-        throw EServerError("Falha de comunicação com o " + Location + " (" +
-                           httplib::to_string(e) + ")");
+        throw EServerError("Falha de comunicação com o " + Location + " (erro " +
+                           std::to_string(static_cast<int>(e)) +
+                           "); tente de novo ou avise o suporte");
     }
   }
 

@@ -10,6 +10,11 @@ namespace mac {
 
 namespace {
 
+// The decoder's own words are a developer's, in English: the user reads what to do instead.
+constexpr const char* kUnreadable =
+    "o conteúdo não pôde ser lido; o módulo e o servidor de aplicação podem ser de versões "
+    "diferentes: avise o suporte";
+
 [[noreturn]] void Invalid(std::string_view source, const std::string& detail) {
   throw EServerError("Resposta inválida do " + std::string(source) + ": " + detail);
 }
@@ -43,8 +48,8 @@ Variant DecodeRpcResponse(std::string_view body, std::optional<std::int64_t> exp
   Variant answer;
   try {
     answer = DecodeJsonValue(body);
-  } catch (const EConvertError& e) {
-    Invalid(source, e.Message());
+  } catch (const EConvertError&) {
+    Invalid(source, kUnreadable);
   }
   if (answer.Type() != VarType::Object) Invalid(source, "a resposta não é um objeto JSON-RPC");
   const VariantObject& members = answer.AsObject();

@@ -27,6 +27,12 @@ protected:
   }};
 MAC_ON_EVERY_BACKEND(BadInput);
 
+// A call this server does not serve in that form tells the user what to do about it.
+std::string WithVersionAdvice(const char* message) {
+  return std::string(message) +
+         "; o módulo e o servidor de aplicação podem ser de versões diferentes: avise o suporte.";
+}
+
 struct EnvelopeCase {
   const char* what;
   const char* body;
@@ -56,7 +62,7 @@ TEST_P(BadInput, EnvelopeFaultsGetTheirJsonRpcCodes) {
     EXPECT_EQ(a.Http, 200);
     ASSERT_TRUE(a.HasError()) << a.Raw;
     EXPECT_EQ(a.ErrorCode(), c.code);
-    EXPECT_FALSE(a.ErrorMessage().empty());
+    EXPECT_TRUE(a.ErrorMessage().ends_with(WithVersionAdvice(""))) << a.ErrorMessage();
     EXPECT_EQ(a.Body["id"], c.id);
   }
   ExpectStillServing();
@@ -65,22 +71,28 @@ TEST_P(BadInput, EnvelopeFaultsGetTheirJsonRpcCodes) {
 struct ArgumentCase {
   const char* method;
   std::vector<Variant> params;
-  const char* message;
+  std::string message;
 };
+
 
 TEST_P(BadInput, WrongArgumentCountsAndKindsAreRefusedBeforeAnyRead) {
   auto packet = std::make_shared<const DataPacket>();
   const std::vector<ArgumentCase> cases{
-      {"GetCompanhia", {"0001", Day(10)}, "GetCompanhia takes 3 arguments, not 2"},
-      {"GetCompanhia", {"0001", Day(10), "T", "T"}, "GetCompanhia takes 3 arguments, not 4"},
-      {"GetCompanhia", {"0001", "10/03/2026", "T"}, "GetCompanhia: argument 2 must be a date"},
-      {"GetServico", {"0001", "AZL", 4510, "0001", Day(10)}, "GetServico: argument 3 must be a text"},
-      {"GetPesqVoo", {"0001", Variant(), "T", Day(10)}, "GetPesqVoo: argument 2 must be a text"},
+      {"GetCompanhia", {"0001", Day(10)}, WithVersionAdvice("GetCompanhia recebe 3 argumentos, não 2")},
+      {"GetCompanhia", {"0001", Day(10), "T", "T"}, WithVersionAdvice("GetCompanhia recebe 3 argumentos, não 4")},
+      {"GetCompanhia", {"0001", "10/03/2026", "T"},
+       WithVersionAdvice("GetCompanhia: o argumento 2 deve ser uma data")},
+      {"GetServico", {"0001", "AZL", 4510, "0001", Day(10)},
+       WithVersionAdvice("GetServico: o argumento 3 deve ser um texto")},
+      {"GetPesqVoo", {"0001", Variant(), "T", Day(10)},
+       WithVersionAdvice("GetPesqVoo: o argumento 2 deve ser um texto")},
       {"GetSubGrupo", {"0001", "0010", "4510", "0001", "0001", "0000000101", Day(10)},
-       "GetSubGrupo: argument 7 must be a text"},
-      {"SetSubGrupo", {Variant(packet)}, "SetSubGrupo: argument 1 must be a delta packet"},
-      {"SetPropVarSg", {"delta"}, "SetPropVarSg: argument 1 must be a delta packet"},
-      {"SetPropVarSg", {}, "SetPropVarSg takes 1 arguments, not 0"},
+       WithVersionAdvice("GetSubGrupo: o argumento 7 deve ser um texto")},
+      {"SetSubGrupo", {Variant(packet)},
+       WithVersionAdvice("SetSubGrupo: o argumento 1 deve ser um pacote de alterações")},
+      {"SetPropVarSg", {"delta"},
+       WithVersionAdvice("SetPropVarSg: o argumento 1 deve ser um pacote de alterações")},
+      {"SetPropVarSg", {}, WithVersionAdvice("SetPropVarSg recebe 1 argumentos, não 0")},
   };
   for (const ArgumentCase& c : cases) {
     SCOPED_TRACE(c.method);
@@ -89,6 +101,18 @@ TEST_P(BadInput, WrongArgumentCountsAndKindsAreRefusedBeforeAnyRead) {
     EXPECT_EQ(a.ErrorCode(), -32602);
     EXPECT_EQ(a.ErrorMessage(), c.message);
   }
+  ExpectStillServing();
+}
+
+// What the database says stays in the server's log; the user reads what failed and what to do.
+TEST_P(BadInput, ADatabaseFailureIsReportedInPortugueseWithWhatToDo) {
+  server_->Execute("DROP TABLE PROPVAR_SUBGRUPO;\n");
+  const RpcAnswer a = client_->Call("GetPropVarSg", {"0000000101", "0000000003"});
+  ASSERT_TRUE(a.HasError()) << a.Raw;
+  EXPECT_EQ(a.ErrorCode(), -32000);
+  EXPECT_EQ(a.ErrorMessage(),
+            "Falha no banco de dados do servidor de aplicação ao executar GetPropVarSg; tente de novo "
+            "e, se a falha continuar, avise o suporte.");
   ExpectStillServing();
 }
 

@@ -124,6 +124,29 @@ TEST_P(ReadMethods, SelectRowsByCodeDayAndTheWideningT) {
   }
 }
 
+// The whole-day window of 31/12/9999 ends where the calendar does.
+TEST_P(ReadMethods, TheLastDayOfTheCalendarIsReadLikeAnyOther) {
+  server_->Execute(
+      "INSERT INTO VOO VALUES ('0001', '0010', '7777', '9999-12-31 23:59:59');\n"
+      "INSERT INTO TRECHO_VOO VALUES ('0001', '0010', '7777', '9999-12-31 23:59:59', '0001', 'GRU-POA', 40);\n"
+      "INSERT INTO SERVICO_TRECHO VALUES ('0001', '0010', '7777', '9999-12-31 23:59:59', '0001', '0001',"
+      " '0000000101', '1010001', 40);\n");
+  const TDateTime last = EncodeDate(9999, 12, 31);
+  const std::vector<SelectionCase> cases{
+      {"airlines", "GetCompanhia", {"0001", last, "T"}, "SGCIA", {"AZL"}},
+      {"an airline without flights that day", "GetCompanhia", {"0001", last, "TPB"}, "SGCIA", {}},
+      {"flights", "GetPesqVoo", {"0001", "AZL", "T", last}, "NRVOO", {"7777"}},
+      {"legs", "GetPesqTrecho", {"0001", "AZL", "7777", last, "T"}, "TRECHO", {"GRU-POA"}},
+      {"services", "GetServico", {"0001", "AZL", "7777", "0001", last}, "QTSERVPREVPROD", {40.0}},
+  };
+  for (const SelectionCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RpcAnswer a = client_->Call(c.method, c.params);
+    ASSERT_FALSE(a.HasError()) << a.Raw;
+    EXPECT_EQ(Column(a.Packet(), c.field), c.expected);
+  }
+}
+
 TEST_P(ReadMethods, ServiceRowJoinsProductNameAndClassAbbreviation) {
   const DataPacket p = client_->Call("GetServico", {"0001", "AZL", "4510", "0001", Day(10)}).Packet();
   ASSERT_EQ(p.Rows.size(), 2u);

@@ -72,7 +72,7 @@ TEST(ServerLog, OneLinePerCallWithMethodDurationAndOutcomeAndNeverTheToken) {
   const std::vector<std::pair<std::string, std::string>> expected{
       {" GetCompanhia ", " ms ok"},
       {" GetVdPax ", " ms error: Quantidade de passageiros inválida: \"muitos\"."},
-      {" GetVdPax ", " ms rpc-error -32602: GetVdPax takes 3 arguments, not 1"},
+      {" GetVdPax ", " ms rpc-error -32602: GetVdPax recebe 3 argumentos, não 1"},
       {" POST /rpc/Mac03000.rdmManCheckListAb ", "refused: 401 unauthorized"},
   };
   for (std::size_t i = 0; i < lines.size(); ++i) {

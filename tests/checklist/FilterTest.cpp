@@ -121,6 +121,15 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"AirlineWithoutPassengersThatDay",
                     [](ScreenFixture& fx) { UpToAirline(fx); fx.Type("CDR"); fx.Tab(); },
                     "Companhia não cadastrada.", "medCia"},
+        FailureCase{"AirlineUnknownOnTheLastDayOfTheCalendar",
+                    [](ScreenFixture& fx) {
+                      fx.Focus("depData");
+                      fx.Type("31/12/9999");
+                      fx.Tab();
+                      fx.Type("XYZ");
+                      fx.Tab();
+                    },
+                    "Companhia não cadastrada.", "medCia"},
         FailureCase{"FlightEmptyEnteringTheLegs",
                     [](ScreenFixture& fx) { UpToAirline(fx); fx.Type("AZL"); fx.Tab(); fx.Tab(); },
                     "Vôo deve ser informado.", "MedVoo"},

@@ -93,9 +93,17 @@ TEST_F(RemoteCallsTest, AFailedReadHidesTheIndicatorThenRaisesAndKeepsTheRows) {
   }
 }
 
-TEST_F(RemoteCallsTest, APacketTheDataSetRefusesIsRaisedAsItWas) {
+TEST_F(RemoteCallsTest, APacketTheDataSetRefusesIsReportedInPortugueseWithWhatToDo) {
   // The service packet lacks the subgroup fields.
-  EXPECT_THROW(RemoteRead(net, rdm::GetServico, ServiceArgs(), *cdsSubGrupo, kBusyRead), EDatabaseError);
+  try {
+    RemoteRead(net, rdm::GetServico, ServiceArgs(), *cdsSubGrupo, kBusyRead);
+    FAIL() << "no exception";
+  } catch (const EServerError& e) {
+    EXPECT_EQ(e.Message(),
+              "Os dados enviados pelo servidor de aplicação (GetServico) não puderam ser carregados "
+              "em cdsSubGrupo; o módulo e o servidor de aplicação podem ser de versões diferentes: "
+              "avise o suporte.");
+  }
   EXPECT_EQ(Kinds(dialogs->Calls()), kBusyPair);
   EXPECT_FALSE(cdsSubGrupo->Active());
 }

@@ -126,14 +126,19 @@ TEST(RpcResponse, AnErrorAnswerRaisesWithTheServersMessage) {
   }
 }
 
+// What the user reads about an answer the client cannot decode, instead of the decoder's words.
+const char* const kUnreadable =
+    "o conteúdo não pôde ser lido; o módulo e o servidor de aplicação podem ser de versões "
+    "diferentes: avise o suporte";
+
 TEST(RpcResponse, RefusesWhatIsNoAnswerToTheCall) {
   const struct {
     std::string body;
     std::string detail;
   } cases[] = {
-      {"", "JSON"},
-      {"isto não é JSON", "JSON"},
-      {"[1,2]", "array"},
+      {"", kUnreadable},
+      {"isto não é JSON", kUnreadable},
+      {"[1,2]", kUnreadable},
       {"\"ok\"", "não é um objeto JSON-RPC"},
       {"{\"id\":5,\"result\":1}", "\"jsonrpc\":\"2.0\""},
       {"{\"jsonrpc\":\"1.0\",\"id\":5,\"result\":1}", "\"jsonrpc\":\"2.0\""},
@@ -143,9 +148,9 @@ TEST(RpcResponse, RefusesWhatIsNoAnswerToTheCall) {
       {"{\"jsonrpc\":\"2.0\",\"id\":\"5\",\"result\":1}", "não corresponde à chamada 5"},
       {"{\"jsonrpc\":\"2.0\",\"id\":null,\"result\":1}", "não corresponde à chamada 5"},
       {"{\"jsonrpc\":\"2.0\",\"id\":5,\"error\":\"falhou\"}", "\"error\" não é um objeto"},
-      {"{\"jsonrpc\":\"2.0\",\"id\":5,\"result\":[1]}", "array"},
-      {"{\"jsonrpc\":\"2.0\",\"id\":5,\"result\":{\"fields\":[],\"rows\":[[1]]}}", "row"},
-      {"{\"jsonrpc\":\"2.0\",\"id\":5,\"result\":{\"$date\":\"ontem\"}}", "ontem"},
+      {"{\"jsonrpc\":\"2.0\",\"id\":5,\"result\":[1]}", kUnreadable},
+      {"{\"jsonrpc\":\"2.0\",\"id\":5,\"result\":{\"fields\":[],\"rows\":[[1]]}}", kUnreadable},
+      {"{\"jsonrpc\":\"2.0\",\"id\":5,\"result\":{\"$date\":\"ontem\"}}", kUnreadable},
   };
   for (const auto& c : cases) {
     try {
@@ -157,6 +162,7 @@ TEST(RpcResponse, RefusesWhatIsNoAnswerToTheCall) {
       const std::string m = e.Message();
       EXPECT_TRUE(m.starts_with("Resposta inválida do servidor de aplicação em h:1: ")) << m;
       EXPECT_NE(m.find(c.detail), std::string::npos) << m;
+      EXPECT_EQ(m.find("JSON value"), std::string::npos) << "the decoder's words leaked: " << m;
     }
   }
 }
