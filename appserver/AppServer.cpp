@@ -1,37 +1,39 @@
 #include "appserver/AppServer.h"
 
 #include <arpa/inet.h>
-#include <httplib.h>
-#include <sys/socket.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <cstdio>
-#include <atomic>
 #include <ctime>
-#include <iostream>
-#include <mutex>
-#include <semaphore>
 #include <stdexcept>
 
-#include "appserver/ConnectionTaskQueue.h"
 #include "appserver/JsonRpc.h"
 #include "appserver/RemoteDataModule.h"
+#include "appserver/WorkerPool.h"
 #include "platform/data/JsonWriter.h"
+#include "platform/http/HttpServer.h"
 
 namespace mac::appserver {
 
 namespace {
 
 constexpr const char* kJson = "application/json";
-constexpr std::ptrdiff_t kMaxCallSlots = 4096;
+constexpr std::string_view kRpcPrefix = "/rpc/";
 
-std::string UtcNow() {
+// The time stamp of log lines, formatted once a second per thread rather than once a line.
+std::string_view UtcNow() {
+  thread_local std::time_t shown = -1;
+  thread_local char text[32];
   const std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  gmtime_r(&t, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
-  return buf;
+  if (t != shown) {
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    shown = t;
+  }
+  return text;
 }
 
 std::string ModuleDescription() {
@@ -42,12 +44,16 @@ std::string ModuleDescription() {
   return w.Take();
 }
 
-// The HTTP library listens with a backlog of 5: a burst of clients connecting at once would
-// see their handshakes dropped and retried seconds later. Listening again widens it.
-class HttpServer : public httplib::Server {
-public:
-  void WidenBacklog() { ::listen(svr_sock_, SOMAXCONN); }
-};
+http::Response JsonResponse(http::Status status, std::string body) {
+  return http::MakeResponse(status, kJson, std::move(body));
+}
+
+std::string_view PathOf(std::string_view target) {
+  const auto query = target.find('?');
+  return query == std::string_view::npos ? target : target.substr(0, query);
+}
+
+std::string_view ViewOf(boost::beast::string_view v) { return {v.data(), v.size()}; }
 
 }  // namespace
 
@@ -64,7 +70,7 @@ std::string LogSafe(std::string_view text) {
   // Method names, paths and messages come from clients: a control character must not be able
   // to start a forged log line.
   std::string out;
-  out.reserve(text.size());
+  out.reserve(text.size() + 1);
   for (const char c : text) {
     const auto u = static_cast<unsigned char>(c);
     if (u < 0x20 || u == 0x7f) {
@@ -92,160 +98,178 @@ bool ConstantTimeEquals(std::string_view a, std::string_view b) {
 struct AppServer::Impl {
   Impl(Database& d, ServerOptions o)
       : db(d), options(std::move(o)),
-        dispatch(d, options.Interceptor, [this](const std::string& detail) { Log(UtcNow() + " " + detail); }),
-        slots(static_cast<std::ptrdiff_t>(options.Threads == 0 ? 1 : options.Threads)) {}
+        dispatch(d, options.Interceptor,
+                 [this](const std::string& detail) { Log(std::string(UtcNow()) + " " + detail); }) {}
 
-  void Log(const std::string& line) {
+  // One line, one write: lines of concurrent calls never interleave.
+  void Log(std::string_view line) {
+    std::string safe = LogSafe(line);
     if (options.Log) {
-      options.Log(LogSafe(line));
+      options.Log(safe);
       return;
     }
-    std::lock_guard lock(logMutex);
-    std::cerr << LogSafe(line) << '\n';
+    safe += '\n';
+    for (std::size_t done = 0; done < safe.size();) {
+      const ssize_t n = ::write(STDERR_FILENO, safe.data() + done, safe.size() - done);
+      if (n <= 0) return;
+      done += static_cast<std::size_t>(n);
+    }
   }
 
-  bool Authorized(const httplib::Request& req) const {
+  http::ServerSettings HttpSettings() {
+    http::ServerSettings s;
+    s.Host = options.Host;
+    s.Port = options.Port;
+    s.IoThreads = options.IoThreads;
+    s.MaxConnections = options.MaxConnections;
+    s.Limits.BodyLimit = options.BodyLimit;
+    s.HeadTimeout = options.HeadTimeout;
+    s.BodyTimeout = options.BodyTimeout;
+    s.IdleTimeout = options.IdleTimeout;
+    s.WriteTimeout = options.WriteTimeout;
+    s.MaxRequestsPerConnection = options.KeepAliveMaxRequests;
+    s.Log = [this](std::string_view line) { Log(std::string(UtcNow()) + " " + std::string(line)); };
+    return s;
+  }
+
+  bool Authorized(const http::Request& req) const {
     if (options.Token.empty()) return true;
     // The scheme name is case-insensitive; only the token itself is compared in constant time.
-    const std::string header = req.get_header_value("Authorization");
+    const std::string_view header = ViewOf(req[http::Field::authorization]);
     constexpr std::string_view kScheme = "bearer ";
     if (header.size() < kScheme.size()) return false;
     for (std::size_t i = 0; i < kScheme.size(); ++i)
       if (std::tolower(static_cast<unsigned char>(header[i])) != kScheme[i]) return false;
-    return ConstantTimeEquals(std::string_view(header).substr(kScheme.size()), options.Token);
+    return ConstantTimeEquals(header.substr(kScheme.size()), options.Token);
   }
 
-  CallAnswer Serve(const httplib::Request& req) {
-    slots.acquire();
-    struct Release {
-      std::counting_semaphore<kMaxCallSlots>& s;
-      ~Release() { s.release(); }
-    } release{slots};
-    return dispatch.Dispatch(req.body, CallPeer{req.remote_addr, req.remote_port, req.local_port},
-                             CallDispatch::Clock::time_point::max());
-  }
-
-  void HandleCall(const httplib::Request& req, httplib::Response& res) {
-    const auto started = std::chrono::steady_clock::now();
-    CallAnswer answer;
-    if (req.matches[1] != kModuleName) {
-      res.status = 404;
-      answer = RpcFailureAnswer(Variant(), rpc_code::kMethodNotFound,
-                                "Unknown module " + std::string(req.matches[1]));
-    } else {
-      answer = Serve(req);
+  // On an event loop thread: answers what needs no database at once, hands the rest to a worker.
+  void Handle(std::shared_ptr<http::Exchange> exchange) {
+    const http::Request& req = exchange->Received();
+    const std::string_view path = PathOf(ViewOf(req.target()));
+    if (!Authorized(req)) {
+      http::Response refused = JsonResponse(http::Status::unauthorized, "{\"error\":\"unauthorized\"}");
+      refused.set(http::Field::www_authenticate, "Bearer");
+      refused.keep_alive(false);
+      Log(std::string(UtcNow()) + " " + std::string(ViewOf(req.method_string())) + " " +
+          std::string(path) + " refused: 401 unauthorized");
+      exchange->Reply(std::move(refused));
+      return;
     }
-    if (!answer.Dropped) res.set_content(answer.Body, kJson);
-    const double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
-            .count();
+    if (path == "/health" && req.method() == http::Verb::get) {
+      workers->Post([this, exchange] {
+        const bool up = db.Reachable();
+        exchange->Reply(JsonResponse(up ? http::Status::ok : http::Status::service_unavailable,
+                                     up ? "{\"status\":\"ok\"}"
+                                        : "{\"status\":\"database unreachable\"}"));
+      });
+      return;
+    }
+    const std::string_view module =
+        path.substr(0, kRpcPrefix.size()) == kRpcPrefix ? path.substr(kRpcPrefix.size()) : "";
+    if (module.empty() || module.find('/') != std::string_view::npos ||
+        (req.method() != http::Verb::get && req.method() != http::Verb::post)) {
+      exchange->Reply(JsonResponse(http::Status::not_found, "{\"error\":\"not found\"}"));
+      return;
+    }
+    if (req.method() == http::Verb::get) {
+      exchange->Reply(module == kModuleName
+                          ? JsonResponse(http::Status::ok, description)
+                          : JsonResponse(http::Status::not_found, "{\"error\":\"unknown module\"}"));
+      return;
+    }
+    const auto received = std::chrono::steady_clock::now();
+    if (module != kModuleName) {
+      Answer(*exchange, http::Status::not_found,
+             RpcFailureAnswer(Variant(), rpc_code::kMethodNotFound,
+                              "Unknown module " + std::string(module)),
+             received);
+      return;
+    }
+    workers->Post([this, exchange, received] {
+      // A call still queued when the server stops never runs: its client sees the connection
+      // close, and nothing was stored.
+      if (stopping) return;
+      const http::Peer& peer = exchange->From();
+      CallAnswer answer = dispatch.Dispatch(exchange->Received().body(),
+                                            CallPeer{peer.Address, peer.Port, peer.LocalPort},
+                                            received + options.CallTimeout);
+      Answer(*exchange, http::Status::ok, std::move(answer), received);
+    });
+  }
+
+  void Answer(http::Exchange& exchange, http::Status status, CallAnswer answer,
+              std::chrono::steady_clock::time_point received) {
+    const double ms = std::chrono::duration<double, std::milli>(
+                          std::chrono::steady_clock::now() - received)
+                          .count();
     char duration[32];
-    std::snprintf(duration, sizeof duration, "%.3f ms", ms);
-    Log(UtcNow() + " " + answer.Method + " " + duration + " " + answer.Outcome);
-  }
-
-  void Routes() {
-    http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-      if (Authorized(req)) return httplib::Server::HandlerResponse::Unhandled;
-      res.status = 401;
-      res.set_header("WWW-Authenticate", "Bearer");
-      // The refused request's body is left unread: the connection cannot carry another.
-      res.set_header("Connection", "close");
-      res.set_content("{\"error\":\"unauthorized\"}", kJson);
-      Log(UtcNow() + " " + req.method + " " + req.path + " refused: 401 unauthorized");
-      return httplib::Server::HandlerResponse::Handled;
-    });
-    http.Post(R"(/rpc/([^/]+))",
-              [this](const httplib::Request& req, httplib::Response& res) { HandleCall(req, res); });
-    http.Get(R"(/rpc/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
-      if (req.matches[1] == kModuleName) {
-        res.set_content(description, kJson);
-      } else {
-        res.status = 404;
-        res.set_content("{\"error\":\"unknown module\"}", kJson);
-      }
-    });
-    http.Get("/health", [this](const httplib::Request&, httplib::Response& res) {
-      const bool up = db.Reachable();
-      res.status = up ? 200 : 503;
-      res.set_content(up ? "{\"status\":\"ok\"}" : "{\"status\":\"database unreachable\"}", kJson);
-    });
-    http.set_error_handler([this](const httplib::Request& req, httplib::Response& res) {
-      if (res.status == 413) Log(UtcNow() + " " + req.method + " " + req.path + " refused: 413 body too large");
-    });
-  }
-
-  void Configure() {
-    const std::size_t maxConnections = options.MaxConnections;
-    http.new_task_queue = [maxConnections] { return new ConnectionTaskQueue(maxConnections); };
-    http.set_payload_max_length(options.BodyLimit);
-    http.set_read_timeout(options.ReadTimeout);
-    http.set_write_timeout(options.WriteTimeout);
-    http.set_keep_alive_timeout(options.KeepAliveTimeout.count());
-    http.set_keep_alive_max_count(options.KeepAliveMaxRequests);
-    http.set_tcp_nodelay(true);
-    Routes();
-  }
-
-  int Bind() {
-    int port = options.Port;
-    if (port == 0) {
-      port = http.bind_to_any_port(options.Host);
-      if (port < 0) port = 0;
-    } else if (!http.bind_to_port(options.Host, port)) {
-      port = 0;
+    std::snprintf(duration, sizeof duration, " %.3f ms ", ms);
+    std::string line(UtcNow());
+    line += ' ';
+    line += answer.Method;
+    line += duration;
+    line += answer.Outcome;
+    if (answer.Dropped) {
+      exchange.Drop();
+    } else {
+      exchange.Reply(JsonResponse(status, std::move(answer.Body)));
     }
-    if (port == 0)
-      throw std::runtime_error("Cannot listen on " + options.Host + ":" +
-                               std::to_string(options.Port));
-    http.WidenBacklog();
-    return port;
+    Log(line);
   }
 
   Database& db;
   ServerOptions options;
   CallDispatch dispatch;
-  std::counting_semaphore<kMaxCallSlots> slots;
-  std::mutex logMutex;
   const std::string description = ModuleDescription();
-  HttpServer http;
+  std::atomic<bool> stopping{false};
+  // The loops go after the workers: a worker may still hold a request of theirs.
+  std::unique_ptr<http::Server> http;
+  std::unique_ptr<WorkerPool> workers;
 };
 
 AppServer::AppServer(Database& db, ServerOptions options) {
   if (options.Token.empty() && !IsLoopbackHost(options.Host))
     throw std::invalid_argument("Refusing to listen on " + options.Host +
                                 " without a token: give --token-file, or listen on 127.0.0.1");
-  if (options.Threads > static_cast<std::size_t>(kMaxCallSlots))
-    throw std::invalid_argument("At most " + std::to_string(kMaxCallSlots) + " threads");
   impl_ = std::make_unique<Impl>(db, std::move(options));
-  impl_->Configure();
+  impl_->workers = std::make_unique<WorkerPool>(impl_->options.Threads);
+  impl_->http = std::make_unique<http::Server>(
+      impl_->HttpSettings(),
+      [impl = impl_.get()](std::shared_ptr<http::Exchange> exchange) { impl->Handle(std::move(exchange)); });
 }
 
 AppServer::~AppServer() { Stop(); }
 
 int AppServer::Start() {
-  port_ = impl_->Bind();
-  auto ended = std::make_shared<std::atomic<bool>>(false);
-  listener_ = std::thread([this, ended] {
-    impl_->http.listen_after_bind();
-    *ended = true;
-  });
-  // A Stop before the listener runs would leave it running: wait until it does.
-  while (!impl_->http.is_running() && !*ended)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  port_ = impl_->http->Start();
+  std::lock_guard lock(stopMutex_);
+  running_ = true;
   return port_;
 }
 
 void AppServer::Run() {
-  port_ = impl_->Bind();
-  impl_->Log(UtcNow() + " serving " + kModuleName + " on " + impl_->options.Host + ":" +
-             std::to_string(port_) + " over " + impl_->db.Address().Display);
-  impl_->http.listen_after_bind();
+  Start();
+  impl_->Log(std::string(UtcNow()) + " serving " + kModuleName + " on " + impl_->options.Host +
+             ":" + std::to_string(port_) + " over " + impl_->db.Address().Display);
+  std::unique_lock lock(stopMutex_);
+  stopped_.wait(lock, [this] { return !running_; });
 }
 
-void AppServer::Stop() {
-  impl_->http.stop();
-  if (listener_.joinable()) listener_.join();
+void AppServer::Stop(std::chrono::milliseconds grace) {
+  {
+    std::lock_guard lock(stopMutex_);
+    if (!impl_->workers) return;
+  }
+  impl_->stopping = true;
+  impl_->http->Stop(grace);
+  // Calls still running end before the connections they answer to go.
+  impl_->workers.reset();
+  {
+    std::lock_guard lock(stopMutex_);
+    running_ = false;
+  }
+  stopped_.notify_all();
 }
 
 }  // namespace mac::appserver

@@ -3,16 +3,18 @@
 // Mac03000.rdmManCheckListAb.
 //   POST /rpc/Mac03000.rdmManCheckListAb   a call
 //   GET  /rpc/<module>                     200 {"module":...,"methods":[...]} or 404
-//   GET  /health                           200 while the database is reachable, else 503
+//   GET  /health                           200 while the database can be used, else 503
 // With a token, every request must carry "Authorization: Bearer <token>" (else 401).
+// HTTP runs on a few event loop threads (platform/http); calls run on a fixed pool of database
+// workers, so that no client, however slow or idle, holds a thread.
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
-#include <vector>
 
 #include "appserver/CallDispatch.h"
 #include "appserver/Database.h"
@@ -25,13 +27,18 @@ struct ServerOptions {
   std::string Host = "127.0.0.1";
   int Port = 8211;                 // 0 picks a free port
   std::string Token;               // empty: no token required (loopback only)
-  std::size_t Threads = 8;         // calls served at once
-  std::size_t MaxConnections = 512;  // connection threads; idle keep-alive ones included
-  std::size_t BodyLimit = 1 << 20;   // 413 past it
-  std::chrono::seconds ReadTimeout{10};
-  std::chrono::seconds WriteTimeout{10};
-  std::chrono::seconds KeepAliveTimeout{5};
-  std::size_t KeepAliveMaxRequests = 1000;
+  std::size_t Threads = 8;         // database workers: calls served at once
+  std::size_t IoThreads = 2;       // HTTP event loops
+  std::size_t MaxConnections = 16384;  // idle keep-alive ones included; 503 past it
+  std::size_t BodyLimit = 1 << 20;     // 413 past it, whatever the framing
+  std::chrono::milliseconds HeadTimeout{10'000};
+  std::chrono::milliseconds BodyTimeout{10'000};
+  std::chrono::milliseconds IdleTimeout{15'000};   // between requests of a kept-alive client
+  std::chrono::milliseconds WriteTimeout{10'000};
+  std::size_t KeepAliveMaxRequests = 10'000;
+  // A call's deadline, from the moment its request was read: shorter than the client's timeout,
+  // so that a call the client gave up on is over on the server too.
+  std::chrono::milliseconds CallTimeout{15'000};
   LogSink Log;                     // one line per call; standard error when empty
   CallInterceptor Interceptor;     // for tests: sees every call to a known method first
 };
@@ -51,19 +58,23 @@ public:
   AppServer(const AppServer&) = delete;
   AppServer& operator=(const AppServer&) = delete;
 
-  // Binds (raising std::runtime_error when it cannot) and serves on a thread of its own;
+  // Binds (raising std::runtime_error when it cannot) and serves on threads of its own;
   // returns the port.
   int Start();
-  // Binds and serves on the calling thread until Stop.
+  // Starts, logs where it serves, and returns once Stop has run.
   void Run();
-  void Stop();
+  // Stops accepting; calls under way get until Grace to finish and answer, the rest are
+  // dropped unanswered (a call not yet begun never runs). Without a grace: at once.
+  void Stop(std::chrono::milliseconds grace = std::chrono::milliseconds(0));
   int Port() const { return port_; }
 
 private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
-  std::thread listener_;
   int port_ = 0;
+  std::mutex stopMutex_;
+  std::condition_variable stopped_;
+  bool running_ = false;
 };
 
 }  // namespace mac::appserver

@@ -1,0 +1,22 @@
+#include "platform/http/Exchange.h"
+
+#include "platform/http/Connection.h"
+
+namespace mac::http {
+
+Exchange::Exchange(std::shared_ptr<Connection> connection, Request request, const Peer& peer)
+    : connection_(std::move(connection)), request_(std::move(request)), peer_(peer) {}
+
+Exchange::~Exchange() { Drop(); }
+
+void Exchange::Reply(Response response) {
+  if (answered_.exchange(true)) return;
+  connection_->Answer(std::move(response));
+}
+
+void Exchange::Drop() {
+  if (answered_.exchange(true)) return;
+  connection_->Abandon();
+}
+
+}  // namespace mac::http

@@ -1,0 +1,50 @@
+#pragma once
+// One request handed to the handler, waiting for its answer. The handler is called on an event
+// loop thread and must return at once; it may keep the exchange and answer it later from any
+// thread (a worker, once the slow part is done). Answers go out in the order of the requests of
+// a connection, which reads its next request only once the answer before it is written.
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/http/HttpMessage.h"
+
+namespace mac::http {
+
+class Connection;
+
+struct Peer {
+  std::string Address;
+  unsigned short Port = 0;
+  unsigned short LocalPort = 0;
+};
+
+class Exchange {
+public:
+  Exchange(std::shared_ptr<Connection> connection, Request request, const Peer& peer);
+  // Unanswered, the exchange drops its connection: the client sees the connection close.
+  ~Exchange();
+  Exchange(const Exchange&) = delete;
+  Exchange& operator=(const Exchange&) = delete;
+
+  Request& Received() { return request_; }
+  const Request& Received() const { return request_; }
+  const Peer& From() const { return peer_; }
+
+  // The first call wins; later ones are ignored. The engine sets the version, the framing and
+  // whether the connection stays open (Response::keep_alive(false) closes it after the answer).
+  void Reply(Response response);
+  // Closes the connection without an answer.
+  void Drop();
+
+private:
+  std::shared_ptr<Connection> connection_;
+  Request request_;
+  const Peer& peer_;
+  std::atomic<bool> answered_{false};
+};
+
+using Handler = std::function<void(std::shared_ptr<Exchange>)>;
+
+}  // namespace mac::http

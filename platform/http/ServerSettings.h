@@ -1,0 +1,32 @@
+#pragma once
+// What an HTTP server built on this engine holds its clients to.
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/http/RequestReader.h"
+
+namespace mac::http {
+
+struct ServerSettings {
+  std::string Host = "127.0.0.1";
+  int Port = 0;                      // 0 picks a free port
+  std::size_t IoThreads = 2;         // each runs an event loop; handlers must never block them
+  // Connections open at once, idle ones included; past it a new one is answered 503 and closed.
+  std::size_t MaxConnections = 16384;
+  ReadLimits Limits;                 // head and body sizes: 431 and 413 past them
+  // A new connection must send its whole head within HeadTimeout; a kept-alive one may stay
+  // silent IdleTimeout between requests, then has HeadTimeout for the head from its first byte.
+  std::chrono::milliseconds HeadTimeout{10'000};
+  std::chrono::milliseconds BodyTimeout{10'000};    // from the end of the head
+  std::chrono::milliseconds IdleTimeout{15'000};
+  std::chrono::milliseconds WriteTimeout{10'000};   // for each answer
+  std::size_t MaxRequestsPerConnection = 10'000;     // then the answer closes the connection
+  // Receives one line for each refused request or connection (the client's address, the status
+  // and why); none when empty.
+  std::function<void(std::string_view line)> Log;
+};
+
+}  // namespace mac::http

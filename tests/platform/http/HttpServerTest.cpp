@@ -1,0 +1,205 @@
+// The HTTP engine against clients that break the rules: framing, limits, deadlines, the
+// connection cap, pipelining and a graceful stop, with a handler that echoes what it read.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/http/HttpServer.h"
+#include "tests/support/RawHttpClient.h"
+
+namespace mac::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Answers "<target> <body>"; a target starting /slow is answered from another thread 200 ms
+// later, as a handler that hands its work to a worker would.
+void Echo(std::shared_ptr<http::Exchange> exchange) {
+  const std::string target(exchange->Received().target());
+  auto answer = [exchange, target] {
+    exchange->Reply(http::MakeResponse(http::Status::ok, "text/plain",
+                                       target + " " + exchange->Received().body()));
+  };
+  if (target.rfind("/slow", 0) == 0) {
+    std::thread([answer] {
+      std::this_thread::sleep_for(200ms);
+      answer();
+    }).detach();
+  } else {
+    answer();
+  }
+}
+
+http::ServerSettings SmallSettings() {
+  http::ServerSettings s;
+  s.Limits.BodyLimit = 1024;
+  s.Limits.HeadLimit = 2048;
+  s.HeadTimeout = 400ms;
+  s.BodyTimeout = 400ms;
+  s.IdleTimeout = 400ms;
+  return s;
+}
+
+struct EchoServer {
+  explicit EchoServer(http::ServerSettings s = SmallSettings()) : server(std::move(s), Echo) {
+    port = server.Start();
+  }
+  http::Server server;
+  int port = 0;
+};
+
+struct FramingCase {
+  const char* name;
+  std::string request;
+  int status;
+  std::string body;  // expected answer body for 200
+};
+
+TEST(HttpFraming, EachFramingIsReadOrRefusedAsTheRulesSay) {
+  EchoServer echo;
+  const std::string big(2000, 'x');
+  const std::vector<FramingCase> cases{
+      {"content length", RawPost("/a", "Content-Length: 4\r\n", "abcd"), 200, "/a abcd"},
+      {"blanks around the length", RawPost("/a", "Content-Length:   4  \r\n", "abcd"), 200, "/a abcd"},
+      {"chunked", RawPost("/a", "Transfer-Encoding: chunked\r\n", "2\r\nab\r\n2;x=y\r\ncd\r\n0\r\n\r\n"), 200, "/a abcd"},
+      {"no body", "GET /g HTTP/1.1\r\nHost: x\r\n\r\n", 200, "/g "},
+      {"length with a letter", RawPost("/a", "Content-Length: 4x\r\n", "abcd"), 400, ""},
+      {"length with a sign", RawPost("/a", "Content-Length: +4\r\n", "abcd"), 400, ""},
+      {"negative length", RawPost("/a", "Content-Length: -4\r\n", "abcd"), 400, ""},
+      {"length after a vertical tab", RawPost("/a", "Content-Length: \v4\r\n", "abcd"), 400, ""},
+      {"length folded onto the next line", RawPost("/a", "Content-Length:\r\n 4\r\n", "abcd"), 400, ""},
+      {"two different lengths", RawPost("/a", "Content-Length: 4\r\nContent-Length: 5\r\n", "abcd"), 400, ""},
+      {"length and chunked", RawPost("/a", "Content-Length: 4\r\nTransfer-Encoding: chunked\r\n", "abcd"), 400, ""},
+      {"chunked and length", RawPost("/a", "Transfer-Encoding: chunked\r\nContent-Length: 4\r\n", "abcd"), 400, ""},
+      {"a coding other than chunked", RawPost("/a", "Transfer-Encoding: gzip\r\n", "abcd"), 400, ""},
+      {"chunked twice", RawPost("/a", "Transfer-Encoding: chunked, chunked\r\n", "0\r\n\r\n"), 400, ""},
+      {"bad chunk size", RawPost("/a", "Transfer-Encoding: chunked\r\n", "zz\r\nab\r\n0\r\n\r\n"), 400, ""},
+      {"body over the limit by its length", RawPost("/a", "Content-Length: 2000\r\n", big), 413, ""},
+      {"body over the limit in chunks", RawPost("/a", "Transfer-Encoding: chunked\r\n", "3e8\r\n" + big.substr(0, 1000) + "\r\n3e8\r\n" + big.substr(0, 1000) + "\r\n0\r\n\r\n"), 413, ""},
+      {"head over the limit", "GET /g HTTP/1.1\r\nX-Long: " + std::string(3000, 'h') + "\r\n\r\n", 431, ""},
+      {"not HTTP", "HELLO\r\n\r\n", 400, ""},
+  };
+  for (const FramingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    RawHttpClient client(echo.port);
+    client.Send(c.request);
+    const std::vector<RawResponse> answers = client.Read(1);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].Status, c.status) << answers[0].Head;
+    if (c.status == 200) {
+      EXPECT_EQ(answers[0].Body, c.body);
+    } else {
+      EXPECT_NE(answers[0].Head.find("Connection: close"), std::string::npos) << answers[0].Head;
+      EXPECT_TRUE(client.ClosedWithin(3s)) << "a refused request ends its connection";
+    }
+  }
+}
+
+TEST(HttpFraming, AnOversizedChunkedBodyIsRefusedBeforeItEnds) {
+  EchoServer echo;
+  RawHttpClient client(echo.port);
+  // The body's last chunk never comes: the refusal must come from reading, not from the end.
+  client.Send(RawPost("/a", "Transfer-Encoding: chunked\r\n", ""));
+  for (int i = 0; i < 3; ++i) client.Send("200\r\n" + std::string(512, 'x') + "\r\n");
+  const std::vector<RawResponse> answers = client.Read(1);
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0].Status, 413);
+}
+
+TEST(HttpPipelining, RequestsSentTogetherAreAnsweredInTheirOrder) {
+  EchoServer echo;
+  RawHttpClient client(echo.port);
+  // The first is answered late from another thread; the ones after it must wait their turn.
+  client.Send("GET /slow1 HTTP/1.1\r\nHost: x\r\n\r\n" + RawPost("/two", "Content-Length: 3\r\n", "abc") +
+              RawPost("/three", "Transfer-Encoding: chunked\r\n", "1\r\nz\r\n0\r\n\r\n") +
+              "GET /slow4 HTTP/1.1\r\nHost: x\r\n\r\n");
+  const std::vector<RawResponse> answers = client.Read(4);
+  ASSERT_EQ(answers.size(), 4u);
+  EXPECT_EQ(answers[0].Body, "/slow1 ");
+  EXPECT_EQ(answers[1].Body, "/two abc");
+  EXPECT_EQ(answers[2].Body, "/three z");
+  EXPECT_EQ(answers[3].Body, "/slow4 ");
+}
+
+TEST(HttpConnections, PastTheCapANewConnectionIsToldSoAndClosed) {
+  http::ServerSettings s = SmallSettings();
+  s.MaxConnections = 2;
+  s.IdleTimeout = 10s;
+  s.HeadTimeout = 10s;
+  EchoServer echo(s);
+  std::vector<RawHttpClient> held;
+  for (int i = 0; i < 2; ++i) {
+    held.emplace_back(echo.port);
+    held.back().Send("GET /held HTTP/1.1\r\nHost: x\r\n\r\n");
+    ASSERT_EQ(held.back().Read(1).size(), 1u);
+  }
+  {
+    RawHttpClient over(echo.port);
+    over.Send("GET /over HTTP/1.1\r\nHost: x\r\n\r\n");
+    const std::vector<RawResponse> answers = over.Read(1);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].Status, 503);
+    EXPECT_TRUE(over.ClosedWithin(3s));
+  }
+  held.pop_back();  // a place frees up
+  for (int attempt = 0; attempt < 100 && echo.server.OpenConnections() > 1; ++attempt)
+    std::this_thread::sleep_for(10ms);
+  RawHttpClient next(echo.port);
+  next.Send("GET /next HTTP/1.1\r\nHost: x\r\n\r\n");
+  const std::vector<RawResponse> answers = next.Read(1);
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0].Status, 200);
+}
+
+TEST(HttpDeadlines, SlowHeadsBodiesAndIdleClientsAreCutWhileOthersAreServed) {
+  EchoServer echo;  // head, body and idle: 400 ms
+  RawHttpClient silent(echo.port);
+  RawHttpClient slowHead(echo.port);
+  RawHttpClient slowBody(echo.port);
+  slowBody.Send(RawPost("/a", "Content-Length: 10\r\n", "ab"));
+  RawHttpClient idle(echo.port);
+  idle.Send("GET /once HTTP/1.1\r\nHost: x\r\n\r\n");
+  ASSERT_EQ(idle.Read(1).size(), 1u);
+
+  // A byte every 50 ms keeps the connection busy but never finishes the head.
+  const std::string head = "GET /never HTTP/1.1\r\nHost: x\r\nX-Pad: " + std::string(200, 'p');
+  const auto started = std::chrono::steady_clock::now();
+  bool cut = false;
+  for (std::size_t i = 0; i < head.size() && !cut; ++i) {
+    cut = !slowHead.Send(head.substr(i, 1)) || slowHead.ClosedWithin(50ms);
+  }
+  EXPECT_TRUE(cut) << "a head sent a byte at a time outlives its deadline";
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
+  for (RawHttpClient* c : {&silent, &slowBody, &idle}) EXPECT_TRUE(c->ClosedWithin(3s));
+
+  RawHttpClient fresh(echo.port);
+  fresh.Send("GET /fresh HTTP/1.1\r\nHost: x\r\n\r\n");
+  const std::vector<RawResponse> answers = fresh.Read(1);
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0].Body, "/fresh ");
+}
+
+TEST(HttpStop, ARequestUnderWayIsAnsweredAndIdleOnesAreClosed) {
+  EchoServer echo;
+  RawHttpClient idle(echo.port);
+  idle.Send("GET /once HTTP/1.1\r\nHost: x\r\n\r\n");
+  ASSERT_EQ(idle.Read(1).size(), 1u);
+  RawHttpClient busy(echo.port);
+  busy.Send("GET /slow HTTP/1.1\r\nHost: x\r\n\r\n");
+  std::this_thread::sleep_for(50ms);  // the request is with the handler
+
+  std::thread stopper([&] { echo.server.Stop(5s); });
+  EXPECT_TRUE(idle.ClosedWithin(1s));
+  const std::vector<RawResponse> answers = busy.Read(1);
+  stopper.join();
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0].Status, 200);
+  EXPECT_NE(answers[0].Head.find("Connection: close"), std::string::npos);
+  EXPECT_THROW(RawHttpClient{echo.port}, std::runtime_error) << "the port is closed";
+}
+
+}  // namespace
+}  // namespace mac::testing
