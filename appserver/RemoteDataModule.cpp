@@ -4,6 +4,7 @@
 
 #include "appserver/CheckListReads.h"
 #include "appserver/DeltaResolver.h"
+#include "appserver/FlightDateText.h"
 #include "appserver/PropVarRules.h"
 #include "appserver/SubGrupoRules.h"
 #include "appserver/UserMessages.h"
@@ -109,11 +110,14 @@ const std::vector<Method>& Methods() {
        }},
       {"GetSubGrupo", {Arg::Text, Arg::Text, Arg::Text, Arg::Text, Arg::Text, Arg::Text, Arg::Text},
        [](Database& db, const Args& a) {
-         TDateTime dtvoo;
-         if (!TryStrToDateTime(S(a, 6), dtvoo))
-           return MethodResult{false, nullptr, "Data do vôo inválida: \"" + S(a, 6) + "\"."};
+         const auto dtvoo = ReadFlightDateText(S(a, 6));
+         if (!dtvoo)
+           return MethodResult{false, nullptr,
+                               "Data do vôo inválida: \"" + S(a, 6) +
+                                   "\"; o servidor de aplicação lê dia, mês e ano, nesta ordem, e a hora "
+                                   "se houver; " + advice::kVersions};
          return InReadTransaction(db, [&](StatementCache& sql) {
-           return GetSubGrupo(sql, S(a, 0), S(a, 1), S(a, 2), S(a, 3), S(a, 4), S(a, 5), dtvoo);
+           return GetSubGrupo(sql, S(a, 0), S(a, 1), S(a, 2), S(a, 3), S(a, 4), S(a, 5), *dtvoo);
          });
        }},
       {"SetSubGrupo", {Arg::Delta},

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/core/Types.h"
+#include "platform/text/FormatSettings.h"
 
 namespace mac {
 
@@ -41,6 +42,8 @@ TDateTime StrToDate(std::string_view s);
 TDateTime StrToDateTime(std::string_view s);
 bool TryStrToDate(std::string_view s, TDateTime& out);
 bool TryStrToDateTime(std::string_view s, TDateTime& out);
+// The same in the given settings instead of the global ones.
+bool TryStrToDateTime(std::string_view s, TDateTime& out, const TFormatSettings& settings);
 
 // A year read with one or two digits, placed by the settings' century window.
 int ExpandTwoDigitYear(int year);

@@ -107,17 +107,17 @@ struct Reader {
 };
 
 // The order of day, month and year in the short date format, as 'd', 'm', 'y'.
-std::string DateOrder() {
+std::string DateOrder(const TFormatSettings& fs) {
   std::string order;
-  for (char c : FormatSettings().ShortDateFormat) {
+  for (char c : fs.ShortDateFormat) {
     const char l = static_cast<char>(c | 0x20);
     if ((l == 'd' || l == 'm' || l == 'y') && order.find(l) == std::string::npos) order += l;
   }
   return order.size() == 3 ? order : "dmy";
 }
 
-bool ReadDate(Reader& r, TDateTime& out) {
-  const char sep = FormatSettings().DateSeparator;
+bool ReadDate(Reader& r, TDateTime& out, const TFormatSettings& fs) {
+  const char sep = fs.DateSeparator;
   int values[3] = {0, 0, 0};
   int digits[3] = {0, 0, 0};
   int count = 0;
@@ -125,7 +125,7 @@ bool ReadDate(Reader& r, TDateTime& out) {
     if (count > 0 && !r.Take(sep)) break;
     if (!r.Number(values[count], digits[count], 4)) return false;
   }
-  std::string order = DateOrder();
+  std::string order = DateOrder(fs);
   int day = 0;
   int month = 0;
   int year = 0;
@@ -146,8 +146,8 @@ bool ReadDate(Reader& r, TDateTime& out) {
   return TryEncodeDate(year, month, day, out);
 }
 
-bool ReadTime(Reader& r, double& out) {
-  const char sep = FormatSettings().TimeSeparator;
+bool ReadTime(Reader& r, double& out, const TFormatSettings& fs) {
+  const char sep = fs.TimeSeparator;
   int h = 0;
   int n = 0;
   int s = 0;
@@ -295,21 +295,23 @@ bool TryStrToDate(std::string_view s, TDateTime& out) {
   const std::string t = Trim(s);
   Reader r{t};
   TDateTime d;
-  if (!ReadDate(r, d) || !r.AtEnd()) return false;
+  if (!ReadDate(r, d, FormatSettings()) || !r.AtEnd()) return false;
   out = d;
   return true;
 }
 
-bool TryStrToDateTime(std::string_view s, TDateTime& out) {
+bool TryStrToDateTime(std::string_view s, TDateTime& out) { return TryStrToDateTime(s, out, FormatSettings()); }
+
+bool TryStrToDateTime(std::string_view s, TDateTime& out, const TFormatSettings& fs) {
   const std::string t = Trim(s);
   Reader r{t};
   TDateTime d;
-  if (!ReadDate(r, d)) return false;
+  if (!ReadDate(r, d, fs)) return false;
   double time = 0;
   if (!r.AtEnd()) {
     const std::size_t before = r.Pos;
     r.SkipBlanks();
-    if (r.Pos == before || !ReadTime(r, time) || !r.AtEnd()) return false;
+    if (r.Pos == before || !ReadTime(r, time, fs) || !r.AtEnd()) return false;
   }
   out = TDateTime(d.Value + time);
   return true;

@@ -98,6 +98,15 @@ TEST_P(ReadMethods, SelectRowsByCodeDayAndTheWideningT) {
       {"a flight date with its time", "GetSubGrupo",
        {"0001", "0020", "1203", "0001", "0001", "0000000101", "10/03/2026 14:30:00"}, "CDSUBGRUPO",
        {"0000000009"}},
+      {"a client whose date separator is a point", "GetSubGrupo",
+       {"0001", "0010", "4510", "0001", "0001", "0000000101", "10.03.2026"}, "IDPROPSGPROD",
+       {"1", "2", "3", "4", "5"}},
+      {"a client whose date separator is a hyphen", "GetSubGrupo",
+       {"0001", "0010", "4510", "0001", "0001", "0000000101", "11-03-2026"}, "QTSUBGRUPPROD",
+       {110.0}},
+      {"a client whose time separator is a point too", "GetSubGrupo",
+       {"0001", "0020", "1203", "0001", "0001", "0000000101", "10.03.2026 14.30.00"}, "CDSUBGRUPO",
+       {"0000000009"}},
       {"the subgroup read matches the flight's time exactly", "GetSubGrupo",
        {"0001", "0020", "1203", "0001", "0001", "0000000101", "10/03/2026"}, "CDSUBGRUPO", {}},
       {"the subgroup read takes the airline code, not its abbreviation", "GetSubGrupo",
@@ -169,15 +178,31 @@ TEST_P(ReadMethods, SubgroupRowCarriesNullParameterAndProductName) {
 struct TextArgumentCase {
   const char* method;
   std::vector<Variant> params;
-  const char* message;
+  std::string message;
 };
+
+std::string BadFlightDate(const char* text) {
+  return std::string("Data do vôo inválida: \"") + text +
+         "\"; o servidor de aplicação lê dia, mês e ano, nesta ordem, e a hora se houver; o módulo "
+         "e o servidor de aplicação podem ser de versões diferentes: avise o suporte.";
+}
 
 TEST_P(ReadMethods, UnreadableTextArgumentsAnswerStatusError) {
   const std::vector<TextArgumentCase> cases{
       {"GetSubGrupo", {"0001", "0010", "4510", "0001", "0001", "0000000101", "2026-03-10"},
-       "Data do vôo inválida: \"2026-03-10\"."},
+       BadFlightDate("2026-03-10")},
       {"GetSubGrupo", {"0001", "0010", "4510", "0001", "0001", "0000000101", "31/02/2026"},
-       "Data do vôo inválida: \"31/02/2026\"."},
+       BadFlightDate("31/02/2026")},
+      {"GetSubGrupo", {"0001", "0010", "4510", "0001", "0001", "0000000101", "10.03/2026"},
+       BadFlightDate("10.03/2026")},
+      {"GetSubGrupo", {"0001", "0010", "4510", "0001", "0001", "0000000101", "10 03 2026"},
+       BadFlightDate("10 03 2026")},
+      {"GetSubGrupo", {"0001", "0010", "4510", "0001", "0001", "0000000101", "10.03.2026 14:30.00"},
+       BadFlightDate("10.03.2026 14:30.00")},
+      {"GetSubGrupo", {"0001", "0010", "4510", "0001", "0001", "0000000101", "10.03.2026 25.00.00"},
+       BadFlightDate("10.03.2026 25.00.00")},
+      {"GetSubGrupo", {"0001", "0010", "4510", "0001", "0001", "0000000101", "ontem"},
+       BadFlightDate("ontem")},
       {"GetVdPax", {"0000000101", "0000000003", "doze"},
        "Quantidade de passageiros inválida: \"doze\"."},
       {"GetVdPax", {"0000000101", "0000000003", ""}, "Quantidade de passageiros inválida: \"\"."},
