@@ -30,7 +30,7 @@ std::filesystem::path DefaultModulePath() {
   std::error_code ec;
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) return "PKG_MAC03000.so";
-  return exe.parent_path().parent_path() / "lib" / "PKG_MAC03000.so";
+  return exe.parent_path().parent_path() / MAC_PRIVATE_LIBDIR / "PKG_MAC03000.so";
 }
 
 }  // namespace mac::hostapp

@@ -32,8 +32,9 @@ private:
   IniProcEntry entry_ = nullptr;
 };
 
-// Where the host looks for the module when the configuration names none: the build tree
-// puts executables in bin/ and shared objects in lib/, side by side.
+// Where the host looks for the module when the configuration names none: beside the
+// executable's bin/, in the private library directory (lib/pkg_mac03000/), in the build tree
+// and in the installed tree alike.
 std::filesystem::path DefaultModulePath();
 
 }  // namespace mac::hostapp

@@ -1,0 +1,44 @@
+# What `cmake --install` places, in three components that become the Debian packages:
+#   platform   our shared libraries that both programs load (mac-platform)
+#   appserver  the application server, its schema, configuration, systemd units and nginx site
+#   host       the host program, the module and the libraries only the host loads
+# Programs find the libraries through an rpath relative to themselves, and the libraries find
+# each other beside themselves, so the tree works wherever it is put (a staging prefix, /usr).
+
+set(MAC_SYSTEMD_UNITDIR lib/systemd/system)
+set(MAC_SYSUSERSDIR lib/sysusers.d)
+set(MAC_DATADIR ${CMAKE_INSTALL_DATADIR}/pkg_mac03000)
+# /etc for the prefix /usr, PREFIX/etc otherwise (GNUInstallDirs' rule).
+set(MAC_APPSERVER_CONFDIR ${CMAKE_INSTALL_FULL_SYSCONFDIR}/mac-appserver)
+
+foreach(program mac-appserver mac-host)
+  set_target_properties(${program} PROPERTIES INSTALL_RPATH "$ORIGIN/../${MAC_PRIVATE_LIBDIR}")
+endforeach()
+set(mac_platform_libraries macplat_text macplat_core macplat_data)
+set(mac_host_libraries macplat_ui macplat_rpc machost PKG_MAC03000)
+foreach(library ${mac_platform_libraries} ${mac_host_libraries})
+  set_target_properties(${library} PROPERTIES INSTALL_RPATH "$ORIGIN")
+endforeach()
+
+install(TARGETS ${mac_platform_libraries}
+        LIBRARY DESTINATION ${MAC_PRIVATE_LIBDIR} COMPONENT platform)
+
+install(TARGETS mac-appserver RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT appserver)
+install(FILES ${PROJECT_SOURCE_DIR}/appserver/schema.sql
+        DESTINATION ${MAC_DATADIR} COMPONENT appserver)
+install(FILES ${PROJECT_SOURCE_DIR}/deploy/config/appserver.toml
+        DESTINATION ${MAC_APPSERVER_CONFDIR} COMPONENT appserver)
+install(FILES ${PROJECT_SOURCE_DIR}/deploy/systemd/mac-appserver.service
+              ${PROJECT_SOURCE_DIR}/deploy/systemd/mac-appserver@.service
+        DESTINATION ${MAC_SYSTEMD_UNITDIR} COMPONENT appserver)
+install(FILES ${PROJECT_SOURCE_DIR}/deploy/systemd/mac-appserver.sysusers
+        DESTINATION ${MAC_SYSUSERSDIR} RENAME mac-appserver.conf COMPONENT appserver)
+install(FILES ${PROJECT_SOURCE_DIR}/deploy/nginx/mac-appserver.conf
+              ${PROJECT_SOURCE_DIR}/deploy/nginx/make-certificates
+        DESTINATION ${MAC_DATADIR}/nginx COMPONENT appserver)
+
+install(TARGETS mac-host RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT host)
+install(TARGETS ${mac_host_libraries}
+        LIBRARY DESTINATION ${MAC_PRIVATE_LIBDIR} COMPONENT host)
+install(FILES ${PROJECT_SOURCE_DIR}/deploy/config/host.toml
+        DESTINATION ${MAC_DATADIR}/examples COMPONENT host)
