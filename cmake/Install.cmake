@@ -8,14 +8,12 @@
 set(MAC_SYSTEMD_UNITDIR lib/systemd/system)
 set(MAC_SYSUSERSDIR lib/sysusers.d)
 set(MAC_DATADIR ${CMAKE_INSTALL_DATADIR}/pkg_mac03000)
-# /etc for the prefix /usr, PREFIX/etc otherwise (GNUInstallDirs' rule).
-set(MAC_APPSERVER_CONFDIR ${CMAKE_INSTALL_FULL_SYSCONFDIR}/mac-appserver)
 
 foreach(program mac-appserver mac-host)
   set_target_properties(${program} PROPERTIES INSTALL_RPATH "$ORIGIN/../${MAC_PRIVATE_LIBDIR}")
 endforeach()
-set(mac_platform_libraries macplat_text macplat_core macplat_data)
-set(mac_host_libraries macplat_ui macplat_rpc machost PKG_MAC03000)
+set(mac_platform_libraries macplat_text macplat_core macplat_data macplat_rpc)
+set(mac_host_libraries macplat_ui machost PKG_MAC03000)
 foreach(library ${mac_platform_libraries} ${mac_host_libraries})
   set_target_properties(${library} PROPERTIES INSTALL_RPATH "$ORIGIN")
 endforeach()
@@ -26,15 +24,24 @@ install(TARGETS ${mac_platform_libraries}
 install(TARGETS mac-appserver RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT appserver)
 install(FILES ${PROJECT_SOURCE_DIR}/appserver/schema.sql
         DESTINATION ${MAC_DATADIR} COMPONENT appserver)
-install(FILES ${PROJECT_SOURCE_DIR}/deploy/config/appserver.toml
-        DESTINATION ${MAC_APPSERVER_CONFDIR} COMPONENT appserver)
+# The server's configuration goes to /etc when the prefix is /usr (the Debian packages), to
+# PREFIX/etc otherwise: decided when installing, since the prefix may be chosen only then.
+install(CODE "
+  if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
+    set(mac_confdir /etc/mac-appserver)
+  else()
+    set(mac_confdir \${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_SYSCONFDIR}/mac-appserver)
+  endif()
+  file(INSTALL ${PROJECT_SOURCE_DIR}/deploy/config/appserver.toml DESTINATION \${mac_confdir})"
+  COMPONENT appserver)
 install(FILES ${PROJECT_SOURCE_DIR}/deploy/systemd/mac-appserver.service
               ${PROJECT_SOURCE_DIR}/deploy/systemd/mac-appserver@.service
         DESTINATION ${MAC_SYSTEMD_UNITDIR} COMPONENT appserver)
 install(FILES ${PROJECT_SOURCE_DIR}/deploy/systemd/mac-appserver.sysusers
         DESTINATION ${MAC_SYSUSERSDIR} RENAME mac-appserver.conf COMPONENT appserver)
 install(FILES ${PROJECT_SOURCE_DIR}/deploy/nginx/mac-appserver.conf
-              ${PROJECT_SOURCE_DIR}/deploy/nginx/make-certificates
+        DESTINATION ${MAC_DATADIR}/nginx COMPONENT appserver)
+install(PROGRAMS ${PROJECT_SOURCE_DIR}/deploy/nginx/make-certificates
         DESTINATION ${MAC_DATADIR}/nginx COMPONENT appserver)
 
 install(TARGETS mac-host RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT host)

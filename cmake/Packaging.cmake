@@ -9,6 +9,7 @@ set(CPACK_PACKAGE_CONTACT "Planejamento de Bordo <suporte@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Check-list maintenance of the flight catering planning")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_GENERATOR DEB)
+set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_COMPONENTS_ALL platform appserver host)
 
@@ -31,6 +32,7 @@ set(CPACK_COMPONENT_APPSERVER_DESCRIPTION
 set(CPACK_COMPONENT_HOST_DESCRIPTION "Host program and check-list module")
 set(CPACK_COMPONENT_APPSERVER_DEPENDS platform)
 set(CPACK_COMPONENT_HOST_DEPENDS platform)
+set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
 # The server's configuration lives in /etc and stays the administrator's on upgrades.
 set(CPACK_DEBIAN_APPSERVER_PACKAGE_CONTROL_EXTRA
     ${PROJECT_SOURCE_DIR}/deploy/debian/postinst ${PROJECT_SOURCE_DIR}/deploy/debian/conffiles)
