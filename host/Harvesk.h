@@ -12,6 +12,9 @@ struct HostContext {
   std::string server_host = "127.0.0.1";
   int server_port = 8211;
   std::string server_token;       // bearer token for the application server; empty for none
+  bool server_tls = false;        // HTTPS to the server (nginx as the TLS end)
+  std::string server_ca_file;     // authority the server's certificate is checked against;
+                                  // empty: the system's authorities
   // Edit mask of picture type 0, the product tree code: group, subgroup, item ("1010001"
   // shows as "1.01.0001").
   std::string product_code_mask = "9.99.9999;0;_";

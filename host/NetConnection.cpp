@@ -41,7 +41,9 @@ void TNetConnection::SetConnected(bool b) {
     return;
   }
   if (BeforeConnect) BeforeConnect(this);
-  auto client = std::make_unique<RpcClient>(host_, port_, serverName_, CurrentHostContext().server_token);
+  const HostContext& context = CurrentHostContext();
+  auto client = std::make_unique<RpcClient>(host_, port_, serverName_, context.server_token, RpcTimeouts{},
+                                            RpcTls{context.server_tls, context.server_ca_file});
   client->Connect();
   impl_->client = std::move(client);
   if (AfterConnect) AfterConnect(this);

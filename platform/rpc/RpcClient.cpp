@@ -1,6 +1,9 @@
 #include "platform/rpc/RpcClient.h"
 
 #include <httplib.h>
+#include <arpa/inet.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
 
 #include <mutex>
 
@@ -36,10 +39,33 @@ bool HasControlCharacters(std::string_view s) {
   return false;
 }
 
+// "https://host:port" with an IPv6 address in brackets, as the HTTP library reads it.
+std::string HttpsOrigin(const std::string& host, int port) {
+  const bool v6 = host.find(':') != std::string::npos;
+  return "https://" + (v6 ? "[" + host + "]" : host) + ":" + std::to_string(port);
+}
+
+// The certificate must name `host`: OpenSSL checks it with the chain, as an IP address or as
+// a DNS name. The HTTP library's own check let a certificate for one loopback address pass for
+// another.
+void RequireCertificateFor(SSL_CTX* context, const std::string& host) {
+  X509_VERIFY_PARAM* param = SSL_CTX_get0_param(context);
+  in6_addr address{};
+  const bool ip = inet_pton(AF_INET, host.c_str(), &address) == 1 ||
+                  inet_pton(AF_INET6, host.c_str(), &address) == 1;
+  if (ip) {
+    X509_VERIFY_PARAM_set1_ip_asc(param, host.c_str());
+  } else {
+    X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+    X509_VERIFY_PARAM_set1_host(param, host.c_str(), host.size());
+  }
+}
+
 }  // namespace
 
 struct RpcClient::Impl {
-  Impl(const std::string& host, int port) : Http(host, port) {}
+  Impl(const std::string& host, int port, const RpcTls& tls)
+      : Http(tls.Enabled ? httplib::Client(HttpsOrigin(host, port)) : httplib::Client(host, port)) {}
   httplib::Client Http;
   std::string Module;
   std::string Path;
@@ -52,6 +78,16 @@ struct RpcClient::Impl {
       case httplib::Error::Connection:
       case httplib::Error::ConnectionTimeout:
         throw EServerError("Servidor de aplicação indisponível em " + Endpoint);
+      case httplib::Error::SSLServerVerification:
+        throw EServerError("O certificado do " + Location +
+                           " não foi aceito: não é de uma autoridade confiável ou não é deste "
+                           "endereço; confira o endereço e o arquivo da autoridade (server_ca_file)");
+      case httplib::Error::SSLLoadingCerts:
+        throw EServerError("O arquivo da autoridade certificadora para o " + Location +
+                           " não pôde ser lido; confira server_ca_file");
+      case httplib::Error::SSLConnection:
+        throw EServerError("Não foi possível estabelecer a conexão segura (TLS) com o " + Location +
+                           "; confira se o endereço é o do servidor com TLS");
       case httplib::Error::Read:
       case httplib::Error::Write:
         throw EServerError("A conexão com o " + Location +
@@ -90,11 +126,11 @@ struct RpcClient::Impl {
 };
 
 RpcClient::RpcClient(std::string host, int port, std::string serverName, std::string token,
-                     RpcTimeouts timeouts)
+                     RpcTimeouts timeouts, RpcTls tls)
     : host_(std::move(host)), port_(port), serverName_(std::move(serverName)) {
   if (HasControlCharacters(token))
     throw EInvalidOperation("O token de autorização contém caracteres inválidos");
-  impl_ = std::make_unique<Impl>(host_, port_);
+  impl_ = std::make_unique<Impl>(host_, port_, tls);
   impl_->Path = "/rpc/" + EncodePathSegment(serverName_);
   impl_->Endpoint = host_ + ":" + std::to_string(port_);
   impl_->Location = "servidor de aplicação em " + impl_->Endpoint;
@@ -106,6 +142,11 @@ RpcClient::RpcClient(std::string host, int port, std::string serverName, std::st
   http.set_read_timeout(timeouts.Read);
   http.set_write_timeout(timeouts.Write);
   if (!token.empty()) http.set_bearer_token_auth(token);
+  if (tls.Enabled) {
+    http.enable_server_certificate_verification(true);
+    if (!tls.CaFile.empty()) http.set_ca_cert_path(tls.CaFile.c_str());
+    RequireCertificateFor(http.ssl_context(), host_);
+  }
 }
 
 RpcClient::~RpcClient() = default;

@@ -19,13 +19,21 @@ struct RpcTimeouts {
   std::chrono::milliseconds Write{30000};
 };
 
+// HTTPS to the server (or to nginx in front of several): the server's certificate is checked
+// against CaFile, or against the system's authorities when CaFile is empty, and must name the
+// host the client was given.
+struct RpcTls {
+  bool Enabled = false;
+  std::string CaFile;
+};
+
 class RpcClient {
 public:
   // `serverName` is the remote data module ("Mac03000.rdmManCheckListAb"); `token`, when not
   // empty, goes with every request as a bearer token (a token with control characters raises
   // EInvalidOperation: it could not travel in a header).
   RpcClient(std::string host, int port, std::string serverName, std::string token = {},
-            RpcTimeouts timeouts = {});
+            RpcTimeouts timeouts = {}, RpcTls tls = {});
   ~RpcClient();
   RpcClient(const RpcClient&) = delete;
   RpcClient& operator=(const RpcClient&) = delete;

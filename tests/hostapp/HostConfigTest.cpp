@@ -29,6 +29,8 @@ branch_fixed = true
 server_host = "10.0.0.5"
 server_port = 9000
 server_token_file = "secret/token"
+server_tls = true
+server_ca_file = "tls/ca.crt"
 product_code_mask = "99.99.999;0;_"
 
 [locale]
@@ -56,6 +58,8 @@ TEST(HostConfig, ReadsEveryKeyOfTheFileAndResolvesRelativePathsFromItsDirectory)
   EXPECT_EQ(c.Context.server_host, "10.0.0.5");
   EXPECT_EQ(c.Context.server_port, 9000);
   EXPECT_EQ(c.ServerTokenFile, dir.Path() / "conf/secret/token");
+  EXPECT_TRUE(c.Context.server_tls);
+  EXPECT_EQ(c.Context.server_ca_file, (dir.Path() / "conf/tls/ca.crt").string());
   EXPECT_EQ(c.Context.product_code_mask, "99.99.999;0;_");
   EXPECT_EQ(c.Locale.ShortDateFormat, "yyyy-mm-dd");
   EXPECT_EQ(c.Locale.LongTimeFormat, "hh:nn");
@@ -73,6 +77,7 @@ TEST(HostConfig, WithoutFileOrEnvironmentKeepsTheDefaults) {
   EXPECT_EQ(c.ModulePath, kDefaults.ModulePath);
   EXPECT_EQ(c.Context.server_host, "127.0.0.1");
   EXPECT_EQ(c.Context.server_port, 8211);
+  EXPECT_FALSE(c.Context.server_tls);
   EXPECT_FALSE(c.Context.branch_fixed);
   EXPECT_TRUE(c.ServerTokenFile.empty());
   EXPECT_EQ(c.Context.product_code_mask, HostContext{}.product_code_mask);
@@ -113,6 +118,10 @@ INSTANTIATE_TEST_SUITE_P(
                 [](const HostConfig& c) { return c.Context.server_port == 65535; }},
         EnvCase{"MAC_HOST_CONTEXT_SERVER_TOKEN_FILE", "/run/token",
                 [](const HostConfig& c) { return c.ServerTokenFile == "/run/token"; }},
+        EnvCase{"MAC_HOST_CONTEXT_SERVER_TLS", "yes",
+                [](const HostConfig& c) { return c.Context.server_tls; }},
+        EnvCase{"MAC_HOST_CONTEXT_SERVER_CA_FILE", "/etc/ssl/kitchen-ca.crt",
+                [](const HostConfig& c) { return c.Context.server_ca_file == "/etc/ssl/kitchen-ca.crt"; }},
         EnvCase{"MAC_HOST_CONTEXT_PRODUCT_CODE_MASK", "",
                 [](const HostConfig& c) { return c.Context.product_code_mask.empty(); }},
         EnvCase{"MAC_HOST_CONTEXT_PRODUCT_CODE_MASK", "999.999;1;_",

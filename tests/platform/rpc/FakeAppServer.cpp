@@ -20,14 +20,19 @@ std::string RpcError(const std::string& id, int code, const std::string& message
 
 }  // namespace
 
-FakeAppServer::FakeAppServer(Options options) {
-  server_.set_keep_alive_max_count(options.KeepAliveMaxCount);
+FakeAppServer::FakeAppServer(Options options)
+    : server_(options.CertFile.empty()
+                  ? std::make_unique<httplib::Server>()
+                  : std::make_unique<httplib::SSLServer>(options.CertFile.c_str(),
+                                                         options.KeyFile.c_str())) {
+  if (!server_->is_valid()) throw std::runtime_error("the test server could not load its certificate");
+  server_->set_keep_alive_max_count(options.KeepAliveMaxCount);
   // Stopping waits for idle keep-alive connections to time out; keep that short.
-  server_.set_keep_alive_timeout(1);
-  server_.set_tcp_nodelay(true);
-  server_.set_payload_max_length(options.PayloadMaxLength);
+  server_->set_keep_alive_timeout(1);
+  server_->set_tcp_nodelay(true);
+  server_->set_payload_max_length(options.PayloadMaxLength);
   const std::string token = options.Token;
-  server_.set_pre_routing_handler([this, token](const httplib::Request& req,
+  server_->set_pre_routing_handler([this, token](const httplib::Request& req,
                                                 httplib::Response& res) {
     {
       std::lock_guard<std::mutex> guard(lock_);
@@ -40,26 +45,26 @@ FakeAppServer::FakeAppServer(Options options) {
     return httplib::Server::HandlerResponse::Unhandled;
   });
   const std::string path = std::string("/rpc/") + kModule;
-  server_.Get(path, [](const httplib::Request&, httplib::Response& res) {
+  server_->Get(path, [](const httplib::Request&, httplib::Response& res) {
     res.set_content(std::string("{\"module\":\"") + kModule +
                         "\",\"methods\":[\"Echo\",\"Raise\",\"Slow\"]}",
                     "application/json");
   });
-  server_.Post(path, [this](const httplib::Request& req, httplib::Response& res) {
+  server_->Post(path, [this](const httplib::Request& req, httplib::Response& res) {
     Answer(req, res);
   });
 
-  port_ = options.Port == 0 ? server_.bind_to_any_port("127.0.0.1")
-                            : (server_.bind_to_port("127.0.0.1", options.Port) ? options.Port : -1);
+  port_ = options.Port == 0 ? server_->bind_to_any_port(options.Host)
+                            : (server_->bind_to_port(options.Host, options.Port) ? options.Port : -1);
   if (port_ <= 0) throw std::runtime_error("the test server could not bind a loopback port");
-  thread_ = std::thread([this] { server_.listen_after_bind(); });
-  while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  thread_ = std::thread([this] { server_->listen_after_bind(); });
+  while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 FakeAppServer::~FakeAppServer() { Stop(); }
 
 void FakeAppServer::Stop() {
-  server_.stop();
+  server_->stop();
   if (thread_.joinable()) thread_.join();
 }
 

@@ -2,7 +2,7 @@
 // An application server for the transport tests: it hosts one module over the same protocol
 // as the real one (module description, JSON-RPC calls, bearer token, body limit) with methods
 // that exercise each answer a client must handle. Idle keep-alive connections are closed after
-// one second.
+// one second. With a certificate and key it speaks HTTPS.
 //   Echo      returns its first parameter as it was sent
 //   Raise     answers a JSON-RPC error, as a method that raised
 //   Status500 answers HTTP 500
@@ -14,6 +14,7 @@
 #include <httplib.h>
 
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -27,6 +28,9 @@ class FakeAppServer {
 public:
   struct Options {
     int Port = 0;  // 0: any free port
+    std::string Host = "127.0.0.1";
+    std::string CertFile;  // both set: HTTPS with this certificate and key
+    std::string KeyFile;
     std::string Token;
     std::size_t KeepAliveMaxCount = 100;
     std::size_t PayloadMaxLength = 1024 * 1024;
@@ -48,7 +52,7 @@ public:
 private:
   void Answer(const httplib::Request& req, httplib::Response& res);
 
-  httplib::Server server_;
+  std::unique_ptr<httplib::Server> server_;
   std::thread thread_;
   int port_ = 0;
   mutable std::mutex lock_;
