@@ -252,6 +252,7 @@ void AppServer::Run() {
   Start();
   impl_->Log(std::string(UtcNow()) + " serving " + kModuleName + " on " + impl_->options.Host +
              ":" + std::to_string(port_) + " over " + impl_->db.Address().Display);
+  if (impl_->options.OnListening) impl_->options.OnListening(port_);
   std::unique_lock lock(stopMutex_);
   stopped_.wait(lock, [this] { return !running_; });
 }

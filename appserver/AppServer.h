@@ -41,6 +41,7 @@ struct ServerOptions {
   std::chrono::milliseconds CallTimeout{15'000};
   LogSink Log;                     // one line per call; standard error when empty
   CallInterceptor Interceptor;     // for tests: sees every call to a known method first
+  std::function<void(int port)> OnListening;  // once bound, before serving (readiness)
 };
 
 // True for 127.0.0.0/8, ::1 and "localhost".

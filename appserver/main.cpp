@@ -12,6 +12,7 @@
 #include "appserver/Database.h"
 #include "appserver/DemoData.h"
 #include "appserver/Schema.h"
+#include "platform/service/ServiceNotify.h"
 #include "platform/rpc/TokenFile.h"
 #include "platform/text/Convert.h"
 
@@ -45,10 +46,13 @@ int Serve(const std::string& listen, const std::string& dbText, const std::strin
   sigaddset(&signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
+  // Under systemd (Type=notify) the service counts as started once the port is bound.
+  options.OnListening = [](int) { mac::service::NotifyServiceManager("READY=1"); };
   AppServer server(db, std::move(options));
   std::thread stopper([&] {
     int received = 0;
     sigwait(&signals, &received);
+    mac::service::NotifyServiceManager("STOPPING=1");
     server.Stop();
   });
   server.Run();
