@@ -1,7 +1,7 @@
 # What `cmake --install` places, in three components that become the Debian packages:
-#   platform   our shared libraries that both programs load (mac-platform)
+#   platform   the shared libraries of platform/, which both programs load (mac-platform)
 #   appserver  the application server, its schema, configuration, systemd units and nginx site
-#   host       the host program, the module and the libraries only the host loads
+#   host       the host program, the module and the host framework library
 # Programs find the libraries through an rpath relative to themselves, and the libraries find
 # each other beside themselves, so the tree works wherever it is put (a staging prefix, /usr).
 
@@ -12,8 +12,19 @@ set(MAC_DATADIR ${CMAKE_INSTALL_DATADIR}/pkg_mac03000)
 foreach(program mac-appserver mac-host)
   set_target_properties(${program} PROPERTIES INSTALL_RPATH "$ORIGIN/../${MAC_PRIVATE_LIBDIR}")
 endforeach()
-set(mac_platform_libraries macplat_text macplat_core macplat_data macplat_rpc)
-set(mac_host_libraries macplat_ui machost PKG_MAC03000)
+# Every shared library of platform/ goes with the platform component, as new ones appear.
+set(mac_platform_libraries)
+get_property(mac_platform_dirs DIRECTORY ${PROJECT_SOURCE_DIR}/platform PROPERTY SUBDIRECTORIES)
+foreach(dir ${mac_platform_dirs})
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "SHARED_LIBRARY")
+      list(APPEND mac_platform_libraries ${target})
+    endif()
+  endforeach()
+endforeach()
+set(mac_host_libraries machost PKG_MAC03000)
 foreach(library ${mac_platform_libraries} ${mac_host_libraries})
   set_target_properties(${library} PROPERTIES INSTALL_RPATH "$ORIGIN")
 endforeach()

@@ -18,9 +18,6 @@ cmake --install "$build" --prefix "$stage" >"$work/install.log" 2>&1 ||
 
 for f in bin/mac-appserver bin/mac-host \
          lib/pkg_mac03000/PKG_MAC03000.so lib/pkg_mac03000/libmachost.so \
-         lib/pkg_mac03000/libmacplat_ui.so lib/pkg_mac03000/libmacplat_rpc.so \
-         lib/pkg_mac03000/libmacplat_data.so lib/pkg_mac03000/libmacplat_text.so \
-         lib/pkg_mac03000/libmacplat_core.so \
          share/pkg_mac03000/schema.sql share/pkg_mac03000/examples/host.toml \
          share/pkg_mac03000/nginx/mac-appserver.conf share/pkg_mac03000/nginx/make-certificates \
          etc/mac-appserver/appserver.toml \
@@ -29,6 +26,10 @@ for f in bin/mac-appserver bin/mac-host \
   [[ -f $stage/$f ]] || fail "not installed: $f"
 done
 [[ -x $stage/share/pkg_mac03000/nginx/make-certificates ]] || fail "make-certificates is not executable"
+
+for f in "$build"/lib/pkg_mac03000/*.so; do
+  [[ -f $stage/lib/pkg_mac03000/$(basename "$f") ]] || fail "not installed: $(basename "$f")"
+done
 
 # Every installed object finds its libraries relative to itself, never in the build tree.
 for f in "$stage"/bin/* "$stage"/lib/pkg_mac03000/*.so; do
