@@ -162,7 +162,7 @@ std::string AnswerText(int rows) {
 // packet into the screen's data set.
 void LoadAnswer(const std::string& text, TClientDataSet& target) {
   const Variant result = DecodeRpcResponse(text, 1, "bench");
-  target.SetData(CheckResultServ(result, true, 0));
+  target.SetData(CheckResultServ(result, true, 0).Table());
 }
 
 // The remote read's path against a bare parse of the whole answer.

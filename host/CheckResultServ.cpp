@@ -17,11 +17,21 @@ const std::shared_ptr<const DataPacket>& EmptyPacket() {
   return empty;
 }
 
+const std::shared_ptr<const TablePacket>& EmptyTable() {
+  static const auto empty = std::make_shared<const TablePacket>(std::vector<PacketField>{}, RowTable());
+  return empty;
+}
+
 }  // namespace
 
-TServerData::TServerData() : packet_(EmptyPacket()), null_(true) {}
-TServerData::TServerData(std::shared_ptr<const DataPacket> packet)
-    : packet_(std::move(packet)), null_(false) {}
+TServerData::TServerData() : null_(true) {}
+TServerData::TServerData(const Variant& packet) : packet_(packet), null_(false) {}
+
+const DataPacket& TServerData::Packet() const { return null_ ? *EmptyPacket() : packet_.AsPacket(); }
+
+std::shared_ptr<const TablePacket> TServerData::Table() const {
+  return null_ ? EmptyTable() : packet_.TablePtr();
+}
 
 TServerData CheckResultServ(const Variant& result, bool raiseError, int /*helpContext*/) {
   if (result.Type() != VarType::Object) Malformed("o resultado não é um objeto");
@@ -38,7 +48,7 @@ TServerData CheckResultServ(const Variant& result, bool raiseError, int /*helpCo
   const Variant& data = result["data"];
   if (data.IsNull()) return TServerData();
   if (data.Type() != VarType::Packet) Malformed("os dados não são um pacote");
-  return TServerData(data.PacketPtr());
+  return TServerData(data);
 }
 
 }  // namespace mac

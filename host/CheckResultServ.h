@@ -14,13 +14,17 @@ namespace mac {
 class TServerData {
 public:
   TServerData();
-  explicit TServerData(std::shared_ptr<const DataPacket> packet);
+  // `packet` is a packet value: a decoded result holds its table, a packet built of values
+  // those values.
+  explicit TServerData(const Variant& packet);
   bool IsNull() const { return null_; }
-  const DataPacket& Packet() const { return *packet_; }
-  operator const DataPacket&() const { return *packet_; }
+  const DataPacket& Packet() const;
+  operator const DataPacket&() const { return Packet(); }
+  // The packet's table, what a data set takes over without copying it.
+  std::shared_ptr<const TablePacket> Table() const;
 
 private:
-  std::shared_ptr<const DataPacket> packet_;
+  Variant packet_;
   bool null_;
 };
 

@@ -14,7 +14,8 @@ void RemoteReadUnguarded(TNetConnection& connection, const std::string& method,
   const Variant result = connection.AppServer().Call(method, args());
   const TServerData packet = CheckResultServ(result, true, 0);
   try {
-    target.SetData(packet);
+    // The data set takes the decoded table over as it is.
+    target.SetData(packet.Table());
   } catch (const EDatabaseError&) {
     // The data set names what does not fit in a developer's words; the user needs to know
     // that the answer came but cannot be shown, and whom to tell.

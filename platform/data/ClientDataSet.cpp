@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <type_traits>
 #include <unordered_map>
 
 #include "platform/core/Exceptions.h"
@@ -62,7 +61,8 @@ namespace {
                        ": the data packet cannot be loaded: " + detail);
 }
 
-std::vector<Column> PlanColumns(const TDataSet& ds, const DataPacket& packet) {
+template <typename Packet>
+std::vector<Column> PlanColumns(const TDataSet& ds, const Packet& packet) {
   std::vector<Column> plan;
   if (ds.Fields().empty()) {
     for (std::size_t i = 0; i < packet.Fields.size(); ++i)
@@ -97,46 +97,38 @@ const char* ExpectedKind(FieldType t) {
   return "a value";
 }
 
-bool Fits(const Variant& v, const Column& c) {
-  switch (v.Type()) {
-    case VarType::Null: return true;
-    case VarType::String: return c.Target == FieldType::String;
-    case VarType::Float: return c.Target == FieldType::Float && std::isfinite(v.AsFloat());
-    case VarType::Integer: return c.Target == FieldType::Float || c.Target == FieldType::Integer;
-    case VarType::DateTime:
-      return c.Target == FieldType::DateTime && std::isfinite(v.AsDateTime().Value);
-    default: return false;
+bool Fits(const RowTable& t, std::size_t row, std::size_t column, const Column& c) {
+  switch (t.KindAt(row, column)) {
+    case RowTable::Kind::Null: return true;
+    case RowTable::Kind::Text: return c.Target == FieldType::String;
+    case RowTable::Kind::Float: return c.Target == FieldType::Float && std::isfinite(t.FloatAt(row, column));
+    case RowTable::Kind::Integer: return c.Target == FieldType::Float || c.Target == FieldType::Integer;
+    case RowTable::Kind::Date:
+      return c.Target == FieldType::DateTime && std::isfinite(t.DateAt(row, column).Value);
+    case RowTable::Kind::Other: return false;
   }
+  return false;
 }
 
-// Checks a row as the data set would hold it (values in field order) and widens integers of
-// floating-point fields.
-void CheckRow(const TDataSet& ds, PacketRow& values, const std::vector<Column>& plan, std::size_t number) {
-  auto where = [&] { return "row " + std::to_string(number) + ": "; };
-  for (std::size_t i = 0; i < plan.size(); ++i) {
-    const Column& c = plan[i];
-    Variant& v = values[i];
-    if (!Fits(v, c))
+// Checks a row of the table as the data set would hold it, field by field.
+void CheckRow(const TDataSet& ds, const RowTable& t, std::size_t row, const std::vector<Column>& plan) {
+  auto where = [&] { return "row " + std::to_string(row + 1) + ": "; };
+  for (const Column& c : plan) {
+    const auto column = static_cast<std::size_t>(c.Source);
+    if (!Fits(t, row, column, c))
       BadPacket(ds, where() + "field '" + *c.Name + "' needs " + ExpectedKind(c.Target) +
                         (c.Target == FieldType::String ? "" : " (finite)"));
+    if (c.Size <= 0 || t.KindAt(row, column) != RowTable::Kind::Text) continue;
     // Bytes bound characters from above, so only long texts need counting.
-    if (c.Size > 0 && v.Type() == VarType::String && v.AsString().size() > static_cast<std::size_t>(c.Size) &&
-        Utf8Length(v.AsString()) > static_cast<std::size_t>(c.Size))
+    const std::string_view text = t.TextAt(row, column);
+    if (text.size() > static_cast<std::size_t>(c.Size) && Utf8Length(text) > static_cast<std::size_t>(c.Size))
       BadPacket(ds, where() + "field '" + *c.Name + "' holds more than " + std::to_string(c.Size) +
                         " characters");
-    if (c.Target == FieldType::Float && v.Type() == VarType::Integer) v = Variant(v.AsFloat());
   }
 }
 
-bool TakesColumnsInPlace(const std::vector<Column>& plan, std::size_t width) {
-  if (plan.size() != width) return false;
-  for (std::size_t i = 0; i < plan.size(); ++i)
-    if (plan[i].Source != static_cast<int>(i)) return false;
-  return true;
-}
-
-void CreateFields(TDataSet& ds, const DataPacket& packet) {
-  for (const PacketField& pf : packet.Fields) {
+void CreateFields(TDataSet& ds, const std::vector<PacketField>& fields) {
+  for (const PacketField& pf : fields) {
     TField* f = nullptr;
     switch (pf.Type) {
       case FieldType::String: f = new TStringField(&ds); break;
@@ -152,38 +144,55 @@ void CreateFields(TDataSet& ds, const DataPacket& packet) {
 
 }  // namespace
 
-void TClientDataSet::SetData(const DataPacket& packet) { Load(packet); }
-void TClientDataSet::SetData(DataPacket&& packet) { Load(std::move(packet)); }
+void TClientDataSet::SetData(const DataPacket& packet) { LoadValues(packet); }
+void TClientDataSet::SetData(DataPacket&& packet) { LoadValues(packet); }
 
-template <typename Packet>
-void TClientDataSet::Load(Packet&& packet) {
-  // The new rows are built and checked aside; the data set changes only once all passed.
+// A packet of values is copied into a table of the data set's own fields, row by row, each
+// row checked once it is in.
+void TClientDataSet::LoadValues(const DataPacket& packet) {
   std::vector<Column> plan = PlanColumns(*this, packet);
   const std::size_t width = packet.Fields.size();
-  const bool wholeRows = TakesColumnsInPlace(plan, width);
-  std::vector<Row> rows(packet.Rows.size());
-  for (std::size_t r = 0; r < rows.size(); ++r) {
-    if (packet.Rows[r].size() != width)
-      BadPacket(*this, "row " + std::to_string(r + 1) + ": " + std::to_string(packet.Rows[r].size()) +
+  std::vector<PacketField> fields;
+  std::vector<Column> identity;
+  for (std::size_t i = 0; i < plan.size(); ++i) {
+    const PacketField& carried = packet.Fields[static_cast<std::size_t>(plan[i].Source)];
+    fields.push_back(carried);
+    identity.push_back({static_cast<int>(i), plan[i].Target, plan[i].Size, plan[i].Name});
+  }
+  RowTable table(plan.size());
+  for (std::size_t r = 0; r < packet.Rows.size(); ++r) {
+    const PacketRow& values = packet.Rows[r];
+    if (values.size() != width)
+      BadPacket(*this, "row " + std::to_string(r + 1) + ": " + std::to_string(values.size()) +
                            " values for " + std::to_string(width) + " fields");
+    for (const Column& c : plan) table.AddValue(values[static_cast<std::size_t>(c.Source)]);
+    CheckRow(*this, table, r, identity);
+  }
+  std::vector<LoadedColumn> columns;
+  for (const Column& c : identity) columns.push_back({static_cast<std::size_t>(c.Source), c.Target});
+  Load(std::make_shared<const TablePacket>(std::move(fields), std::move(table)), columns);
+}
+
+void TClientDataSet::SetData(std::shared_ptr<const TablePacket> packet) {
+  // Checked whole before the data set changes.
+  std::vector<Column> plan = PlanColumns(*this, *packet);
+  for (std::size_t r = 0; r < packet->Rows.RowCount(); ++r) CheckRow(*this, packet->Rows, r, plan);
+  std::vector<LoadedColumn> columns;
+  for (const Column& c : plan) columns.push_back({static_cast<std::size_t>(c.Source), c.Target});
+  Load(std::move(packet), columns);
+}
+
+void TClientDataSet::Load(std::shared_ptr<const TablePacket> packet, const std::vector<LoadedColumn>& columns) {
+  std::vector<Row> rows(packet->Rows.RowCount());
+  for (std::size_t r = 0; r < rows.size(); ++r) {
     rows[r].Id = NewRowId();
-    PacketRow& values = rows[r].Values;
-    if (wholeRows) {
-      if constexpr (std::is_rvalue_reference_v<Packet&&>)
-        values = std::move(packet.Rows[r]);  // a packet handed over gives its values up
-      else
-        values = packet.Rows[r];
-    } else {
-      values.reserve(plan.size());
-      for (const Column& c : plan) values.push_back(packet.Rows[r][static_cast<std::size_t>(c.Source)]);
-    }
-    CheckRow(*this, values, plan, r + 1);
+    rows[r].Loaded = static_cast<std::uint32_t>(r);
   }
   Close();
-  if (Fields().empty()) CreateFields(*this, packet);
+  if (Fields().empty()) CreateFields(*this, packet->Fields);
   impl_->changes.clear();
   impl_->journal.clear();
-  SetRows(std::move(rows));
+  SetRows(std::move(rows), std::move(packet), columns);
   Open();
 }
 
@@ -193,7 +202,7 @@ DataPacket TClientDataSet::Data() const {
   if (!Active()) return p;
   p.Rows.reserve(Rows().size());
   for (std::size_t i = 0; i < Rows().size(); ++i)
-    if (!(HasPendingInsert() && static_cast<int>(i) == CurrentIndex())) p.Rows.push_back(Rows()[i].Values);
+    if (!(HasPendingInsert() && static_cast<int>(i) == CurrentIndex())) p.Rows.push_back(RowValues(static_cast<int>(i)));
   return p;
 }
 
@@ -240,7 +249,7 @@ void TClientDataSet::CancelUpdates() {
   for (auto step = impl_->journal.rbegin(); step != impl_->journal.rend(); ++step) {
     if (step->What == UndoStep::Delete) {
       auto at = std::min<std::size_t>(static_cast<std::size_t>(step->Index), rows.size());
-      rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(at), Row{step->Id, std::move(step->Values)});
+      rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(at), Row{step->Id, std::move(step->Values), kOwnValues});
       continue;
     }
     std::ptrdiff_t at = locate(*step);
@@ -248,7 +257,7 @@ void TClientDataSet::CancelUpdates() {
     if (step->What == UndoStep::Insert)
       rows.erase(rows.begin() + at);
     else
-      rows[static_cast<std::size_t>(at)].Values = std::move(step->Values);
+      rows[static_cast<std::size_t>(at)].Own(std::move(step->Values));
   }
   impl_->changes.clear();
   impl_->journal.clear();
@@ -287,16 +296,17 @@ void TClientDataSet::RowModified(int index, const PacketRow& before) {
 void TClientDataSet::RowDeleted(int index) {
   if (!logChanges_) return;
   const Row& row = Rows()[static_cast<std::size_t>(index)];
+  PacketRow values = RowValues(index);
   auto it = impl_->changes.find(row.Id);
   if (it == impl_->changes.end()) {
-    impl_->changes[row.Id] = {TUpdateStatus::Deleted, row.Values, {}, ++impl_->order};
+    impl_->changes[row.Id] = {TUpdateStatus::Deleted, values, {}, ++impl_->order};
   } else if (it->second.Status == TUpdateStatus::Inserted) {
     impl_->changes.erase(it);
   } else {
     it->second.Status = TUpdateStatus::Deleted;
     it->second.Current.clear();
   }
-  impl_->journal.push_back({UndoStep::Delete, index, row.Id, row.Values});
+  impl_->journal.push_back({UndoStep::Delete, index, row.Id, std::move(values)});
 }
 
 }  // namespace mac

@@ -21,8 +21,11 @@ public:
   // open (AfterOpen, AfterScroll), change log empty. Fields the packet carries beyond the
   // persistent ones are ignored.
   void SetData(const DataPacket& packet);
-  // The same, taking the values out of a packet the caller no longer needs.
+  // The same (the values are copied into one table either way).
   void SetData(DataPacket&& packet);
+  // The same for a packet as a decoder read it: the data set holds that very table, shared
+  // and never copied (it is read-only; a row stored to keeps its own values).
+  void SetData(std::shared_ptr<const TablePacket> packet);
   // The current content as a packet of the persistent fields.
   DataPacket Data() const;
 
@@ -47,8 +50,8 @@ protected:
   void RowDeleted(int index) override;
 
 private:
-  template <typename Packet>
-  void Load(Packet&& packet);
+  void LoadValues(const DataPacket& packet);
+  void Load(std::shared_ptr<const TablePacket> packet, const std::vector<LoadedColumn>& columns);
   struct Impl;
   std::unique_ptr<Impl> impl_;
   bool logChanges_ = true;

@@ -17,8 +17,6 @@ void Fire(const TDataSetNotifyEvent& event, TDataSet* ds) {
   if (event) event(ds);
 }
 
-const Variant kNull;
-
 }  // namespace
 
 TDataSet::TDataSet(TComponent* owner) : TComponent(owner) {}
@@ -137,7 +135,7 @@ bool TDataSet::Locate(std::string_view fieldName, const Variant& value, TLocateO
   };
   int column = field->index_;
   for (std::size_t i = 0; i < rows_.size(); ++i) {
-    if (!matches(rows_[i].Values[static_cast<std::size_t>(column)])) continue;
+    if (!matches(CellValue(rows_[i], static_cast<std::size_t>(column)))) continue;
     DoMove(static_cast<int>(i));
     bof_ = eof_ = false;
     return true;
@@ -180,7 +178,7 @@ void TDataSet::Edit() {
     return;
   }
   Fire(BeforeEdit, this);
-  editBuffer_ = rows_[static_cast<std::size_t>(cur_)].Values;
+  editBuffer_ = RowValues(cur_);
   modified_ = false;
   SetState(dsEdit);
   NotifySources(TDataEvent::RecordChange);
@@ -203,10 +201,10 @@ void TDataSet::Post() {
   Row& row = rows_[static_cast<std::size_t>(cur_)];
   bool inserting = state_ == dsInsert;
   if (inserting) {
-    row.Values = std::move(editBuffer_);
+    row.Own(std::move(editBuffer_));
     RowInserted(cur_);
-  } else if (row.Values != editBuffer_) {
-    PacketRow before = std::exchange(row.Values, std::move(editBuffer_));
+  } else if (PacketRow before = RowValues(cur_); before != editBuffer_) {
+    row.Own(std::move(editBuffer_));
     RowModified(cur_, before);
   }
   editBuffer_.clear();
@@ -273,18 +271,43 @@ TDataSet::DisplayRecord::DisplayRecord(TDataSet& ds, int recNo) : ds_(ds), saved
 
 TDataSet::DisplayRecord::~DisplayRecord() { ds_.displayRow_ = saved_; }
 
-const Variant& TDataSet::StoredValue(int rowIndex, int fieldIndex) const {
-  bool editing = (state_ == dsEdit || state_ == dsInsert) && rowIndex == cur_;
-  const PacketRow& values = editing ? editBuffer_ : rows_[static_cast<std::size_t>(rowIndex)].Values;
-  return values[static_cast<std::size_t>(fieldIndex)];
+Variant TDataSet::CellValue(const Row& row, std::size_t fieldIndex) const {
+  if (row.Loaded == kOwnValues) return row.Values[fieldIndex];
+  const LoadedColumn& c = tableColumns_[fieldIndex];
+  const RowTable& t = table_->Rows;
+  if (c.Target == FieldType::Float && t.KindAt(row.Loaded, c.Source) == RowTable::Kind::Integer)
+    return Variant(static_cast<double>(t.IntegerAt(row.Loaded, c.Source)));
+  return t.ValueAt(row.Loaded, c.Source);
 }
 
-const Variant& TDataSet::GetFieldValue(const TField* f) const {
+PacketRow TDataSet::RowValues(int index) const {
+  const Row& row = rows_[static_cast<std::size_t>(index)];
+  if (row.Loaded == kOwnValues) return row.Values;
+  PacketRow values;
+  values.reserve(tableColumns_.size());
+  for (std::size_t i = 0; i < tableColumns_.size(); ++i) values.push_back(CellValue(row, i));
+  return values;
+}
+
+void TDataSet::OwnAllRows() {
+  for (std::size_t i = 0; i < rows_.size(); ++i)
+    if (rows_[i].Loaded != kOwnValues) rows_[i].Own(RowValues(static_cast<int>(i)));
+  table_.reset();
+  tableColumns_.clear();
+}
+
+Variant TDataSet::StoredValue(int rowIndex, int fieldIndex) const {
+  bool editing = (state_ == dsEdit || state_ == dsInsert) && rowIndex == cur_;
+  if (editing) return editBuffer_[static_cast<std::size_t>(fieldIndex)];
+  return CellValue(rows_[static_cast<std::size_t>(rowIndex)], static_cast<std::size_t>(fieldIndex));
+}
+
+Variant TDataSet::GetFieldValue(const TField* f) const {
   if (f->dataSet_ != this)
     throw EDatabaseError(Who(*this) + ": Field '" + f->FieldName() + "' belongs to another data set");
-  if (!Active()) return kNull;
+  if (!Active()) return Variant();
   int row = displayRow_ >= 0 ? displayRow_ : cur_;
-  if (row < 0) return kNull;
+  if (row < 0) return Variant();
   return StoredValue(row, f->index_);
 }
 
@@ -309,6 +332,7 @@ void TDataSet::AddField(TField* f) {
     throw EDatabaseError(Who(*this) + ": Duplicate field name '" + f->FieldName() + "'");
   f->dataSet_ = this;
   f->index_ = static_cast<int>(fields_.size());
+  OwnAllRows();
   fields_.push_back(f);
   for (Row& r : rows_) r.Values.emplace_back();
 }
@@ -319,6 +343,7 @@ void TDataSet::RemoveField(TField* f) {
   // Quietly, even while open: a field goes away while its form is being freed, when no
   // handler may run any more.
   auto column = static_cast<std::ptrdiff_t>(f->index_);
+  OwnAllRows();
   fields_.erase(it);
   for (std::size_t i = static_cast<std::size_t>(column); i < fields_.size(); ++i)
     fields_[i]->index_ = static_cast<int>(i);
@@ -336,8 +361,11 @@ void TDataSet::NotifySources(TDataEvent e, TField* field) {
       s->DataEvent(e, field);
 }
 
-void TDataSet::SetRows(std::vector<Row> rows) {
+void TDataSet::SetRows(std::vector<Row> rows, std::shared_ptr<const TablePacket> table,
+                       std::vector<LoadedColumn> columns) {
   rows_ = std::move(rows);
+  table_ = std::move(table);
+  tableColumns_ = std::move(columns);
   cur_ = rows_.empty() ? -1 : 0;
   bof_ = true;
   eof_ = rows_.empty();

@@ -13,6 +13,7 @@
 // it is posted or cancelled.
 // Every state change is announced to the attached data sources.
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -110,7 +111,7 @@ public:
   const std::vector<TDataSource*>& DataSources() const { return dataSources_; }
 
   // Internal: used by fields.
-  const Variant& GetFieldValue(const TField* f) const;
+  Variant GetFieldValue(const TField* f) const;
   void SetFieldValue(TField* f, const Variant& v);
   // EDatabaseError unless the field may be stored now (edit or insert, not read-only).
   void CheckStorable(const TField* f) const;
@@ -119,16 +120,34 @@ public:
   void NotifySources(TDataEvent e, TField* field = nullptr);
 
 protected:
-  // Row storage. A row keeps its values; subclasses keep more per row (the change log).
+  // Row storage. A row as loaded stays in the loaded table (Loaded names it there) until it
+  // is stored to; from then on, and for rows inserted, it keeps its own values. Subclasses
+  // keep more per row (the change log).
+  static constexpr std::uint32_t kOwnValues = 0xFFFFFFFF;
   struct Row {
     std::uint64_t Id = 0;
-    PacketRow Values;
+    PacketRow Values;  // its own values; empty while it stands in the loaded table
+    std::uint32_t Loaded = kOwnValues;
+    void Own(PacketRow values) {
+      Values = std::move(values);
+      Loaded = kOwnValues;
+    }
+  };
+  // Where a field's values stand in the loaded table, and the type the field holds (an
+  // integer column of a floating-point field reads as floating point).
+  struct LoadedColumn {
+    std::size_t Source;
+    FieldType Target;
   };
   std::vector<Row>& Rows() { return rows_; }
   const std::vector<Row>& Rows() const { return rows_; }
+  // The values of a row in field order, wherever they stand.
+  PacketRow RowValues(int index) const;
   int CurrentIndex() const { return cur_; }  // 0-based, -1 when empty
-  // Replace the whole content and reset the cursor to the first row, without events.
-  void SetRows(std::vector<Row> rows);
+  // Replace the whole content and reset the cursor to the first row, without events. Rows
+  // that stand in a table read it through `columns`, one per field.
+  void SetRows(std::vector<Row> rows, std::shared_ptr<const TablePacket> table = nullptr,
+               std::vector<LoadedColumn> columns = {});
   std::uint64_t NewRowId() { return ++lastRowId_; }
   void SetCursor(int index);  // 0-based, without events, clamps
   // Content changed by a subclass behind the cursor's back: tell the controls.
@@ -152,10 +171,14 @@ private:
   void BeginInsert(bool append);
   void DiscardEdit();  // leaves edit or insert without events, removing an unposted row
   void CheckRequired() const;
-  const Variant& StoredValue(int rowIndex, int fieldIndex) const;
+  Variant StoredValue(int rowIndex, int fieldIndex) const;
+  Variant CellValue(const Row& row, std::size_t fieldIndex) const;
+  void OwnAllRows();  // before the field list changes: no row reads the table any more
 
   std::vector<TField*> fields_;
   std::vector<Row> rows_;
+  std::shared_ptr<const TablePacket> table_;  // the packet loaded, shared with whoever read it
+  std::vector<LoadedColumn> tableColumns_;
   std::vector<TDataSource*> dataSources_;
   TDataSetState state_ = dsInactive;
   int cur_ = -1;

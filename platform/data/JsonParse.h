@@ -21,13 +21,15 @@ od::document& Parse(std::string_view json, const char* what);
 // Raises unless the whole text has been read (nothing follows the root value).
 void CheckEnd(od::document& doc, const char* what);
 
-// What an object with "fields" holds: the field list and either rows or changes.
+// What an object with "fields" holds: the field list and either rows (as values, or as a
+// table when asked for) or changes.
 struct PacketParts {
   std::vector<PacketField> Fields;
   std::optional<std::vector<PacketRow>> Rows;
+  std::optional<RowTable> Table;
   std::optional<std::vector<DeltaChange>> Changes;
 };
-PacketParts ReadParts(od::object o, const char* what);
+PacketParts ReadParts(od::object o, const char* what, bool rowsAsTable = false);
 
 // Reads an object as a data packet or a delta packet.
 DataPacket ReadPacket(od::object packet, const char* what);

@@ -56,9 +56,11 @@ Variant ReadValue(Json& v, const std::string& path, int depth) {
 Variant ReadPacketValue(od::object o, const std::string& path) {
   if (auto error = o.reset().error()) jsonparse::Malformed(kWhat, error);
   std::string what = path.empty() ? "Packet" : "Packet at " + path;
-  jsonparse::PacketParts parts = jsonparse::ReadParts(o, what.c_str());
-  if (parts.Rows)
-    return Variant(std::make_shared<const DataPacket>(DataPacket{std::move(parts.Fields), std::move(*parts.Rows)}));
+  // Packets that come as values are the results of remote reads, read into the table a data
+  // set can take over whole.
+  jsonparse::PacketParts parts = jsonparse::ReadParts(o, what.c_str(), true);
+  if (parts.Table)
+    return Variant(std::make_shared<const TablePacket>(std::move(parts.Fields), std::move(*parts.Table)));
   if (parts.Changes)
     return Variant(std::make_shared<const DeltaPacket>(DeltaPacket{std::move(parts.Fields), std::move(*parts.Changes)}));
   Fail(path, "an object with \"fields\" needs \"rows\" or \"changes\"");

@@ -81,6 +81,32 @@ void WritePacketFields(JsonWriter& w, const std::vector<PacketField>& fields) {
 
 int DataPacket::FieldIndex(std::string_view name) const { return IndexOfField(Fields, name); }
 int DeltaPacket::FieldIndex(std::string_view name) const { return IndexOfField(Fields, name); }
+int TablePacket::FieldIndex(std::string_view name) const { return IndexOfField(Fields, name); }
+
+const DataPacket& TablePacket::Values() const {
+  std::call_once(valuesMade_, [this] {
+    auto values = std::make_unique<DataPacket>();
+    values->Fields = Fields;
+    values->Rows.resize(Rows.RowCount());
+    for (std::size_t r = 0; r < values->Rows.size(); ++r) {
+      values->Rows[r].reserve(Rows.Width());
+      for (std::size_t c = 0; c < Rows.Width(); ++c) values->Rows[r].push_back(Rows.ValueAt(r, c));
+    }
+    values_ = std::move(values);
+  });
+  return *values_;
+}
+
+std::shared_ptr<const TablePacket> MakeTablePacket(const DataPacket& p) {
+  RowTable rows(p.Fields.size());
+  for (std::size_t r = 0; r < p.Rows.size(); ++r) {
+    if (p.Rows[r].size() != p.Fields.size())
+      throw EConvertError("Row " + std::to_string(r + 1) + " has " + std::to_string(p.Rows[r].size()) +
+                          " values for " + std::to_string(p.Fields.size()) + " fields");
+    for (const Variant& v : p.Rows[r]) rows.AddValue(v);
+  }
+  return std::make_shared<const TablePacket>(p.Fields, std::move(rows));
+}
 
 const char* ChangeOpName(ChangeOp op) {
   switch (op) {

@@ -5,10 +5,13 @@
 //   delta  {"fields":[...],"changes":[{"op":"update","old":[row],"new":[row]},
 //                                     {"op":"insert","new":[row]},{"op":"delete","old":[row]}]}
 // Dates travel as "YYYY-MM-DDTHH:MM:SS" (local, no zone) in rows and as {"$date":...} elsewhere.
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/data/RowTable.h"
 #include "platform/data/Variant.h"
 
 namespace mac {
@@ -30,6 +33,25 @@ struct DataPacket {
   int FieldIndex(std::string_view name) const;  // -1 when absent
   friend bool operator==(const DataPacket&, const DataPacket&) = default;
 };
+
+// A data packet with its rows in one table, as a decoder reads it and a data set holds it:
+// read-only once built, and shared rather than copied.
+struct TablePacket {
+  TablePacket(std::vector<PacketField> fields, RowTable rows)
+      : Fields(std::move(fields)), Rows(std::move(rows)) {}
+  std::vector<PacketField> Fields;
+  RowTable Rows;
+  int FieldIndex(std::string_view name) const;
+  // The rows as values, made on first use, for readers of a packet's rows as values.
+  const DataPacket& Values() const;
+
+private:
+  mutable std::once_flag valuesMade_;
+  mutable std::unique_ptr<DataPacket> values_;
+};
+
+// The table form of a packet built of values. Rows of the wrong width raise EConvertError.
+std::shared_ptr<const TablePacket> MakeTablePacket(const DataPacket& p);
 
 enum class ChangeOp { Update, Insert, Delete };
 

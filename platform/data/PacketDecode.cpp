@@ -133,6 +133,25 @@ struct CellPlace {
   }
 };
 
+// Where the values of a row go: into a row of values, or onto the end of a table.
+struct ValueSink {
+  PacketRow& row;
+  void Null() { row.emplace_back(); }
+  void Text(std::string_view s) { row.emplace_back(s); }
+  void Float(double d) { row.emplace_back(d); }
+  void Integer(std::int64_t i) { row.emplace_back(i); }
+  void Date(TDateTime d) { row.emplace_back(d); }
+};
+
+struct TableSink {
+  RowTable& table;
+  void Null() { table.AddNull(); }
+  void Text(std::string_view s) { table.AddText(s); }
+  void Float(double d) { table.AddFloat(d); }
+  void Integer(std::int64_t i) { table.AddInteger(i); }
+  void Date(TDateTime d) { table.AddDate(d); }
+};
+
 // Reads rows of one field list. Dates repeat down a packet (one flight date for a whole
 // list), so the last date text read is remembered with its value.
 class RowReader {
@@ -140,65 +159,73 @@ public:
   RowReader(const std::vector<PacketField>& fields, const char* what) : fields_(fields), what_(what) {}
 
   PacketRow Read(od::value v, const CellPlace& place) {
-    od::json_type t = TypeOf(v, what_);
-    if (t != od::json_type::array) place.Fail(std::string("must be an array, not ") + KindName(t));
     PacketRow row;
     row.reserve(fields_.size());
+    ValueSink sink{row};
+    Read(v, place, sink);
+    return row;
+  }
+
+  template <typename Sink>
+  void Read(od::value v, const CellPlace& place, Sink& sink) {
+    od::json_type t = TypeOf(v, what_);
+    if (t != od::json_type::array) place.Fail(std::string("must be an array, not ") + KindName(t));
     std::size_t count = 0;
     for (auto item : Take<od::array>(v.get_array(), what_)) {
       od::value cell = Take<od::value>(item, what_);
-      if (count < fields_.size()) Cell(cell, fields_[count], row, place);
+      if (count < fields_.size()) Cell(cell, fields_[count], sink, place);
       ++count;
     }
     if (count != fields_.size())
       place.Fail("has " + std::to_string(count) + " values for " + std::to_string(fields_.size()) + " fields");
-    return row;
   }
 
 private:
   // Each reader tries the field's own kind first: that is what nearly every value is.
-  void Cell(od::value& v, const PacketField& f, PacketRow& row, const CellPlace& place) {
+  template <typename Sink>
+  void Cell(od::value& v, const PacketField& f, Sink& sink, const CellPlace& place) {
     switch (f.Type) {
       case FieldType::String: {
         std::string_view s;
         if (!v.get_string().get(s)) [[likely]]
-          row.emplace_back(s);
+          sink.Text(s);
         else
-          NullOrWrong(v, f, row, place, "a text");
+          NullOrWrong(v, f, sink, place, "a text");
         return;
       }
       case FieldType::Float: {
         double d = 0;
         if (v.get_double().get(d)) [[unlikely]]
-          return NullOrWrong(v, f, row, place, "a number");
+          return NullOrWrong(v, f, sink, place, "a number");
         if (!std::isfinite(d)) place.Fail(f, "the number is not finite");
-        row.emplace_back(d);
+        sink.Float(d);
         return;
       }
       case FieldType::Integer: {
         std::int64_t i = 0;
         if (v.get_int64().get(i)) [[unlikely]]
-          return NullOrWrong(v, f, row, place, "an integer");
-        row.emplace_back(i);
+          return NullOrWrong(v, f, sink, place, "an integer");
+        sink.Integer(i);
         return;
       }
       case FieldType::DateTime: {
         std::string_view s;
         if (v.get_string().get(s)) [[unlikely]]
-          return NullOrWrong(v, f, row, place, "a date text");
-        row.emplace_back(Date(s, f, place));
+          return NullOrWrong(v, f, sink, place, "a date text");
+        sink.Date(Date(s, f, place));
         return;
       }
     }
   }
 
   // A value that is not of its field's kind: null, or an error saying what it is.
-  void NullOrWrong(od::value& v, const PacketField& f, PacketRow& row, const CellPlace& place,
+  template <typename Sink>
+  void NullOrWrong(od::value& v, const PacketField& f, Sink& sink, const CellPlace& place,
                    const char* expected) {
     od::json_type t = TypeOf(v, what_);
     if (t == od::json_type::null) {
       if (!Take<bool>(v.is_null(), what_)) Malformed(what_, simdjson::N_ATOM_ERROR);
-      row.emplace_back();
+      sink.Null();
       return;
     }
     if (t == od::json_type::number && (f.Type == FieldType::Float || f.Type == FieldType::Integer)) {
@@ -246,6 +273,18 @@ std::vector<PacketRow> ReadRows(od::value list, const std::vector<PacketField>& 
   return rows;
 }
 
+RowTable ReadTable(od::value list, const std::vector<PacketField>& fields, const char* what) {
+  RowTable table(fields.size());
+  RowReader reader(fields, what);
+  TableSink sink{table};
+  CellPlace place{what, "row", 0, ""};
+  for (auto item : ArrayOf(list, what, "\"rows\"")) {
+    ++place.rowNumber;
+    reader.Read(Take<od::value>(item, what), place, sink);
+  }
+  return table;
+}
+
 bool ParseOp(std::string_view name, ChangeOp& op) {
   for (ChangeOp candidate : {ChangeOp::Update, ChangeOp::Insert, ChangeOp::Delete})
     if (name == ChangeOpName(candidate)) {
@@ -284,13 +323,15 @@ std::vector<DeltaChange> ReadChanges(od::value list, const std::vector<PacketFie
 
 }  // namespace
 
-PacketParts ReadParts(od::object o, const char* what) {
+PacketParts ReadParts(od::object o, const char* what, bool rowsAsTable) {
   PacketParts parts;
   bool haveFields = false;
   bool bodyBeforeFields = false;
   // The rows need the field list; a text that puts them first is read in a second pass.
   auto readBody = [&](std::string_view key, od::value v) {
-    if (key == "rows")
+    if (key == "rows" && rowsAsTable)
+      parts.Table = ReadTable(v, parts.Fields, what);
+    else if (key == "rows")
       parts.Rows = ReadRows(v, parts.Fields, what);
     else
       parts.Changes = ReadChanges(v, parts.Fields, what);
@@ -319,7 +360,7 @@ PacketParts ReadParts(od::object o, const char* what) {
       if (key == "rows" || key == "changes") readBody(key, f.value());
     }
   }
-  if (parts.Rows && parts.Changes) Fail(what, "holds both \"rows\" and \"changes\"");
+  if ((parts.Rows || parts.Table) && parts.Changes) Fail(what, "holds both \"rows\" and \"changes\"");
   return parts;
 }
 

@@ -41,7 +41,15 @@ void Variant::WrongKind(VarType wanted) const {
 
 std::shared_ptr<const DataPacket> Variant::PacketPtr() const {
   if (auto* p = std::get_if<std::shared_ptr<const DataPacket>>(&v_); p && *p) return *p;
+  // The values of a table share its lifetime.
+  if (auto* t = std::get_if<std::shared_ptr<const TablePacket>>(&v_); t && *t)
+    return std::shared_ptr<const DataPacket>(*t, &(*t)->Values());
   WrongKind(VarType::Packet);
+}
+
+std::shared_ptr<const TablePacket> Variant::TablePtr() const {
+  if (auto* t = std::get_if<std::shared_ptr<const TablePacket>>(&v_); t && *t) return *t;
+  return MakeTablePacket(*PacketPtr());
 }
 
 std::shared_ptr<const DeltaPacket> Variant::DeltaPtr() const {
@@ -49,7 +57,10 @@ std::shared_ptr<const DeltaPacket> Variant::DeltaPtr() const {
   WrongKind(VarType::Delta);
 }
 
-const DataPacket& Variant::AsPacket() const { return *PacketPtr(); }
+const DataPacket& Variant::AsPacket() const {
+  if (auto* t = std::get_if<std::shared_ptr<const TablePacket>>(&v_); t && *t) return (*t)->Values();
+  return *PacketPtr();
+}
 const DeltaPacket& Variant::AsDelta() const { return *DeltaPtr(); }
 
 const VariantObject& Variant::AsObject() const {
@@ -66,6 +77,8 @@ const Variant& Variant::operator[](const std::string& name) const {
 }
 
 bool operator==(const Variant& a, const Variant& b) {
+  // A packet compares by its fields and values, whichever form holds it.
+  if (a.Type() == VarType::Packet && b.Type() == VarType::Packet) return a.AsPacket() == b.AsPacket();
   if (a.v_.index() != b.v_.index()) return false;
   switch (a.Type()) {
     case VarType::Null: return true;

@@ -15,6 +15,7 @@ namespace mac {
 
 struct DataPacket;
 struct DeltaPacket;
+struct TablePacket;
 class Variant;
 using VariantObject = std::map<std::string, Variant>;
 
@@ -33,10 +34,14 @@ public:
   Variant(std::string_view s) : v_(std::in_place_type<std::string>, s) {}
   Variant(TDateTime d) : v_(d) {}
   Variant(std::shared_ptr<const DataPacket> p) : v_(std::move(p)) {}
+  // A packet as a decoder read it; of type Packet like the other.
+  Variant(std::shared_ptr<const TablePacket> p) : v_(std::move(p)) {}
   Variant(std::shared_ptr<const DeltaPacket> d) : v_(std::move(d)) {}
   Variant(VariantObject o) : v_(std::make_shared<const VariantObject>(std::move(o))) {}
 
-  VarType Type() const { return static_cast<VarType>(v_.index()); }
+  VarType Type() const {
+    return v_.index() == kTableIndex ? VarType::Packet : static_cast<VarType>(v_.index());
+  }
   bool IsNull() const { return Type() == VarType::Null; }
 
   // Typed access; each raises EConvertError when the value is of another kind. The scalar
@@ -65,6 +70,8 @@ public:
   const DataPacket& AsPacket() const;
   const DeltaPacket& AsDelta() const;
   std::shared_ptr<const DataPacket> PacketPtr() const;
+  // The packet in its table form, made from the values when it was built of them.
+  std::shared_ptr<const TablePacket> TablePtr() const;
   std::shared_ptr<const DeltaPacket> DeltaPtr() const;
   const VariantObject& AsObject() const;
 
@@ -75,9 +82,10 @@ public:
 
 private:
   [[noreturn]] void WrongKind(VarType wanted) const;
+  static constexpr std::size_t kTableIndex = 9;
   std::variant<std::monostate, bool, std::int64_t, double, std::string, TDateTime,
                std::shared_ptr<const DataPacket>, std::shared_ptr<const DeltaPacket>,
-               std::shared_ptr<const VariantObject>>
+               std::shared_ptr<const VariantObject>, std::shared_ptr<const TablePacket>>
       v_;
 };
 
