@@ -3,14 +3,34 @@
 #include <soci/postgresql/soci-postgresql.h>
 #include <soci/sqlite3/soci-sqlite3.h>  // SQLite's API, inside namespace sqlite_api
 
+#include <algorithm>
+#include <climits>
 #include <mutex>
+
+#include "appserver/SessionCare.h"
 
 namespace mac::appserver {
 
 namespace {
 
-// How long a call waits for another writer before the database reports it busy.
-constexpr int kBusyTimeoutMs = 5000;
+using std::chrono::milliseconds;
+
+// How long work outside a call waits for another process's write lock before the database
+// reports it busy; a call waits at most until its deadline.
+constexpr milliseconds kBusyTimeout{5000};
+
+// How long /health waits for a session and its read.
+constexpr milliseconds kHealthDeadline{5000};
+
+// Reads every table the calls use without reading a row: fails when the schema or the file
+// cannot be used.
+constexpr const char* kHealthProbe =
+    "SELECT 1 FROM COMPANHIA WHERE 1 = 0 UNION ALL SELECT 1 FROM CLASSE WHERE 1 = 0"
+    " UNION ALL SELECT 1 FROM PRODUTO WHERE 1 = 0 UNION ALL SELECT 1 FROM VOO WHERE 1 = 0"
+    " UNION ALL SELECT 1 FROM TRECHO_VOO WHERE 1 = 0"
+    " UNION ALL SELECT 1 FROM SERVICO_TRECHO WHERE 1 = 0"
+    " UNION ALL SELECT 1 FROM SUBGRUPO_SERVICO WHERE 1 = 0"
+    " UNION ALL SELECT 1 FROM PROPVAR_SUBGRUPO WHERE 1 = 0";
 
 // Before the first connection of the process: each pooled connection serves one call at a time,
 // so SQLite's per-connection mutexes and its global memory statistics (a process-wide mutex
@@ -24,49 +44,105 @@ void TuneSqliteForConcurrentCalls() {
   });
 }
 
+milliseconds Remaining(Deadline deadline) {
+  if (deadline == Deadline::max()) return milliseconds::max();
+  return std::max(milliseconds(0),
+                  std::chrono::duration_cast<milliseconds>(deadline - CallClock::now()));
+}
+
+const char* DeadlineMessage(TransactionKind kind) {
+  return kind == TransactionKind::Write ? kWriteDeadlineMessage : kReadDeadlineMessage;
+}
+
 }  // namespace
 
-Database::Database(DatabaseAddress address, std::size_t sessions)
-    : address_(std::move(address)), size_(sessions == 0 ? 1 : sessions) {
+Database::Database(DatabaseAddress address, std::size_t sessions, CallLimits limits)
+    : address_(std::move(address)), limits_(limits), size_(sessions == 0 ? 1 : sessions) {
   if (address_.Kind == Backend::SQLite) TuneSqliteForConcurrentCalls();
   pool_ = std::make_unique<soci::connection_pool>(size_);
+  sessions_.resize(size_);
   for (std::size_t i = 0; i < size_; ++i) {
-    OpenSession(pool_->at(i));
-    statements_.push_back(std::make_unique<StatementCache>(pool_->at(i)));
+    PooledSession& p = sessions_[i];
+    p.deadline = std::make_unique<Deadline>(Deadline::max());
+    OpenSession(i);
+    p.reads = std::make_unique<StatementCache>(pool_->at(i), &limits_);
+    p.changes = std::make_unique<ChangeStatements>(pool_->at(i));
   }
 }
 
-Database::Lease::Lease(Database& db) : db_(db), position_(db.pool_->lease()) {}
-
-Database::Lease::~Lease() { db_.pool_->give_back(position_); }
-
-void Database::Lease::Recover() {
-  soci::session& s = Session();
-  if (s.is_connected()) return;
-  Statements().Clear();
-  db_.Recover(s);
-}
-
 Database::~Database() {
-  statements_.clear();  // before the sessions they were prepared on
+  sessions_.clear();  // the statements before the sessions they were prepared on
 }
 
-void Database::OpenSession(soci::session& s) {
+void Database::OpenSession(std::size_t position) {
+  soci::session& s = pool_->at(position);
   if (address_.Kind == Backend::SQLite) {
     s.open(soci::sqlite3, address_.ConnectString);
-    s << "PRAGMA busy_timeout = " + std::to_string(kBusyTimeoutMs);
     s << "PRAGMA journal_mode = WAL";
     s << "PRAGMA synchronous = NORMAL";
     s << "PRAGMA foreign_keys = ON";
+    SetBusyTimeout(s, address_.Kind, kBusyTimeout);
+    InterruptPastDeadline(s, address_.Kind, sessions_[position].deadline.get());
   } else {
     s.open(soci::postgresql, address_.ConnectString);
     s << "SET client_min_messages TO WARNING";
   }
 }
 
-void Database::Recover(soci::session& s) {
+void Database::Reopen(std::size_t position) {
+  PooledSession& p = sessions_[position];
+  p.reads->Clear();
+  p.changes->Clear();
+  soci::session& s = pool_->at(position);
+  if (s.get_backend()) s.close();
+  OpenSession(position);
+}
+
+std::size_t Database::Borrow(Deadline deadline) {
+  if (deadline == Deadline::max()) return pool_->lease();
+  const auto wait = Remaining(deadline).count();
+  std::size_t position = 0;
+  if (!pool_->try_lease(position, static_cast<int>(std::min<long long>(wait, INT_MAX))))
+    throw DeadlineExceeded(kReadDeadlineMessage);
+  return position;
+}
+
+Database::Lease::Lease(Database& db) : Lease(db, TransactionKind::Read, Deadline::max()) {}
+
+Database::Lease::Lease(Database& db, TransactionKind kind, Deadline deadline)
+    : db_(db),
+      deadline_(deadline),
+      turn_(kind == TransactionKind::Write && db.Kind() == Backend::SQLite ? &db.writers_ : nullptr,
+            deadline) {
   try {
-    if (!s.is_connected()) s.reconnect();
+    position_ = db_.Borrow(deadline);
+  } catch (const DeadlineExceeded&) {
+    throw DeadlineExceeded(DeadlineMessage(kind));
+  }
+  try {
+    // A database server restart leaves every pooled connection broken: reopen before use, so
+    // that no call made after the server is back fails.
+    if (ConnectionBroken(Session(), db_.Kind())) db_.Reopen(position_);
+  } catch (...) {
+    db_.pool_->give_back(position_);
+    throw;
+  }
+  *db_.sessions_[position_].deadline = deadline;
+  if (deadline != Deadline::max()) SetBusyTimeout(Session(), db_.Kind(), Remaining(deadline));
+}
+
+Database::Lease::~Lease() {
+  *db_.sessions_[position_].deadline = Deadline::max();
+  if (deadline_ != Deadline::max() && Session().get_backend())
+    SetBusyTimeout(Session(), db_.Kind(), kBusyTimeout);
+  db_.pool_->give_back(position_);
+}
+
+void Database::Lease::Recover() {
+  soci::session& s = Session();
+  try {
+    if (ConnectionBroken(s, db_.Kind())) db_.Reopen(position_);
+    else ResetAfterFailure(s, db_.Kind());
   } catch (const std::exception&) {
     // Still unreachable: the next call tries again.
   }
@@ -77,13 +153,20 @@ const char* Database::NullSafeEquals() const {
 }
 
 bool Database::Reachable() {
-  soci::session sql(*pool_);
   try {
-    int one = 0;
-    sql << "SELECT 1", soci::into(one);
-    return one == 1;
+    Lease lease(*this, TransactionKind::Read, CallClock::now() + kHealthDeadline);
+    try {
+      Transaction tx(lease, Kind(), TransactionKind::Read);
+      int none = 0;
+      soci::indicator ind = soci::i_null;
+      lease.Session() << kHealthProbe, soci::into(none, ind);
+      tx.Commit();
+      return true;
+    } catch (const std::exception&) {
+      lease.Recover();
+      return false;
+    }
   } catch (const std::exception&) {
-    Recover(sql);
     return false;
   }
 }
@@ -104,6 +187,13 @@ Transaction::Transaction(soci::session& s, Backend backend, TransactionKind kind
 Transaction::Transaction(Database::Lease& lease, Backend backend, TransactionKind kind)
     : session_(lease.Session()), statements_(&lease.Statements()) {
   Run(BeginStatement(backend, kind));
+  const Deadline deadline = lease.CallDeadline();
+  if (backend == Backend::PostgreSQL && kind == TransactionKind::Write &&
+      deadline != Deadline::max()) {
+    // A write waiting for a lock, or running long, is cancelled by the server at the deadline.
+    const long long ms = std::max<long long>(1, Remaining(deadline).count());
+    session_ << "SET LOCAL statement_timeout = " + std::to_string(ms);
+  }
 }
 
 void Transaction::Run(const char* statement) {

@@ -8,60 +8,78 @@
 #include <string>
 #include <vector>
 
+#include "appserver/CallLimits.h"
+#include "appserver/ChangeStatements.h"
 #include "appserver/DatabaseAddress.h"
 #include "appserver/PacketQuery.h"
+#include "appserver/WriterQueue.h"
 
 namespace mac::appserver {
+
+enum class TransactionKind { Read, Write };
 
 class Database {
 public:
   // Opens `sessions` connections at once, so that a wrong address fails here.
-  Database(DatabaseAddress address, std::size_t sessions);
+  Database(DatabaseAddress address, std::size_t sessions, CallLimits limits = {});
   ~Database();
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
 
   Backend Kind() const { return address_.Kind; }
   const DatabaseAddress& Address() const { return address_; }
-  // Borrow with `soci::session sql(db.Pool());` for the time of one call.
+  const CallLimits& Limits() const { return limits_; }
+  // Borrow with `soci::session sql(db.Pool());` for work outside calls (schema, fixtures).
   soci::connection_pool& Pool() { return *pool_; }
 
-  // A pooled session for the time of one call, with the statements it keeps prepared.
+  // A pooled session for the time of one call, with the statements it keeps prepared. A
+  // session whose connection broke is reopened before it is handed out. A writer waits for its
+  // turn first (on SQLite, one at a time). Raises DeadlineExceeded when the turn or a session
+  // does not come before the deadline; until it is given back, SQLite interrupts a statement
+  // running past the deadline and waits for another process's write lock at most until it.
   class Lease {
   public:
-    explicit Lease(Database& db);  // waits while every session is in use
+    explicit Lease(Database& db);  // a read without a deadline
+    Lease(Database& db, TransactionKind kind, Deadline deadline);
     ~Lease();
     Lease(const Lease&) = delete;
     Lease& operator=(const Lease&) = delete;
     soci::session& Session() { return db_.pool_->at(position_); }
-    StatementCache& Statements() { return *db_.statements_[position_]; }
-    // After a failed call: as Database::Recover, forgetting the prepared statements of a
-    // session that had to be reopened.
+    StatementCache& Statements() { return *db_.sessions_[position_].reads; }
+    ChangeStatements& Changes() { return *db_.sessions_[position_].changes; }
+    Deadline CallDeadline() const { return deadline_; }
+    // After a failed call: resets the session's statements and rolls back what is open.
     void Recover();
 
   private:
     Database& db_;
-    std::size_t position_;
+    Deadline deadline_;
+    WriterTurn turn_;
+    std::size_t position_ = 0;
   };
 
   // The null-safe equality of the backend, for WHERE clauses on original values.
   const char* NullSafeEquals() const;
-  // True when a trivial query runs.
+  // True when the tables the calls use can be read in a transaction on a pooled session.
   bool Reachable();
-  // After a failed call: reopens a pooled session whose connection was lost (a database
-  // server restart), so that the pool does not keep failing.
-  void Recover(soci::session& s);
 
 private:
-  void OpenSession(soci::session& s);
+  struct PooledSession {
+    std::unique_ptr<StatementCache> reads;
+    std::unique_ptr<ChangeStatements> changes;
+    std::unique_ptr<Deadline> deadline;  // the current call's; SQLite's progress handler reads it
+  };
+  void OpenSession(std::size_t position);
+  void Reopen(std::size_t position);
+  std::size_t Borrow(Deadline deadline);
 
   DatabaseAddress address_;
+  CallLimits limits_;
   std::size_t size_;
   std::unique_ptr<soci::connection_pool> pool_;
-  std::vector<std::unique_ptr<StatementCache>> statements_;  // by pool position
+  std::vector<PooledSession> sessions_;  // by pool position
+  WriterQueue writers_;
 };
-
-enum class TransactionKind { Read, Write };
 
 // One transaction for one call: rolled back unless committed, so that no error path leaves a
 // transaction open on a pooled session. Writes take SQLite's write lock at the start, so that
@@ -69,7 +87,8 @@ enum class TransactionKind { Read, Write };
 class Transaction {
 public:
   Transaction(soci::session& s, Backend backend, TransactionKind kind);
-  // The same on a lease, with BEGIN and COMMIT kept prepared on its session.
+  // The same on a lease, with BEGIN and COMMIT kept prepared on its session. On PostgreSQL a
+  // write's statements are bounded by the lease's deadline.
   Transaction(Database::Lease& lease, Backend backend, TransactionKind kind);
   ~Transaction();
   Transaction(const Transaction&) = delete;

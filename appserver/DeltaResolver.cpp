@@ -1,10 +1,7 @@
 #include "appserver/DeltaResolver.h"
 
 #include <algorithm>
-#include <deque>
 #include <set>
-
-#include "appserver/SqlTime.h"
 
 namespace mac::appserver {
 
@@ -15,71 +12,6 @@ const Variant kNull;
 bool Contains(const std::vector<std::string>& names, std::string_view name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
-
-// A bound parameter; kept in a deque so that SOCI's references stay valid while it runs.
-struct SqlValue {
-  std::string text;
-  double number = 0.0;
-  bool isNumber = false;
-  soci::indicator ind = soci::i_ok;
-};
-
-SqlValue ToSqlValue(FieldType type, const Variant& v) {
-  SqlValue out;
-  if (v.IsNull()) {
-    out.ind = soci::i_null;
-    out.isNumber = type == FieldType::Float || type == FieldType::Integer;
-    return out;
-  }
-  switch (type) {
-    case FieldType::String: out.text = v.AsString(); break;
-    case FieldType::DateTime: out.text = ToSqlTimestamp(v.AsDateTime()); break;
-    case FieldType::Float:
-    case FieldType::Integer:
-      out.number = v.AsFloat();
-      out.isNumber = true;
-      break;
-  }
-  return out;
-}
-
-// Builds one statement: SQL text with a placeholder per value, and the values to bind.
-class StatementBuilder {
-public:
-  explicit StatementBuilder(const char* nullSafeEquals) : nullSafe_(nullSafeEquals) {}
-  StatementBuilder& Text(std::string_view s) {
-    sql_ += s;
-    return *this;
-  }
-  StatementBuilder& Param(SqlValue v) {
-    sql_ += ":p" + std::to_string(values_.size());
-    values_.push_back(std::move(v));
-    return *this;
-  }
-  // "COL = :p" for keys, the null-safe comparison for other originals.
-  StatementBuilder& Match(const std::string& column, bool key, SqlValue v) {
-    sql_ += column;
-    sql_ += key ? " = " : std::string(" ") + nullSafe_ + " ";
-    return Param(std::move(v));
-  }
-  long long Execute(soci::session& session) {
-    soci::statement st(session);
-    st.alloc();
-    st.prepare(sql_);
-    for (SqlValue& v : values_) {
-      if (v.isNumber) st.exchange(soci::use(v.number, v.ind));
-      else st.exchange(soci::use(v.text, v.ind));
-    }
-    st.define_and_bind();
-    st.execute(true);
-    return st.get_affected_rows();
-  }
-
-private:
-  const char* nullSafe_;
-  std::string sql_;
-  std::deque<SqlValue> values_;
-};
 
 const PacketField* LayoutField(const ApplyRules& rules, std::string_view name) {
   for (const PacketField& f : rules.Layout)
@@ -123,109 +55,175 @@ void CheckChangedFields(const ApplyRules& rules, const DeltaPacket& delta, const
   }
 }
 
-// WHERE of an update or delete: the key, then the original of every other column carried.
-void AppendOriginals(StatementBuilder& b, const ApplyRules& rules, const DeltaPacket& delta,
-                     const PacketRow& oldRow) {
-  b.Text(" WHERE ");
-  bool first = true;
-  auto match = [&](const std::string& column, bool key) {
-    const int i = delta.FieldIndex(column);
-    if (i < 0) return;
-    if (!first) b.Text(" AND ");
-    first = false;
-    b.Match(column, key, ToSqlValue(delta.Fields[i].Type, oldRow[i]));
-  };
-  for (const std::string& key : rules.Keys) match(key, true);
-  for (const std::string& column : rules.Columns)
-    if (!Contains(rules.Keys, column)) match(column, false);
-}
+// The statements of one delta, written once from the fields it carries: every change of the
+// delta runs the same texts, which the session keeps prepared.
+class DeltaStatements {
+public:
+  DeltaStatements(const ApplyRules& rules, const DeltaPacket& delta, Backend backend)
+      : rules_(rules), delta_(delta) {
+    const std::string nullSafe = backend == Backend::SQLite ? " IS " : " IS NOT DISTINCT FROM ";
+    for (const std::string& column : rules.Columns) {
+      const int i = delta.FieldIndex(column);
+      if (i < 0) continue;
+      if (Contains(rules.Keys, column)) keys_.push_back(i);
+      else originals_.push_back(i);
+      carried_.push_back(i);
+      if (Contains(rules.Editable, column)) editable_.push_back(i);
+    }
+    std::string set;
+    int n = 0;
+    for (int i : editable_) set += (set.empty() ? "" : ", ") + Name(i) + " = " + Placeholder(n);
+    if (!editable_.empty())
+      update_ = "UPDATE " + rules.Table + " SET " + set + KeyWhere(n) + OriginalsWhere(n, nullSafe);
+    n = 0;
+    delete_ = "DELETE FROM " + rules.Table + KeyWhere(n) + OriginalsWhere(n, nullSafe);
 
-void Update(soci::session& sql, const char* nullSafe, const ApplyRules& rules,
-            const DeltaPacket& delta, const DeltaChange& c) {
-  StatementBuilder b(nullSafe);
-  b.Text("UPDATE " + rules.Table + " SET ");
-  bool first = true;
-  for (const std::string& column : rules.Editable) {
-    const int i = delta.FieldIndex(column);
-    if (i < 0 || !Contains(rules.Columns, column)) continue;
-    if (!first) b.Text(", ");
-    first = false;
-    b.Text(column + " = ").Param(ToSqlValue(delta.Fields[i].Type, c.New[i]));
-  }
-  if (first) return;  // nothing it may change is carried
-  AppendOriginals(b, rules, delta, c.Old);
-  if (b.Execute(sql) != 1) throw ApplyError(kConcurrencyMessage);
-}
+    std::string columns, values;
+    n = 0;
+    for (int i : carried_) {
+      columns += (columns.empty() ? "" : ", ") + Name(i);
+      values += (values.empty() ? "" : ", ") + Placeholder(n);
+    }
+    insert_ = "INSERT INTO " + rules.Table + " (" + columns + ") VALUES (" + values + ")";
 
-void Delete(soci::session& sql, const char* nullSafe, const ApplyRules& rules,
-            const DeltaPacket& delta, const DeltaChange& c) {
-  StatementBuilder b(nullSafe);
-  b.Text("DELETE FROM " + rules.Table);
-  AppendOriginals(b, rules, delta, c.Old);
-  if (b.Execute(sql) != 1) throw ApplyError(kConcurrencyMessage);
-}
+    std::string all;
+    for (const std::string& column : rules.Columns) {
+      all += (all.empty() ? "" : ", ") + column;
+      storedTypes_.push_back(LayoutField(rules, column)->Type);
+    }
+    n = 0;
+    stored_ = "SELECT " + all + " FROM " + rules.Table + KeyWhere(n) +
+              (backend == Backend::PostgreSQL ? " FOR UPDATE" : "");
+  }
 
-void Insert(soci::session& sql, const char* nullSafe, const ApplyRules& rules,
-            const DeltaPacket& delta, const DeltaChange& c) {
-  StatementBuilder b(nullSafe);
-  std::string columns;
-  for (const std::string& column : rules.Columns) {
-    if (delta.FieldIndex(column) < 0) continue;
-    if (!columns.empty()) columns += ", ";
-    columns += column;
+  bool Updates() const { return !update_.empty(); }
+
+  void Update(ChangeStatements& sql, const DeltaChange& c) {
+    SqlValues v;
+    for (int i : editable_) v.push_back(Value(i, c.New));
+    AppendWhere(v, c.Old);
+    if (sql.Execute(update_, v) != 1) throw ApplyError(kConcurrencyMessage);
   }
-  b.Text("INSERT INTO " + rules.Table + " (" + columns + ") VALUES (");
-  bool first = true;
-  for (const std::string& column : rules.Columns) {
-    const int i = delta.FieldIndex(column);
-    if (i < 0) continue;
-    if (!first) b.Text(", ");
-    first = false;
-    b.Param(ToSqlValue(delta.Fields[i].Type, c.New[i]));
+
+  void Delete(ChangeStatements& sql, const DeltaChange& c) {
+    SqlValues v;
+    AppendWhere(v, c.Old);
+    if (sql.Execute(delete_, v) != 1) throw ApplyError(kConcurrencyMessage);
   }
-  b.Text(")");
-  b.Execute(sql);
-}
+
+  void Insert(ChangeStatements& sql, const DeltaChange& c) {
+    SqlValues v;
+    for (int i : carried_) v.push_back(Value(i, c.New));
+    sql.Execute(insert_, v);
+  }
+
+  // The row an insert stores, by the fields of the layout: what the delta carries, nulls else.
+  RowValues Inserted(const PacketRow& row) const {
+    PacketRow out;
+    for (const PacketField& f : rules_.Layout) {
+      const int i = delta_.FieldIndex(f.Name);
+      out.push_back(i < 0 ? Variant() : row[i]);
+    }
+    return RowValues(rules_.Layout, std::move(out));
+  }
+
+  // The row an update stores: the stored row, locked against other writers on PostgreSQL,
+  // with the delta's values over it. False when no row has the key.
+  bool Updated(ChangeStatements& sql, const DeltaChange& c, PacketRow& merged) {
+    SqlValues v;
+    for (int i : keys_) v.push_back(Value(i, c.Old));
+    PacketRow stored;
+    if (!sql.FetchFirst(stored_, v, storedTypes_, stored)) return false;
+    merged.clear();
+    for (const PacketField& f : rules_.Layout) {
+      const int i = delta_.FieldIndex(f.Name);
+      if (i >= 0) {
+        merged.push_back(c.New[i]);
+        continue;
+      }
+      const auto column = std::find(rules_.Columns.begin(), rules_.Columns.end(), f.Name);
+      merged.push_back(column == rules_.Columns.end() ? Variant()
+                                                      : stored[column - rules_.Columns.begin()]);
+    }
+    return true;
+  }
+
+private:
+  const std::string& Name(int i) const { return delta_.Fields[i].Name; }
+  static std::string Placeholder(int& n) { return ":p" + std::to_string(n++); }
+  std::string KeyWhere(int& n) const {
+    std::string out;
+    for (int i : keys_) out += (out.empty() ? " WHERE " : " AND ") + Name(i) + " = " + Placeholder(n);
+    return out;
+  }
+  std::string OriginalsWhere(int& n, const std::string& nullSafe) const {
+    std::string out;
+    for (int i : originals_) out += " AND " + Name(i) + nullSafe + Placeholder(n);
+    return out;
+  }
+  SqlValue Value(int i, const PacketRow& row) const {
+    return ToSqlValue(delta_.Fields[i].Type, row[i]);
+  }
+  void AppendWhere(SqlValues& v, const PacketRow& old) const {
+    for (int i : keys_) v.push_back(Value(i, old));
+    for (int i : originals_) v.push_back(Value(i, old));
+  }
+
+  const ApplyRules& rules_;
+  const DeltaPacket& delta_;
+  std::vector<int> keys_, originals_, carried_, editable_;  // delta field indexes
+  std::vector<FieldType> storedTypes_;
+  std::string update_, delete_, insert_, stored_;
+};
 
 }  // namespace
 
 const Variant& RowValues::operator[](std::string_view field) const {
-  const int i = delta_.FieldIndex(field);
-  return i < 0 ? kNull : row_[i];
+  for (std::size_t i = 0; i < fields_->size(); ++i)
+    if ((*fields_)[i].Name == field) return values_[i];
+  return kNull;
 }
 
-void ApplyDelta(soci::session& sql, Backend backend, const ApplyRules& rules,
-                const DeltaPacket& delta) {
+void ApplyDelta(ChangeStatements& sql, Backend backend, const ApplyRules& rules,
+                const DeltaPacket& delta, const CallLimits& limits, Deadline deadline) {
+  if (delta.Changes.size() > limits.MaxDeltaChanges)
+    throw ApplyError("O pacote de alterações tem " + std::to_string(delta.Changes.size()) +
+                     " alterações; o limite do servidor é " +
+                     std::to_string(limits.MaxDeltaChanges) + " por gravação.");
   CheckFields(rules, delta);
   if (rules.SerializeWrites && backend == Backend::PostgreSQL)
-    sql << "LOCK TABLE " + rules.Table + " IN SHARE ROW EXCLUSIVE MODE";
-  const char* nullSafe = backend == Backend::SQLite ? "IS" : "IS NOT DISTINCT FROM";
+    sql.Session() << "LOCK TABLE " + rules.Table + " IN SHARE ROW EXCLUSIVE MODE";
+  DeltaStatements statements(rules, delta, backend);
   std::size_t number = 0;
+  PacketRow merged;
   for (const DeltaChange& c : delta.Changes) {
     ++number;
+    CheckDeadline(deadline, kWriteDeadlineMessage);
     switch (c.Op) {
       case ChangeOp::Insert: {
         CheckWidth(delta, c.New, number);
-        const RowValues row(delta, c.New);
+        const RowValues row = statements.Inserted(c.New);
         if (!rules.AllowInsert) throw ApplyError(rules.RowName(row) + ": " + rules.InsertRefused);
         rules.Check(sql, row, nullptr);
-        Insert(sql, nullSafe, rules, delta, c);
+        statements.Insert(sql, c);
         break;
       }
       case ChangeOp::Delete: {
         CheckWidth(delta, c.Old, number);
-        const RowValues row(delta, c.Old);
+        const RowValues row(delta.Fields, c.Old);
         if (!rules.AllowDelete) throw ApplyError(rules.RowName(row) + ": " + rules.DeleteRefused);
-        Delete(sql, nullSafe, rules, delta, c);
+        statements.Delete(sql, c);
         break;
       }
       case ChangeOp::Update: {
         CheckWidth(delta, c.Old, number);
         CheckWidth(delta, c.New, number);
-        const RowValues row(delta, c.New), old(delta, c.Old);
+        const RowValues old(delta.Fields, c.Old);
         CheckChangedFields(rules, delta, c.Old, c.New, rules.RowName(old));
-        rules.Check(sql, row, &old);
-        Update(sql, nullSafe, rules, delta, c);
+        if (!statements.Updates()) break;  // nothing it may change is carried
+        if (!statements.Updated(sql, c, merged)) throw ApplyError(kConcurrencyMessage);
+        rules.Check(sql, RowValues(rules.Layout, merged), &old);
+        statements.Update(sql, c);
         break;
       }
     }

@@ -1,16 +1,19 @@
 #pragma once
 // Applies a client data set's delta to one table: all or nothing inside the caller's write
-// transaction. An update or delete finds its row by the key and by the original value of every
-// column the delta carries (null-safe), so a row that another user changed or removed
-// meanwhile matches nothing and the whole apply fails with the concurrency message.
-#include <soci/soci.h>
-
+// transaction, in time linear in its changes. An update or delete finds its row by the key and
+// by the original value of every column the delta carries (null-safe), so a row that another
+// user changed or removed meanwhile matches nothing and the whole apply fails with the
+// concurrency message. The rules judge each row as it will be stored: an update's stored row
+// with the delta's values over it, so that a field left out of the delta is judged by the
+// value it keeps.
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "appserver/Database.h"
+#include "appserver/CallLimits.h"
+#include "appserver/ChangeStatements.h"
+#include "appserver/DatabaseAddress.h"
 #include "platform/core/Exceptions.h"
 #include "platform/data/Packet.h"
 
@@ -24,16 +27,16 @@ class ApplyError : public Exception {
 inline constexpr const char* kConcurrencyMessage =
     "Registro alterado ou excluído por outro usuário.";
 
-// One row of a delta, read by field name; a field the delta lacks reads as null.
+// One row read by field name; a field it lacks reads as null.
 class RowValues {
 public:
-  RowValues(const DeltaPacket& delta, const PacketRow& row) : delta_(delta), row_(row) {}
+  RowValues(const std::vector<PacketField>& fields, PacketRow values)
+      : fields_(&fields), values_(std::move(values)) {}
   const Variant& operator[](std::string_view field) const;
-  bool Has(std::string_view field) const { return delta_.FieldIndex(field) >= 0; }
 
 private:
-  const DeltaPacket& delta_;
-  const PacketRow& row_;
+  const std::vector<PacketField>* fields_;
+  PacketRow values_;
 };
 
 // What the resolver needs to know of a table and its rules.
@@ -53,12 +56,15 @@ struct ApplyRules {
   const char* DeleteRefused = "";
   // Names the row in messages, e.g. "Sub-grupo 0002 do serviço 0000000101".
   std::function<std::string(const RowValues&)> RowName;
-  // Rules on a row about to be stored (insert, update); raises ApplyError. `old` is null for
-  // an insert. Runs after the earlier changes of the same delta have been written.
-  std::function<void(soci::session&, const RowValues& row, const RowValues* old)> Check;
+  // Rules on a row about to be stored (insert, update), by the fields of Layout; raises
+  // ApplyError. `old` is the delta's original row, null for an insert. Runs after the earlier
+  // changes of the same delta have been written.
+  std::function<void(ChangeStatements&, const RowValues& row, const RowValues* old)> Check;
 };
 
-void ApplyDelta(soci::session& sql, Backend backend, const ApplyRules& rules,
-                const DeltaPacket& delta);
+// Raises ApplyError for a refused delta (more changes than the limits allow among them) and
+// DeadlineExceeded once the deadline passes between two changes.
+void ApplyDelta(ChangeStatements& sql, Backend backend, const ApplyRules& rules,
+                const DeltaPacket& delta, const CallLimits& limits, Deadline deadline);
 
 }  // namespace mac::appserver

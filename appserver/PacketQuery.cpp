@@ -108,12 +108,14 @@ struct StatementCache::Prepared {
     st.define_and_bind();
   }
 
-  DataPacket Run(const SqlParams& values) {
+  DataPacket Run(const SqlParams& values, const CallLimits* limits) {
     for (std::size_t i = 0; i < params.size(); ++i) params[i] = values[i];
     DataPacket packet;
     packet.Fields = layout;
+    std::size_t bytes = 0;
     if (st.execute(true)) {
       do {
+        if (limits) CheckAnswerSize(*limits, packet.Rows.size() + 1, bytes += RowBytes());
         PacketRow row;
         row.reserve(layout.size());
         for (std::size_t i = 0; i < layout.size(); ++i) row.push_back(ColumnValue(layout[i], columns[i]));
@@ -123,7 +125,7 @@ struct StatementCache::Prepared {
     return packet;
   }
 
-  EncodedPacket Write(const SqlParams& values) {
+  EncodedPacket Write(const SqlParams& values, const CallLimits* limits) {
     for (std::size_t i = 0; i < params.size(); ++i) params[i] = values[i];
     JsonWriter w;
     w.BeginObject();
@@ -132,12 +134,21 @@ struct StatementCache::Prepared {
     EncodedPacket packet;
     if (st.execute(true)) {
       RowWriter rows(w);
-      do rows.Row(layout, columns, ++packet.Rows);
-      while (st.fetch());
+      do {
+        rows.Row(layout, columns, ++packet.Rows);
+        if (limits) CheckAnswerSize(*limits, packet.Rows, w.str().size());
+      } while (st.fetch());
     }
     w.EndArray().EndObject();
     packet.Json = w.Take();
     return packet;
+  }
+
+  // What the current row adds to a packet of values: its texts, and eight bytes a number.
+  std::size_t RowBytes() const {
+    std::size_t n = 0;
+    for (const ColumnBuffer& c : columns) n += c.ind == soci::i_null ? 1 : c.text.size() + 8;
+    return n;
   }
 
   std::vector<PacketField> layout;
@@ -149,10 +160,11 @@ struct StatementCache::Prepared {
 DataPacket QueryPacket(soci::session& sql, const std::vector<PacketField>& layout,
                        const std::string& query, const SqlParams& params) {
   StatementCache::Prepared once(sql, layout, query, params.size());
-  return once.Run(params);
+  return once.Run(params, nullptr);
 }
 
-StatementCache::StatementCache(soci::session& session) : session_(session) {}
+StatementCache::StatementCache(soci::session& session, const CallLimits* limits)
+    : session_(session), limits_(limits) {}
 StatementCache::~StatementCache() = default;
 
 StatementCache::Prepared& StatementCache::Find(const std::vector<PacketField>& layout,
@@ -166,12 +178,12 @@ StatementCache::Prepared& StatementCache::Find(const std::vector<PacketField>& l
 
 DataPacket StatementCache::Query(const std::vector<PacketField>& layout, const std::string& query,
                                  const SqlParams& params) {
-  return Find(layout, query, params.size()).Run(params);
+  return Find(layout, query, params.size()).Run(params, limits_);
 }
 
 EncodedPacket StatementCache::Write(const std::vector<PacketField>& layout, const std::string& query,
                                     const SqlParams& params) {
-  return Find(layout, query, params.size()).Write(params);
+  return Find(layout, query, params.size()).Write(params, limits_);
 }
 
 void StatementCache::Execute(const std::string& statement) {

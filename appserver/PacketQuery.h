@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "appserver/CallLimits.h"
 #include "platform/data/Packet.h"
 
 namespace mac::appserver {
@@ -29,10 +30,11 @@ DataPacket QueryPacket(soci::session& sql, const std::vector<PacketField>& layou
                        const std::string& query, const SqlParams& params);
 
 // The read statements of one pooled session, prepared on first use and kept for the session's
-// life, so that a call only binds and runs them.
+// life, so that a call only binds and runs them. With limits, an answer past their rows or
+// bytes raises AnswerTooLarge as soon as it passes them, before it takes the memory.
 class StatementCache {
 public:
-  explicit StatementCache(soci::session& session);
+  explicit StatementCache(soci::session& session, const CallLimits* limits = nullptr);
   ~StatementCache();
   StatementCache(const StatementCache&) = delete;
   StatementCache& operator=(const StatementCache&) = delete;
@@ -55,6 +57,7 @@ private:
   soci::session& session_;
   Prepared& Find(const std::vector<PacketField>& layout, const std::string& query,
                  std::size_t paramCount);
+  const CallLimits* limits_;
   std::map<std::string, std::unique_ptr<Prepared>, std::less<>> prepared_;
   std::map<std::string, std::unique_ptr<soci::statement>, std::less<>> plain_;
 };

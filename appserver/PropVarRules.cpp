@@ -1,10 +1,8 @@
 #include "appserver/PropVarRules.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "appserver/PacketLayouts.h"
-#include "appserver/PacketQuery.h"
 #include "platform/text/Convert.h"
 
 namespace mac::appserver {
@@ -14,10 +12,9 @@ namespace {
 std::string TextOf(const Variant& v) { return v.IsNull() ? std::string() : v.AsString(); }
 std::string NumberText(const Variant& v) { return v.IsNull() ? "?" : FloatToStr(v.AsFloat()); }
 
-std::string SqlNumber(double v) {
-  char buf[32];
-  return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
-}
+// The largest count that no neighbouring whole number shares a double with: 2^53 - 1. From
+// 2^53 on, a count sent as 2^53 + 1 arrives as 2^53 and would be stored as another number.
+constexpr double kLargestExactCount = 9007199254740991.0;
 
 std::string RangeName(const RowValues& row) {
   return "Faixa de " + NumberText(row["QTPAXINI"]) + " a " + NumberText(row["QTPAXFIN"]) +
@@ -39,38 +36,43 @@ const CountRule kCounts[] = {
     {"QTSUBGRUPO", "Quantidade deve ser informada.", "a quantidade"},
 };
 
-void CheckSubGrupoExists(soci::session& sql, const RowValues& row, const std::string& name) {
-  const std::string servico = TextOf(row["CDSERVICO"]), subgrupo = TextOf(row["CDSUBGRUPO"]);
-  int count = 0;
-  sql << "SELECT COUNT(*) FROM SUBGRUPO_SERVICO WHERE CDSERVICO = :s AND CDSUBGRUPO = :g",
-      soci::into(count), soci::use(servico), soci::use(subgrupo);
-  if (count == 0) throw ApplyError(name + ": sub-grupo não cadastrado.");
+void CheckSubGrupoExists(ChangeStatements& sql, const RowValues& row, const std::string& name) {
+  static const std::string query =
+      "SELECT 1 FROM SUBGRUPO_SERVICO WHERE CDSERVICO = :s AND CDSUBGRUPO = :g LIMIT 1";
+  PacketRow found;
+  if (!sql.FetchFirst(query, {SqlText(TextOf(row["CDSERVICO"])), SqlText(TextOf(row["CDSUBGRUPO"]))},
+                      {FieldType::Integer}, found))
+    throw ApplyError(name + ": sub-grupo não cadastrado.");
 }
 
 // Any stored range of the same subgroup sharing a passenger count with this one, the row's
 // own stored form excepted. The dialog tests each bound alone, so a new range enclosing a
-// stored one would pass it; this check covers the whole range.
-void CheckOverlap(soci::session& sql, const RowValues& row, const RowValues* old,
+// stored one would pass it; this check covers the whole range. Stored ranges never overlap, so
+// ordered by their final count they are ordered by their initial count too: the first one
+// ending at or above this range's start is the only one to look at, found through an index in
+// time that does not grow with the subgroup's ranges.
+void CheckOverlap(ChangeStatements& sql, const RowValues& row, const RowValues* old,
                   const std::string& name) {
   static const std::string query =
       "SELECT QTPAXINI, QTPAXFIN FROM PROPVAR_SUBGRUPO"
-      " WHERE CDSERVICO = :s AND CDSUBGRUPO = :g AND QTPAXINI <= :fin AND QTPAXFIN >= :ini"
-      "   AND NOT (QTPAXINI = :proprio) ORDER BY QTPAXINI";
+      " WHERE CDSERVICO = :s AND CDSUBGRUPO = :g AND QTPAXFIN >= :ini AND QTPAXINI <> :proprio"
+      " ORDER BY QTPAXFIN LIMIT 1";
   // An insert has no stored form: -1 is no passenger count.
-  const std::string own = old ? SqlNumber((*old)["QTPAXINI"].AsFloat()) : "-1";
-  const DataPacket hits =
-      QueryPacket(sql, VdQtPaxLayout(), query,
-                  {TextOf(row["CDSERVICO"]), TextOf(row["CDSUBGRUPO"]),
-                   SqlNumber(row["QTPAXFIN"].AsFloat()), SqlNumber(row["QTPAXINI"].AsFloat()),
-                   own});
-  if (hits.Rows.empty()) return;
+  const double own = old ? (*old)["QTPAXINI"].AsFloat() : -1.0;
+  PacketRow next;
+  if (!sql.FetchFirst(query,
+                      {SqlText(TextOf(row["CDSERVICO"])), SqlText(TextOf(row["CDSUBGRUPO"])),
+                       SqlNumber(row["QTPAXINI"].AsFloat()), SqlNumber(own)},
+                      {FieldType::Float, FieldType::Float}, next) ||
+      next[0].AsFloat() > row["QTPAXFIN"].AsFloat())
+    return;
   throw ApplyError(name +
                    ": Já existe quantidade de subgrupos cadastrada para o intervalo de "
                    "passageiros informado (faixa de " +
-                   NumberText(hits.Rows[0][0]) + " a " + NumberText(hits.Rows[0][1]) + ").");
+                   NumberText(next[0]) + " a " + NumberText(next[1]) + ").");
 }
 
-void CheckRange(soci::session& sql, const RowValues& row, const RowValues* old) {
+void CheckRange(ChangeStatements& sql, const RowValues& row, const RowValues* old) {
   const std::string name = RangeName(row);
   if (TextOf(row["CDSERVICO"]).empty() || TextOf(row["CDSUBGRUPO"]).empty())
     throw ApplyError(name + ": serviço e sub-grupo devem ser informados.");
@@ -80,6 +82,9 @@ void CheckRange(soci::session& sql, const RowValues& row, const RowValues* old) 
     const double n = v.AsFloat();
     if (n < 0.0 || n != std::floor(n))
       throw ApplyError(name + ": " + rule.what + " deve ser um número inteiro não negativo (" +
+                       FloatToStr(n) + ").");
+    if (n > kLargestExactCount)
+      throw ApplyError(name + ": " + rule.what + " deve ser no máximo 9007199254740991 (" +
                        FloatToStr(n) + ").");
   }
   if (row["QTPAXFIN"].AsFloat() < row["QTPAXINI"].AsFloat())

@@ -35,7 +35,7 @@ VarType ArgType(Arg a) {
 }
 
 using Args = std::vector<Variant>;
-using Body = std::function<MethodResult(Database&, const Args&)>;
+using Body = std::function<MethodResult(Database&, const Args&, Deadline)>;
 
 struct Method {
   std::string name;
@@ -43,21 +43,29 @@ struct Method {
   Body body;
 };
 
-// A read in one read transaction on a pooled session.
+// Work on a pooled session within the call's deadline. Whatever fails, the session is reset
+// and its transaction rolled back before it goes back to the pool; a database error past the
+// deadline is the deadline's doing (SQLite interrupted the statement, PostgreSQL cancelled it).
 template <typename Work>
-MethodResult OnSession(Database& db, Work work) {
-  Database::Lease lease(db);
+MethodResult OnSession(Database& db, TransactionKind kind, Deadline deadline, Work work) {
+  Database::Lease lease(db, kind, deadline);
   try {
     return work(lease);
   } catch (const soci::soci_error&) {
+    lease.Recover();
+    if (CallClock::now() >= deadline)
+      throw DeadlineExceeded(kind == TransactionKind::Write ? kWriteDeadlineMessage
+                                                            : kReadDeadlineMessage);
+    throw;
+  } catch (...) {
     lease.Recover();
     throw;
   }
 }
 
 template <typename Read>
-MethodResult InReadTransaction(Database& db, Read read) {
-  return OnSession(db, [&](Database::Lease& lease) {
+MethodResult InReadTransaction(Database& db, Deadline deadline, Read read) {
+  return OnSession(db, TransactionKind::Read, deadline, [&](Database::Lease& lease) {
     Transaction tx(lease, db.Kind(), TransactionKind::Read);
     EncodedPacket packet = read(lease.Statements());
     tx.Commit();
@@ -65,15 +73,16 @@ MethodResult InReadTransaction(Database& db, Read read) {
   });
 }
 
-MethodResult Apply(Database& db, const ApplyRules& rules, const Variant& delta) {
-  return OnSession(db, [&](Database::Lease& lease) {
-    soci::session& sql = lease.Session();
+MethodResult Apply(Database& db, const ApplyRules& rules, const Variant& delta, Deadline deadline) {
+  return OnSession(db, TransactionKind::Write, deadline, [&](Database::Lease& lease) {
     Transaction tx(lease, db.Kind(), TransactionKind::Write);
     try {
-      ApplyDelta(sql, db.Kind(), rules, delta.AsDelta());
+      ApplyDelta(lease.Changes(), db.Kind(), rules, delta.AsDelta(), db.Limits(), deadline);
     } catch (const ApplyError& e) {
       return MethodResult{false, nullptr, e.Message()};
     }
+    // Past the deadline the client may have given up: what it is told failed must not be stored.
+    CheckDeadline(deadline, kWriteDeadlineMessage);
     tx.Commit();
     return MethodResult{true, nullptr, {}};
   });
@@ -85,51 +94,53 @@ TDateTime D(const Args& a, std::size_t i) { return a[i].AsDateTime(); }
 const std::vector<Method>& Methods() {
   static const std::vector<Method> methods{
       {"GetCompanhia", {Arg::Text, Arg::Date, Arg::Text},
-       [](Database& db, const Args& a) {
-         return InReadTransaction(db, [&](StatementCache& sql) {
+       [](Database& db, const Args& a, Deadline deadline) {
+         return InReadTransaction(db, deadline, [&](StatementCache& sql) {
            return GetCompanhia(sql, S(a, 0), D(a, 1), S(a, 2));
          });
        }},
       {"GetPesqVoo", {Arg::Text, Arg::Text, Arg::Text, Arg::Date},
-       [](Database& db, const Args& a) {
-         return InReadTransaction(db, [&](StatementCache& sql) {
+       [](Database& db, const Args& a, Deadline deadline) {
+         return InReadTransaction(db, deadline, [&](StatementCache& sql) {
            return GetPesqVoo(sql, S(a, 0), S(a, 1), S(a, 2), D(a, 3));
          });
        }},
       {"GetPesqTrecho", {Arg::Text, Arg::Text, Arg::Text, Arg::Date, Arg::Text},
-       [](Database& db, const Args& a) {
-         return InReadTransaction(db, [&](StatementCache& sql) {
+       [](Database& db, const Args& a, Deadline deadline) {
+         return InReadTransaction(db, deadline, [&](StatementCache& sql) {
            return GetPesqTrecho(sql, S(a, 0), S(a, 1), S(a, 2), D(a, 3), S(a, 4));
          });
        }},
       {"GetServico", {Arg::Text, Arg::Text, Arg::Text, Arg::Text, Arg::Date},
-       [](Database& db, const Args& a) {
-         return InReadTransaction(db, [&](StatementCache& sql) {
+       [](Database& db, const Args& a, Deadline deadline) {
+         return InReadTransaction(db, deadline, [&](StatementCache& sql) {
            return GetServico(sql, S(a, 0), S(a, 1), S(a, 2), S(a, 3), D(a, 4));
          });
        }},
       {"GetSubGrupo", {Arg::Text, Arg::Text, Arg::Text, Arg::Text, Arg::Text, Arg::Text, Arg::Text},
-       [](Database& db, const Args& a) {
+       [](Database& db, const Args& a, Deadline deadline) {
          const auto dtvoo = ReadFlightDateText(S(a, 6));
          if (!dtvoo)
            return MethodResult{false, nullptr,
                                "Data do vôo inválida: \"" + S(a, 6) +
                                    "\"; o servidor de aplicação lê dia, mês e ano, nesta ordem, e a hora "
                                    "se houver; " + advice::kVersions};
-         return InReadTransaction(db, [&](StatementCache& sql) {
+         return InReadTransaction(db, deadline, [&](StatementCache& sql) {
            return GetSubGrupo(sql, S(a, 0), S(a, 1), S(a, 2), S(a, 3), S(a, 4), S(a, 5), *dtvoo);
          });
        }},
       {"SetSubGrupo", {Arg::Delta},
-       [](Database& db, const Args& a) { return Apply(db, SubGrupoApplyRules(), a[0]); }},
+       [](Database& db, const Args& a, Deadline deadline) {
+         return Apply(db, SubGrupoApplyRules(), a[0], deadline);
+       }},
       {"GetPropVarSg", {Arg::Text, Arg::Text},
-       [](Database& db, const Args& a) {
-         return InReadTransaction(db, [&](StatementCache& sql) {
+       [](Database& db, const Args& a, Deadline deadline) {
+         return InReadTransaction(db, deadline, [&](StatementCache& sql) {
            return GetPropVarSg(sql, S(a, 0), S(a, 1));
          });
        }},
       {"GetVdPax", {Arg::Text, Arg::Text, Arg::Text},
-       [](Database& db, const Args& a) {
+       [](Database& db, const Args& a, Deadline deadline) {
          // The dialog sends the count in the client's number form: "," or "." may separate.
          std::string text = S(a, 2);
          for (char& c : text)
@@ -138,12 +149,14 @@ const std::vector<Method>& Methods() {
          if (!count)
            return MethodResult{false, nullptr,
                                "Quantidade de passageiros inválida: \"" + S(a, 2) + "\"."};
-         return InReadTransaction(db, [&](StatementCache& sql) {
+         return InReadTransaction(db, deadline, [&](StatementCache& sql) {
            return GetVdPax(sql, S(a, 0), S(a, 1), *count);
          });
        }},
       {"SetPropVarSg", {Arg::Delta},
-       [](Database& db, const Args& a) { return Apply(db, PropVarApplyRules(), a[0]); }},
+       [](Database& db, const Args& a, Deadline deadline) {
+         return Apply(db, PropVarApplyRules(), a[0], deadline);
+       }},
   };
   return methods;
 }
@@ -178,10 +191,21 @@ const std::vector<std::string>& RemoteDataModule::MethodNames() {
 bool RemoteDataModule::HasMethod(std::string_view name) { return Find(name) != nullptr; }
 
 MethodResult RemoteDataModule::Call(std::string_view method, const std::vector<Variant>& params) {
+  return Call(method, params, CallClock::now() + db_.Limits().CallDeadline);
+}
+
+MethodResult RemoteDataModule::Call(std::string_view method, const std::vector<Variant>& params,
+                                    Deadline deadline) {
   const Method* m = Find(method);
   if (!m) throw BadArguments("Método desconhecido: " + std::string(method) + "; " + advice::kVersions);
   CheckArguments(*m, params);
-  return m->body(db_, params);
+  try {
+    return m->body(db_, params, deadline);
+  } catch (const DeadlineExceeded& e) {
+    return MethodResult{false, nullptr, e.Message()};
+  } catch (const AnswerTooLarge& e) {
+    return MethodResult{false, nullptr, e.Message()};
+  }
 }
 
 }  // namespace mac::appserver

@@ -39,6 +39,11 @@ public:
   static bool HasMethod(std::string_view name);
 
   // Raises BadArguments for a wrong argument list; any other exception is the method raising.
+  // A call not over by its deadline, or whose answer would pass the database's limits, answers
+  // with status error and has stored nothing.
+  MethodResult Call(std::string_view method, const std::vector<Variant>& params,
+                    Deadline deadline);
+  // The same with the deadline of the database's limits from now.
   MethodResult Call(std::string_view method, const std::vector<Variant>& params);
 
 private:

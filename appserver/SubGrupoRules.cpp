@@ -15,7 +15,7 @@ std::string SubGrupoName(const RowValues& row) {
 
 // The proportion type and its parameter, as the screen checks them and stricter: a type
 // outside "1" to "5" is refused, and the types without a parameter take none.
-void CheckProportion(soci::session&, const RowValues& row, const RowValues*) {
+void CheckProportion(ChangeStatements&, const RowValues& row, const RowValues*) {
   const std::string type = TextOf(row["IDPROPSGPROD"]);
   const Variant& config = row["CONFIGSUBGRUPO"];
   auto refuse = [&](const std::string& rule) { throw ApplyError(SubGrupoName(row) + ": " + rule); };
