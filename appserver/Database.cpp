@@ -19,18 +19,23 @@ using std::chrono::milliseconds;
 // reports it busy; a call waits at most until its deadline.
 constexpr milliseconds kBusyTimeout{5000};
 
+// How long after a call's deadline PostgreSQL cancels a statement still running.
+constexpr milliseconds kCancelAfterDeadline{10};
+
 // How long /health waits for a session and its read.
 constexpr milliseconds kHealthDeadline{5000};
 
-// Reads every table the calls use without reading a row: fails when the schema or the file
-// cannot be used.
+// Looks every table the calls use up by a key no row has: fails when the schema or the file
+// cannot be read, and costs one index page a table.
 constexpr const char* kHealthProbe =
-    "SELECT 1 FROM COMPANHIA WHERE 1 = 0 UNION ALL SELECT 1 FROM CLASSE WHERE 1 = 0"
-    " UNION ALL SELECT 1 FROM PRODUTO WHERE 1 = 0 UNION ALL SELECT 1 FROM VOO WHERE 1 = 0"
-    " UNION ALL SELECT 1 FROM TRECHO_VOO WHERE 1 = 0"
-    " UNION ALL SELECT 1 FROM SERVICO_TRECHO WHERE 1 = 0"
-    " UNION ALL SELECT 1 FROM SUBGRUPO_SERVICO WHERE 1 = 0"
-    " UNION ALL SELECT 1 FROM PROPVAR_SUBGRUPO WHERE 1 = 0";
+    "SELECT 1 FROM COMPANHIA WHERE CDCIA = ''"
+    " UNION ALL SELECT 1 FROM CLASSE WHERE CDCLASSE = ''"
+    " UNION ALL SELECT 1 FROM PRODUTO WHERE CDARVPROD = ''"
+    " UNION ALL SELECT 1 FROM VOO WHERE CDFILIAL = ''"
+    " UNION ALL SELECT 1 FROM TRECHO_VOO WHERE CDFILIAL = ''"
+    " UNION ALL SELECT 1 FROM SERVICO_TRECHO WHERE CDFILIAL = ''"
+    " UNION ALL SELECT 1 FROM SUBGRUPO_SERVICO WHERE CDFILIAL = ''"
+    " UNION ALL SELECT 1 FROM PROPVAR_SUBGRUPO WHERE CDSERVICO = ''";
 
 // Before the first connection of the process: each pooled connection serves one call at a time,
 // so SQLite's per-connection mutexes and its global memory statistics (a process-wide mutex
@@ -190,8 +195,9 @@ Transaction::Transaction(Database::Lease& lease, Backend backend, TransactionKin
   const Deadline deadline = lease.CallDeadline();
   if (backend == Backend::PostgreSQL && kind == TransactionKind::Write &&
       deadline != Deadline::max()) {
-    // A write waiting for a lock, or running long, is cancelled by the server at the deadline.
-    const long long ms = std::max<long long>(1, Remaining(deadline).count());
+    // A write waiting for a lock, or running long, is cancelled by the server just after the
+    // deadline, so that the call sees its failure as the deadline's.
+    const long long ms = Remaining(deadline).count() + kCancelAfterDeadline.count();
     session_ << "SET LOCAL statement_timeout = " + std::to_string(ms);
   }
 }

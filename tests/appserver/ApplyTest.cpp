@@ -6,30 +6,12 @@
 #include <memory>
 
 #include "tests/appserver/Backends.h"
+#include "tests/appserver/Deltas.h"
 
 namespace mac::testing {
 namespace {
 
 const char* const kConcurrency = "Registro alterado ou excluído por outro usuário.";
-const std::vector<Variant> kSubGrupoRead{"0001", "0010", "4510", "0001", "0001", "0000000101",
-                                         "10/03/2026"};
-const std::vector<Variant> kRangesRead{"0000000101", "0000000003"};
-
-Variant AsDelta(DeltaPacket d) { return Variant(std::make_shared<const DeltaPacket>(std::move(d))); }
-
-// A delta over the fields of a read packet.
-DeltaPacket DeltaOf(const DataPacket& p, std::vector<DeltaChange> changes) {
-  return DeltaPacket{p.Fields, std::move(changes)};
-}
-
-PacketRow With(const DataPacket& p, PacketRow row, const std::string& field, Variant v) {
-  row[p.FieldIndex(field)] = std::move(v);
-  return row;
-}
-
-DeltaChange UpdateOf(const PacketRow& old, PacketRow now) {
-  return {ChangeOp::Update, old, std::move(now)};
-}
 
 class Applies : public BackendTest {
 protected:
@@ -214,6 +196,96 @@ TEST_P(Applies, SubgroupParametersAtTheEdgesAreAccepted) {
   }
 }
 
+// A field the delta leaves out keeps its stored value, and the rules judge that value.
+TEST_P(Applies, RulesJudgeTheStoredValueOfAFieldTheDeltaLeavesOut) {
+  const std::string fixed = "Sub-grupo 0000000002 do serviço 0000000101: ";
+  const std::string loading = "Sub-grupo 0000000004 do serviço 0000000101: ";
+  const std::string perPax = "Sub-grupo 0000000001 do serviço 0000000101: ";
+  auto typeOnly = [](std::size_t row, const char* type) {
+    return [=](const DataPacket& p) {
+      return Without(ChangeSubgroup(p, row, {{"IDPROPSGPROD", type}}), "CONFIGSUBGRUPO");
+    };
+  };
+  auto configOnly = [](std::size_t row, Variant config) {
+    return [=](const DataPacket& p) {
+      return Without(ChangeSubgroup(p, row, {{"CONFIGSUBGRUPO", config}}), "IDPROPSGPROD");
+    };
+  };
+  const std::vector<RefusalCase> cases{
+      {"loading turned one per passenger keeps its 50",
+       typeOnly(3, "1"), loading + "a proporção \"1\" não leva valor de configuração (50)."},
+      {"fixed proportion turned variable keeps its 2",
+       typeOnly(1, "3"), fixed + "a proporção \"3\" não leva valor de configuração (2)."},
+      {"one per passenger turned fixed has no quantity",
+       typeOnly(0, "2"), perPax + "Quantidade deve ser informada."},
+      {"one per passenger turned loading has no value",
+       typeOnly(0, "4"), perPax + "Valor de Loading deve ser informado."},
+      {"a loading above 100 on a stored loading", configOnly(3, 150.0),
+       loading + "Valor de Loading deve estar entre 0 e 100 (150)."},
+      {"a parameter on a stored one per passenger", configOnly(0, 3.0),
+       perPax + "a proporção \"1\" não leva valor de configuração (3)."},
+      {"no quantity on a stored fixed proportion", configOnly(1, Variant()),
+       fixed + "Quantidade deve ser informada."},
+  };
+  ExpectRefusals("SetSubGrupo", cases, [this] { return SubGrupos(); },
+                 [this](const char* method, DeltaPacket d) { return Apply(method, std::move(d)); });
+
+  const std::vector<RefusalCase> rangeCases{
+      {"a quantity not whole on a range whose final count is left out",
+       [](const DataPacket& p) {
+         return Without(DeltaOf(p, {UpdateOf(p.Rows[0], With(p, p.Rows[0], "QTSUBGRUPO", 2.5))}),
+                        "QTPAXFIN");
+       },
+       "Faixa de 0 a 50 passageiros do sub-grupo 0000000003 do serviço 0000000101: a quantidade "
+       "deve ser um número inteiro não negativo (2,5)."},
+      {"a final count over the next range, the quantity left out",
+       [](const DataPacket& p) {
+         return Without(DeltaOf(p, {UpdateOf(p.Rows[0], With(p, p.Rows[0], "QTPAXFIN", 60.0))}),
+                        "QTSUBGRUPO");
+       },
+       "Faixa de 0 a 60 passageiros do sub-grupo 0000000003 do serviço 0000000101: Já existe "
+       "quantidade de subgrupos cadastrada para o intervalo de passageiros informado (faixa de 51 "
+       "a 100)."},
+      {"a new range without its final count",
+       [](const DataPacket& p) {
+         return Without(DeltaOf(p, {{ChangeOp::Insert, {}, {"0000000101", "0000000003", 101.0, 120.0, 5.0}}}),
+                        "QTPAXFIN");
+       },
+       "Faixa de 101 a ? passageiros do sub-grupo 0000000003 do serviço 0000000101: Quantidade "
+       "final de passageiros deve ser informada."},
+  };
+  ExpectRefusals("SetPropVarSg", rangeCases, [this] { return Ranges(); },
+                 [this](const char* method, DeltaPacket d) { return Apply(method, std::move(d)); });
+}
+
+TEST_P(Applies, AFieldLeftOutKeepsItsValueWhenTheRowStaysValid) {
+  const DataPacket subgroups = SubGrupos();
+  // Fixed proportion 2 turned fixed quantity: the quantity 2 stays and fits the new type.
+  ASSERT_EQ(Apply("SetSubGrupo", Without(ChangeSubgroup(subgroups, 1, {{"IDPROPSGPROD", "5"}}),
+                                         "CONFIGSUBGRUPO"))
+                .Status(),
+            "ok");
+  // A new loading on a stored loading, the type left out.
+  ASSERT_EQ(Apply("SetSubGrupo", Without(ChangeSubgroup(subgroups, 3, {{"CONFIGSUBGRUPO", 80.0}}),
+                                         "IDPROPSGPROD"))
+                .Status(),
+            "ok");
+  const DataPacket after = SubGrupos();
+  const int type = subgroups.FieldIndex("IDPROPSGPROD"), config = subgroups.FieldIndex("CONFIGSUBGRUPO");
+  EXPECT_EQ(after.Rows[1][type], Variant("5"));
+  EXPECT_EQ(after.Rows[1][config], Variant(2.0));
+  EXPECT_EQ(after.Rows[3][type], Variant("4"));
+  EXPECT_EQ(after.Rows[3][config], Variant(80.0));
+
+  const DataPacket ranges = Ranges();
+  const RpcAnswer a = Apply(
+      "SetPropVarSg",
+      Without(DeltaOf(ranges, {UpdateOf(ranges.Rows[0], With(ranges, ranges.Rows[0], "QTSUBGRUPO", 77.0))}),
+              "QTPAXFIN"));
+  ASSERT_EQ(a.Status(), "ok") << a.Raw;
+  EXPECT_EQ(Ranges().Rows[0], With(ranges, ranges.Rows[0], "QTSUBGRUPO", 77.0));
+}
+
 DeltaPacket InsertRange(const DataPacket& p, PacketRow row) {
   return DeltaOf(p, {{ChangeOp::Insert, {}, std::move(row)}});
 }
@@ -267,6 +339,13 @@ TEST_P(Applies, RangeRulesRefuseBadBoundsAndAnyOverlap) {
        },
        "Faixa de 150 a 200 passageiros do sub-grupo 0000000003 do serviço 0000000101: o "
        "campo-chave QTPAXINI não pode ser alterado."},
+      {"a final count past 2^53 - 1, which no longer tells its neighbours apart",
+       [](const DataPacket& p) {
+         return InsertRange(p, {"0000000101", "0000000003", 201.0, 9007199254740992.0, 5.0});
+       },
+       "Faixa de 201 a 9,00719925474099E15 passageiros do sub-grupo 0000000003 do serviço "
+       "0000000101: a quantidade final de passageiros deve ser no máximo 9007199254740991 "
+       "(9,00719925474099E15)."},
       {"a subgroup that does not exist",
        [](const DataPacket& p) { return InsertRange(p, {"0000000101", "0000000077", 1.0, 2.0, 5.0}); },
        "Faixa de 1 a 2 passageiros do sub-grupo 0000000077 do serviço 0000000101: sub-grupo não "
@@ -274,6 +353,15 @@ TEST_P(Applies, RangeRulesRefuseBadBoundsAndAnyOverlap) {
   };
   ExpectRefusals("SetPropVarSg", cases, [this] { return Ranges(); },
                  [this](const char* method, DeltaPacket d) { return Apply(method, std::move(d)); });
+}
+
+TEST_P(Applies, TheLargestExactCountIsAccepted) {
+  const DataPacket before = Ranges();
+  const RpcAnswer a = Apply(
+      "SetPropVarSg", InsertRange(before, {"0000000101", "0000000003", 9007199254740990.0,
+                                           9007199254740991.0, 9007199254740991.0}));
+  ASSERT_EQ(a.Status(), "ok") << a.Raw;
+  EXPECT_EQ(Ranges().Rows.back()[before.FieldIndex("QTPAXFIN")], Variant(9007199254740991.0));
 }
 
 TEST_P(Applies, DeltaFieldsMustBeThoseOfTheDataSet) {

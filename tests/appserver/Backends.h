@@ -22,11 +22,18 @@ protected:
       options.DatabaseUrl = FreshPostgresDatabase();
       if (options.DatabaseUrl.empty()) GTEST_SKIP() << "PostgreSQL: " << PostgresUnavailableReason();
     }
+    Configure(options);
     server_ = std::make_unique<TestServer>(kCheckListFixture, options);
     client_ = std::make_unique<RpcTestClient>(server_->Port());
+    url_ = options.DatabaseUrl.empty() ? "sqlite:" + server_->DatabasePath() : options.DatabaseUrl;
   }
 
+  // A suite's own server settings.
+  virtual void Configure(TestServerOptions&) {}
+  bool OnSqlite() const { return std::string(GetParam()) == "sqlite"; }
+
   std::unique_ptr<TestServer> server_;
+  std::string url_;  // the server's database, for a connection of the test's own
   std::unique_ptr<RpcTestClient> client_;
 };
 

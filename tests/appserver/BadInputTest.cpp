@@ -15,8 +15,6 @@
 namespace mac::testing {
 namespace {
 
-const std::vector<Variant> kSubGrupoRead{"0001", "0010", "4510", "0001", "0001", "0000000101",
-                                         "10/03/2026"};
 
 class BadInput : public BackendTest {
 protected:

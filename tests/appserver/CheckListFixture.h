@@ -7,6 +7,9 @@
 // TPB 1203 has one subgroup 0000000009 on its service. AZL 4510 flies again on 2026-03-11, and AZL 4511 from branch 0002 on 2026-03-10.
 // Service ECO 0000000101 of AZL 4510 on 03-10 has subgroups 0000000001 to 0000000005 of
 // types "1" to "5"; subgroup 0000000003 has the ranges 0-50, 51-100 and 150-200.
+#include <vector>
+
+#include "platform/data/Variant.h"
 #include "platform/text/Convert.h"
 
 namespace mac::testing {
@@ -53,6 +56,12 @@ INSERT INTO PROPVAR_SUBGRUPO VALUES ('0000000101', '0000000003', 0, 50, 60);
 INSERT INTO PROPVAR_SUBGRUPO VALUES ('0000000101', '0000000003', 51, 100, 110);
 INSERT INTO PROPVAR_SUBGRUPO VALUES ('0000000101', '0000000003', 150, 200, 210);
 )sql";
+
+// The arguments of the reads of service ECO 0000000101 of AZL 4510 on 03-10: its subgroups,
+// and the ranges of its subgroup 0000000003.
+inline const std::vector<Variant> kSubGrupoRead{"0001",       "0010", "4510",      "0001",
+                                                "0001",       "0000000101", "10/03/2026"};
+inline const std::vector<Variant> kRangesRead{"0000000101", "0000000003"};
 
 inline TDateTime Day(int day, int hour = 0, int minute = 0) {
   return TDateTime(EncodeDate(2026, 3, day).Value + EncodeTime(hour, minute, 0).Value);

@@ -65,7 +65,7 @@ TestServer::TestServer(const std::string& fixtureSql, TestServerOptions options)
     url = "sqlite:" + dbPath_;
   }
   db_ = std::make_unique<appserver::Database>(appserver::ParseDatabaseAddress(url),
-                                              options_.Threads + 1);
+                                              options_.Threads + 1, options_.Limits);
   appserver::CreateSchema(*db_);
   if (!fixtureSql.empty()) appserver::RunSqlScript(*db_, fixtureSql);
   StartServer(0);

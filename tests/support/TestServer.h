@@ -50,6 +50,7 @@ struct TestServerOptions {
   bool Quiet = true;        // false: the server's call log goes to standard error
   // An empty database to use instead of the temporary SQLite one ("postgresql://...").
   std::string DatabaseUrl = {};
+  appserver::CallLimits Limits = {};  // a call's deadline, the delta and answer caps
 };
 
 class TestServer {

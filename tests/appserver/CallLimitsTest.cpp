@@ -1,0 +1,190 @@
+// What a call may cost the server: answers and deltas past their caps are refused with a
+// message, a call past its deadline stores nothing, and a failure leaves its session fit for
+// the next call.
+#include <gtest/gtest.h>
+
+#include "appserver/CallLimits.h"
+#include "tests/appserver/Backends.h"
+#include "tests/appserver/Deltas.h"
+
+namespace mac::testing {
+namespace {
+
+using std::chrono::milliseconds;
+
+class CappedAnswers : public BackendTest {
+protected:
+  void Configure(TestServerOptions& o) override {
+    o.Threads = 1;  // every call on the same pooled session
+    o.Limits.MaxAnswerRows = 4;
+    o.Limits.MaxDeltaChanges = 3;
+  }
+};
+MAC_ON_EVERY_BACKEND(CappedAnswers);
+
+class ByteCappedAnswers : public BackendTest {
+protected:
+  void Configure(TestServerOptions& o) override { o.Limits.MaxAnswerBytes = 500; }
+};
+MAC_ON_EVERY_BACKEND(ByteCappedAnswers);
+
+TEST_P(ByteCappedAnswers, AnAnswerPastTheByteCapIsRefused) {
+  // Five subgroups of some two hundred bytes each; three ranges of under a hundred.
+  const RpcAnswer a = client_->Call("GetSubGrupo", kSubGrupoRead);
+  EXPECT_EQ(a.Message(),
+            "A consulta retornaria mais de 500 bytes, o limite do servidor. Restrinja a pesquisa.")
+      << a.Raw;
+  EXPECT_EQ(client_->Call("GetPropVarSg", kRangesRead).Status(), "ok");
+}
+
+TEST_P(CappedAnswers, AnAnswerPastTheCapIsRefusedAndTheSessionServesTheNextCall) {
+  // Five subgroups against a cap of four rows: the read stops halfway through its statement.
+  const RpcAnswer big = client_->Call("GetSubGrupo", kSubGrupoRead);
+  ASSERT_FALSE(big.HasError()) << big.Raw;
+  EXPECT_EQ(big.Status(), "error");
+  EXPECT_EQ(big.Message(),
+            "A consulta retornaria mais de 4 linhas, o limite do servidor. Restrinja a pesquisa.");
+
+  const RpcAnswer ranges = client_->Call("GetPropVarSg", kRangesRead);
+  ASSERT_EQ(ranges.Status(), "ok") << ranges.Raw;
+  const DataPacket& before = ranges.Packet();
+  EXPECT_EQ(before.Rows.size(), 3u);
+  const RpcAnswer saved = client_->Call(
+      "SetPropVarSg", {AsDelta(DeltaOf(before, {UpdateOf(before.Rows[0], With(before, before.Rows[0], "QTSUBGRUPO", 61.0))}))});
+  EXPECT_EQ(saved.Status(), "ok") << saved.Raw;
+  EXPECT_EQ(client_->Get("/health").Http, 200);
+}
+
+TEST_P(CappedAnswers, ADeltaPastTheChangeCapIsRefusedWhole) {
+  const DataPacket before = client_->Call("GetPropVarSg", kRangesRead).Packet();
+  const RpcAnswer refused =
+      client_->Call("SetPropVarSg", {AsDelta(NewRanges(before, "0000000101", "0000000003", 300, 4))});
+  EXPECT_EQ(refused.Message(),
+            "O pacote de alterações tem 4 alterações; o limite do servidor é 3 por gravação.");
+  EXPECT_EQ(client_->Call("GetPropVarSg", kRangesRead).Packet(), before);
+  EXPECT_EQ(client_->Call("SetPropVarSg", {AsDelta(NewRanges(before, "0000000101", "0000000003", 300, 3))})
+                .Status(),
+            "ok");
+}
+
+// A writer from outside the server (another program on the same database) holds the ranges'
+// table past the calls' deadline.
+class OutsideWriter : public BackendTest {
+protected:
+  void Configure(TestServerOptions& o) override {
+    o.Threads = 2;
+    o.Limits.CallDeadline = milliseconds(400);
+  }
+  void Hold() {
+    outside_ = std::make_unique<appserver::Database>(appserver::ParseDatabaseAddress(url_), 1);
+    soci::session& s = outside_->Pool().at(0);
+    if (OnSqlite()) {
+      s << "BEGIN IMMEDIATE";
+    } else {
+      s << "BEGIN";
+      s << "LOCK TABLE PROPVAR_SUBGRUPO IN EXCLUSIVE MODE";
+    }
+    s << "INSERT INTO PROPVAR_SUBGRUPO VALUES ('0000000101', '0000000003', 900, 901, 1)";
+  }
+  void Release() { outside_->Pool().at(0) << "ROLLBACK"; }
+  RpcAnswer AddRange(double ini) {
+    return client_->Call("SetPropVarSg", {AsDelta(NewRanges(Ranges(), "0000000101", "0000000003", ini, 1))});
+  }
+  DataPacket Ranges() { return client_->Call("GetPropVarSg", kRangesRead).Packet(); }
+
+  std::unique_ptr<appserver::Database> outside_;
+};
+MAC_ON_EVERY_BACKEND(OutsideWriter);
+
+TEST_P(OutsideWriter, ASaveWaitsUntilItsDeadlineAndThenEveryCallWorksAtOnce) {
+  const DataPacket before = Ranges();
+  Hold();
+  const RpcAnswer waited = AddRange(300);
+  ASSERT_FALSE(waited.HasError()) << waited.Raw;
+  EXPECT_EQ(waited.Status(), "error") << waited.Raw;
+  EXPECT_EQ(waited.Message(), appserver::kWriteDeadlineMessage);
+  EXPECT_EQ(Ranges(), before) << "reads go on beside the writer";
+  Release();
+  // Each pooled session in turn: none kept anything of the failed save.
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const RpcAnswer saved = AddRange(400 + 10 * i);
+    EXPECT_EQ(saved.Status(), "ok") << saved.Raw;
+    EXPECT_EQ(client_->Call("GetSubGrupo", kSubGrupoRead).Status(), "ok");
+  }
+  EXPECT_EQ(Ranges().Rows.size(), before.Rows.size() + 4);
+  EXPECT_EQ(client_->Get("/health").Http, 200);
+}
+
+// A long apply against a short deadline: rolled back whole, the session fit for the next call.
+class ShortDeadline : public BackendTest {
+protected:
+  void Configure(TestServerOptions& o) override {
+    o.Threads = 1;
+    o.Limits.CallDeadline = milliseconds(OnSqlite() ? 5 : 300);
+  }
+};
+MAC_ON_EVERY_BACKEND(ShortDeadline);
+
+TEST_P(ShortDeadline, AnApplyPastItsDeadlineStoresNothing) {
+  const DataPacket before = client_->Call("GetPropVarSg", kRangesRead).Packet();
+  if (OnSqlite()) {
+    // Ten thousand new ranges take longer than five milliseconds.
+    const RpcAnswer a =
+        client_->Call("SetPropVarSg", {AsDelta(NewRanges(before, "0000000101", "0000000003", 1000, 10000))});
+    EXPECT_EQ(a.Message(), appserver::kWriteDeadlineMessage) << a.Raw;
+  } else {
+    // The first change is written, the second waits for a row another transaction holds.
+    appserver::Database outside(appserver::ParseDatabaseAddress(url_), 1);
+    soci::session& s = outside.Pool().at(0);
+    s << "BEGIN";
+    s << "SELECT QTPAXINI FROM PROPVAR_SUBGRUPO WHERE QTPAXINI = 150 FOR UPDATE";
+    DeltaPacket d = NewRanges(before, "0000000101", "0000000003", 1000, 1);
+    d.Changes.push_back(UpdateOf(before.Rows[2], With(before, before.Rows[2], "QTSUBGRUPO", 1.0)));
+    const RpcAnswer a = client_->Call("SetPropVarSg", {AsDelta(std::move(d))});
+    EXPECT_EQ(a.Message(), appserver::kWriteDeadlineMessage) << a.Raw;
+    s << "ROLLBACK";
+  }
+  EXPECT_EQ(client_->Call("GetPropVarSg", kRangesRead).Packet(), before);
+  const RpcAnswer small =
+      client_->Call("SetPropVarSg", {AsDelta(NewRanges(before, "0000000101", "0000000003", 300, 1))});
+  EXPECT_EQ(small.Status(), "ok") << small.Raw;
+}
+
+class Savers : public BackendTest {
+protected:
+  void Configure(TestServerOptions& o) override { o.Threads = 32; }
+};
+MAC_ON_EVERY_BACKEND(Savers);
+
+TEST_P(Savers, ThirtyTwoAtOnceAllSucceed) {
+  constexpr int kSavers = 32;
+  const DataPacket before = client_->Call("GetPropVarSg", kRangesRead).Packet();
+  std::vector<RpcAnswer> answers(kSavers);
+  std::vector<std::thread> threads;
+  std::atomic<int> ready{0};
+  for (int i = 0; i < kSavers; ++i)
+    threads.emplace_back([&, i] {
+      RpcTestClient client(server_->Port());
+      // Fifty ranges each, so that the saves overlap in time.
+      const Variant delta = AsDelta(NewRanges(before, "0000000101", "0000000003", 1000 + 1000 * i, 50));
+      ++ready;
+      while (ready < kSavers) std::this_thread::yield();
+      answers[i] = client.Call("SetPropVarSg", {delta});
+    });
+  for (std::thread& t : threads) t.join();
+  for (int i = 0; i < kSavers; ++i) EXPECT_EQ(answers[i].Status(), "ok") << i << ": " << answers[i].Raw;
+  EXPECT_EQ(client_->Call("GetPropVarSg", kRangesRead).Packet().Rows.size(), before.Rows.size() + 50 * kSavers);
+}
+
+class Health : public BackendTest {};
+MAC_ON_EVERY_BACKEND(Health);
+
+TEST_P(Health, FailsWhenTheTablesCannotBeRead) {
+  EXPECT_EQ(client_->Get("/health").Http, 200);
+  server_->Execute("DROP TABLE PROPVAR_SUBGRUPO");
+  EXPECT_EQ(client_->Get("/health").Http, 503);
+}
+
+}  // namespace
+}  // namespace mac::testing
