@@ -2,7 +2,10 @@
 
 #include <soci/soci.h>
 
+#include <algorithm>
+
 #include "appserver/JsonRpc.h"
+#include "appserver/MemoryRelease.h"
 #include "appserver/UserMessages.h"
 #include "platform/core/Exceptions.h"
 
@@ -17,10 +20,12 @@ CallAnswer RpcFailureAnswer(const Variant& id, int code, const std::string& mess
 
 CallDispatch::CallDispatch(Database& db, CallInterceptor interceptor,
                            std::function<void(const std::string&)> internalLog)
-    : module_(db), interceptor_(std::move(interceptor)), internalLog_(std::move(internalLog)) {}
+    : db_(db), module_(db), interceptor_(std::move(interceptor)), internalLog_(std::move(internalLog)) {
+  KeepLargeBlocksApart();
+}
 
 CallAnswer CallDispatch::Dispatch(std::string_view body, const CallPeer& peer,
-                                  Clock::time_point /*deadline*/) {
+                                  Clock::time_point deadline) {
   RpcRequest call;
   try {
     call = ParseRpcRequest(body);
@@ -48,10 +53,17 @@ CallAnswer CallDispatch::Dispatch(std::string_view body, const CallPeer& peer,
       case CallFault::Kind::Dropped: return named({{}, {}, "dropped", true});
     }
   }
+  // The engine's deadline, never later than the database's own limit from now.
+  deadline = std::min(deadline, Clock::now() + db_.Limits().CallDeadline);
   try {
-    const MethodResult result = module_.Call(call.Method, call.Params);
-    return named({RpcResultJson(call.Id, result), {},
-                  result.Ok ? "ok" : "error: " + result.Message, false});
+    CallAnswer answer;
+    {
+      const MethodResult result = module_.Call(call.Method, call.Params, deadline);
+      answer = named({RpcResultJson(call.Id, result), {},
+                      result.Ok ? "ok" : "error: " + result.Message, false});
+    }
+    if (answer.Body.size() >= kLargeAnswerBytes) GiveBackFreeMemory();
+    return answer;
   } catch (const BadArguments& e) {
     return named(RpcFailureAnswer(call.Id, rpc_code::kInvalidParams, e.what()));
   } catch (const soci::soci_error& e) {
