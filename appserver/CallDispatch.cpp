@@ -2,8 +2,6 @@
 
 #include <soci/soci.h>
 
-#include <algorithm>
-
 #include "appserver/JsonRpc.h"
 #include "appserver/MemoryRelease.h"
 #include "appserver/UserMessages.h"
@@ -20,7 +18,7 @@ CallAnswer RpcFailureAnswer(const Variant& id, int code, const std::string& mess
 
 CallDispatch::CallDispatch(Database& db, CallInterceptor interceptor,
                            std::function<void(const std::string&)> internalLog)
-    : db_(db), module_(db), interceptor_(std::move(interceptor)), internalLog_(std::move(internalLog)) {
+    : module_(db), interceptor_(std::move(interceptor)), internalLog_(std::move(internalLog)) {
   KeepLargeBlocksApart();
 }
 
@@ -53,8 +51,6 @@ CallAnswer CallDispatch::Dispatch(std::string_view body, const CallPeer& peer,
       case CallFault::Kind::Dropped: return named({{}, {}, "dropped", true});
     }
   }
-  // The engine's deadline, never later than the database's own limit from now.
-  deadline = std::min(deadline, Clock::now() + db_.Limits().CallDeadline);
   try {
     CallAnswer answer;
     {

@@ -68,7 +68,6 @@ public:
   CallAnswer Dispatch(std::string_view body, const CallPeer& peer, Clock::time_point deadline);
 
 private:
-  Database& db_;
   RemoteDataModule module_;
   CallInterceptor interceptor_;
   std::function<void(const std::string&)> internalLog_;

@@ -1,7 +1,7 @@
 #pragma once
-// What one call may cost the server: how long it may take, how many changes a delta may carry
-// and how large a read's answer may grow. A call past a limit fails with a message for the user
-// and stores nothing.
+// What one call may cost the database: how many changes a delta may carry and how large a
+// read's answer may grow, and the deadline it must be over by (which the server sets). A call
+// past a limit fails with a message for the user and stores nothing.
 #include <chrono>
 #include <cstddef>
 
@@ -13,8 +13,6 @@ using CallClock = std::chrono::steady_clock;
 using Deadline = CallClock::time_point;
 
 struct CallLimits {
-  // Shorter than the client's timeout, so that a call the client gave up on was rolled back.
-  std::chrono::milliseconds CallDeadline{15000};
   std::size_t MaxDeltaChanges = 10000;
   std::size_t MaxAnswerRows = 20000;
   std::size_t MaxAnswerBytes = 16u << 20;  // the rows' values, before encoding

@@ -191,7 +191,7 @@ const std::vector<std::string>& RemoteDataModule::MethodNames() {
 bool RemoteDataModule::HasMethod(std::string_view name) { return Find(name) != nullptr; }
 
 MethodResult RemoteDataModule::Call(std::string_view method, const std::vector<Variant>& params) {
-  return Call(method, params, CallClock::now() + db_.Limits().CallDeadline);
+  return Call(method, params, Deadline::max());
 }
 
 MethodResult RemoteDataModule::Call(std::string_view method, const std::vector<Variant>& params,

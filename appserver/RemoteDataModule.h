@@ -43,7 +43,7 @@ public:
   // with status error and has stored nothing.
   MethodResult Call(std::string_view method, const std::vector<Variant>& params,
                     Deadline deadline);
-  // The same with the deadline of the database's limits from now.
+  // The same without a deadline (work outside the server: benchmarks, fuzzing).
   MethodResult Call(std::string_view method, const std::vector<Variant>& params);
 
 private:

@@ -73,7 +73,7 @@ class OutsideWriter : public BackendTest {
 protected:
   void Configure(TestServerOptions& o) override {
     o.Threads = 2;
-    o.Limits.CallDeadline = milliseconds(400);
+    o.CallTimeout = milliseconds(400);
   }
   void Hold() {
     outside_ = std::make_unique<appserver::Database>(appserver::ParseDatabaseAddress(url_), 1);
@@ -121,7 +121,7 @@ class ShortDeadline : public BackendTest {
 protected:
   void Configure(TestServerOptions& o) override {
     o.Threads = 1;
-    o.Limits.CallDeadline = milliseconds(OnSqlite() ? 5 : 300);
+    o.CallTimeout = milliseconds(OnSqlite() ? 5 : 300);
   }
 };
 MAC_ON_EVERY_BACKEND(ShortDeadline);

@@ -85,6 +85,7 @@ void TestServer::StartServer(int port) {
   o.Port = port;
   o.Token = options_.Token;
   o.Threads = options_.Threads;
+  o.CallTimeout = options_.CallTimeout;
   if (options_.Quiet) o.Log = [](std::string_view) {};
   o.Interceptor = [this](const appserver::CallInfo& call) { return Intercept(call); };
   server_ = std::make_unique<appserver::AppServer>(*db_, std::move(o));

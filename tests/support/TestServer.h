@@ -25,6 +25,7 @@
 // Stop() closes the port and drops the open connections (a server that is down); Restart()
 // serves again on the same port over the same database. The destructor stops the server and
 // removes the database.
+#include <chrono>
 #include <cstddef>
 #include <map>
 #include <memory>
@@ -50,7 +51,8 @@ struct TestServerOptions {
   bool Quiet = true;        // false: the server's call log goes to standard error
   // An empty database to use instead of the temporary SQLite one ("postgresql://...").
   std::string DatabaseUrl = {};
-  appserver::CallLimits Limits = {};  // a call's deadline, the delta and answer caps
+  appserver::CallLimits Limits = {};  // the delta and answer caps
+  std::chrono::milliseconds CallTimeout{15000};  // the server's deadline for a call
 };
 
 class TestServer {
