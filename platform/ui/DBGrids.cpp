@@ -330,14 +330,19 @@ void TDBGrid::BeginEditing() {
   ds->Edit();
 }
 
+// A data set that refuses the edit (BeforeEdit raising) leaves the cell as it was.
+void TDBGrid::BeginEditingOrCloseEditor() {
+  try {
+    BeginEditing();
+  } catch (...) {
+    CloseEditor(false);
+    throw;
+  }
+}
+
 void TDBGrid::EditText(const std::string& text, int caret) {
   if (text != editorText_) {
-    try {
-      BeginEditing();
-    } catch (...) {
-      CloseEditor(false);
-      throw;
-    }
+    BeginEditingOrCloseEditor();
     editorModified_ = true;
   }
   editorText_ = text;
@@ -590,14 +595,18 @@ void TDBGrid::KeyPress(char32_t& Key) {
       OpenEditor(true);
     return;
   }
+  // A character that reaches the cell puts the row into edit even when it leaves the text as
+  // it was: typing "2" over a stored 2 is an edit the user can confirm.
   if (Key == U'\b') {
     if (!CanEditCell()) return;
     OpenEditor(true);
+    BeginEditingOrCloseEditor();
     EditorErase(true);
     return;
   }
   if (!IsTypedChar(Key) || !CanEditCell()) return;
   OpenEditor(true);
+  BeginEditingOrCloseEditor();
   EditorChar(Key);
 }
 

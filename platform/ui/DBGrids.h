@@ -234,6 +234,7 @@ private:
   void WriteEditor();
   void ReloadEditor();
   void BeginEditing();
+  void BeginEditingOrCloseEditor();
   void EditText(const std::string& text, int caret);
   void EditorChar(char32_t ch);
   void EditorErase(bool before);

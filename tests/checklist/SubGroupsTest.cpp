@@ -216,6 +216,13 @@ INSTANTIATE_TEST_SUITE_P(
         PostCase{"VariableEmpty", "Prop. Variável", nullptr, nullptr, std::nullopt}),
     [](const ::testing::TestParamInfo<PostCase>& info) { return std::string(info.param.Name); });
 
+TEST_F(SubGroups, TypingTheStoredParameterAgainPutsTheRowIntoEdit) {
+  ASSERT_TRUE(fx.OpenSubGroups());
+  ASSERT_TRUE(fx.SelectCell("dbgSubGrupo", "CONFIGSUBGRUPO", kSG2));
+  fx.Type("4");
+  EXPECT_EQ(Data().State(), dsEdit);
+}
+
 TEST_F(SubGroups, PostingARowThatChangesNothingSendsNothing) {
   ASSERT_TRUE(fx.OpenSubGroups());
   TypeParameter(kSG2, "4");

@@ -169,6 +169,19 @@ TEST_F(FirstKey, StartsTheRowForTheCurrentSubgroupThenOnlyDigitsPass) {
   }});
 }
 
+class RetypedQuantity : public DialogTest {};
+
+// The stored quantity typed again is an edit the user may confirm.
+TEST_F(RetypedQuantity, PutsTheListIntoEditAndEnablesConfirm) {
+  OpenDialog(kRowSG3, {[&] {
+    ASSERT_TRUE(fx.SelectCell("dbgPropVarSG", "QTSUBGRUPO", 1));
+    ASSERT_FALSE(Confirma().Enabled());
+    fx.Type("2");
+    EXPECT_EQ(Ranges().State(), dsEdit);
+    EXPECT_TRUE(Confirma().Enabled());
+  }});
+}
+
 class GridDeletion : public DialogTest {};
 
 // Outside an insert the grid's own record deletion starts only from the quantity column,

@@ -38,6 +38,26 @@ TEST_F(GridTest, ACharacterTypedIntoARowEditsItAndReplacesTheCellText) {
   EXPECT_EQ(cds->State(), dsEdit);
 }
 
+// The row goes into edit as the character reaches the cell, before the editor compares texts.
+TEST_F(GridTest, ACharacterThatLeavesTheCellTextAsItWasStillEditsTheRow) {
+  const struct {
+    const char* field;
+    const char* typed;  // empty: Backspace
+  } cases[] = {{"QTSUBGRUPO", "2"}, {"IDPROPSGPROD", "2"}, {"NMPRODUTO", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    Load({{Variant(""), Variant("2"), Variant(2.0)}});
+    FocusGrid(c.field);
+    if (*c.typed)
+      Type(c.typed);
+    else
+      Key(VK_BACK);
+    EXPECT_EQ(cds->State(), dsEdit);
+    EXPECT_TRUE(grid->EditorMode());
+    Key(VK_ESCAPE);
+  }
+}
+
 TEST_F(GridTest, MovingOffAnEditedRowPostsIt) {
   LoadThree();
   FocusGrid("QTSUBGRUPO");
