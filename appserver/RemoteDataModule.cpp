@@ -145,7 +145,9 @@ const std::vector<Method>& Methods() {
          std::string text = S(a, 2);
          for (char& c : text)
            if (c == ',') c = '.';
-         const auto count = TryStrToFloat(text);
+         TFormatSettings pointDecimals;
+         pointDecimals.DecimalSeparator = '.';
+         const auto count = TryStrToFloat(text, pointDecimals);
          if (!count)
            return MethodResult{false, nullptr,
                                "Quantidade de passageiros inválida: \"" + S(a, 2) + "\"."};

@@ -328,9 +328,13 @@ std::string FormatFloat(std::string_view pattern, double v) {
   return RenderSection(section, r, minus);
 }
 
-std::optional<double> TryStrToFloat(std::string_view s) {
+std::optional<double> TryStrToFloat(std::string_view s) { return TryStrToFloat(s, FormatSettings()); }
+
+std::optional<double> TryStrToFloat(std::string_view s, const TFormatSettings& settings) {
   const std::string t = Trim(s);
-  const char sep = FormatSettings().DecimalSeparator;
+  // Only the settings' decimal separator: with "," a Brazilian "1.000" means one thousand,
+  // which is no number typed here, rather than one.
+  const char sep = settings.DecimalSeparator;
   std::string buf;
   std::size_t i = 0;
   if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
@@ -340,7 +344,7 @@ std::optional<double> TryStrToFloat(std::string_view s) {
   int mantissaDigits = 0;
   for (; i < t.size() && IsDigit(static_cast<unsigned char>(t[i])); ++i, ++mantissaDigits)
     buf += t[i];
-  if (i < t.size() && (t[i] == sep || t[i] == '.')) {
+  if (i < t.size() && t[i] == sep) {
     buf += '.';
     for (++i; i < t.size() && IsDigit(static_cast<unsigned char>(t[i])); ++i, ++mantissaDigits)
       buf += t[i];

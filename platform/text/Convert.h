@@ -16,10 +16,11 @@ std::string FloatToStr(double v);
 // three ';' sections (positive; negative; zero). '%' is a literal and does not scale.
 // "1:0" with 3.6 gives "1:4"; "0.00%" with 12.5 gives "12,50%".
 std::string FormatFloat(std::string_view pattern, double v);
-// Accepts the settings' decimal separator (and a point), an optional sign and exponent;
+// Accepts the settings' decimal separator (no other), an optional sign and exponent;
 // raises EConvertError on anything else, with the text in the message.
 double StrToFloat(std::string_view s);
 std::optional<double> TryStrToFloat(std::string_view s);
+std::optional<double> TryStrToFloat(std::string_view s, const TFormatSettings& settings);
 
 // Day numbers.
 TDateTime EncodeDate(int year, int month, int day);  // EConvertError on an invalid date

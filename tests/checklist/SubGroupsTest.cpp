@@ -223,6 +223,18 @@ TEST_F(SubGroups, TypingTheStoredParameterAgainPutsTheRowIntoEdit) {
   EXPECT_EQ(Data().State(), dsEdit);
 }
 
+// With the decimal comma of the format settings, a point is no decimal separator: "1.000" is
+// no number, rather than one.
+TEST_F(SubGroups, AParameterWithAThousandsPointIsRefusedAsNoNumber) {
+  ASSERT_TRUE(fx.OpenSubGroups());
+  fx.TakeTrace();
+  TypeParameter(kSG2, "1.000");
+  EXPECT_EQ(fx.TakeTrace().Errors, std::vector<std::string>{"'1.000' não é um valor numérico válido"});
+  EXPECT_EQ(Field("CONFIGSUBGRUPO"), "4");
+  Post();
+  EXPECT_EQ(Stored("SG2"), (std::pair<std::string, std::optional<double>>{"2", 4.0}));
+}
+
 TEST_F(SubGroups, PostingARowThatChangesNothingSendsNothing) {
   ASSERT_TRUE(fx.OpenSubGroups());
   TypeParameter(kSG2, "4");

@@ -134,7 +134,7 @@ TEST_F(NumberFormat, FormatFloatFollowsTheSettings) {
 
 TEST_F(NumberFormat, StrToFloatReadsPlainNumbers) {
   const FormatCase cases[] = {
-      {12.5, "12,5"}, {12.5, "12.5"}, {-3, " -3 "},   {4, "+4"},
+      {12.5, "12,5"}, {-3, " -3 "},   {4, "+4"},
       {1000, "1e3"},  {0.015, "1,5E-2"}, {0.5, ",5"}, {5, "5,"},
       {0, "0"},       {-0.25, "-0,25"},
   };
@@ -143,7 +143,9 @@ TEST_F(NumberFormat, StrToFloatReadsPlainNumbers) {
 
 TEST_F(NumberFormat, StrToFloatRefusesBadText) {
   for (const char* bad : {"", " ", "abc", "-", ",", "1,2,3", "1.234,5", "1e", "1e+", "12abc",
-                          "1 2", "inf", "nan", "1e999", "--1", "0x10", "1E5.5", "1.2.3"}) {
+                          "1 2", "inf", "nan", "1e999", "--1", "0x10", "1E5.5", "1.2.3",
+                          // a thousands separator or a point is no decimal separator here
+                          "1.000", "12.5", ".5"}) {
     EXPECT_FALSE(TryStrToFloat(bad).has_value()) << bad;
     EXPECT_THROW(StrToFloat(bad), EConvertError) << bad;
   }
@@ -154,14 +156,17 @@ TEST_F(NumberFormat, StrToFloatMessageNamesTheText) {
             "'abc' não é um valor numérico válido");
 }
 
-TEST_F(NumberFormat, StrToFloatTakesOnlyTheSettingsSeparatorAndThePoint) {
+TEST_F(NumberFormat, StrToFloatTakesOnlyTheSettingsSeparator) {
   UsePoint();
   EXPECT_DOUBLE_EQ(StrToFloat("12.5"), 12.5);
   EXPECT_FALSE(TryStrToFloat("12,5").has_value());
   FormatSettings().DecimalSeparator = '|';
   EXPECT_DOUBLE_EQ(StrToFloat("12|5"), 12.5);
-  EXPECT_DOUBLE_EQ(StrToFloat("12.5"), 12.5);
+  EXPECT_FALSE(TryStrToFloat("12.5").has_value());
   EXPECT_FALSE(TryStrToFloat("12,5").has_value());
+  TFormatSettings point;
+  point.DecimalSeparator = '.';
+  EXPECT_EQ(TryStrToFloat("12.5", point), 12.5) << "explicit settings, not the global ones";
 }
 
 TEST_F(NumberFormat, FloatToStrReadsBack) {
