@@ -112,6 +112,7 @@ public:
   // Screen lifecycle.
   void FormCreate(TObject* Sender) override;
   void FormClose(TObject* Sender, TCloseAction& Action) override;
+  void FormCloseQuery(TObject* Sender, bool& CanClose);
   void netManCHeckListAbBeforeConnect(TObject* Sender);
 
   // Filter strip.

@@ -333,11 +333,13 @@ void TfrmManCheckListAb::CreateCatalogue() {
       "vl_deve|Valor de Loading deve ser informado.",
       "vl<100|Valor de Loading deve estar entre 0 e 100",
       "qt_deve|Quantidade deve ser informada.",
+      "Grava|Confirma gravação das alterações em edição ?",
   });
 }
 
 void TfrmManCheckListAb::WireEvents() {
   netManCHeckListAb->BeforeConnect = [this](TObject* s) { netManCHeckListAbBeforeConnect(s); };
+  OnCloseQuery = [this](TObject* s, bool& canClose) { FormCloseQuery(s, canClose); };
 
   medFilial->OnChange = [this](TObject* s) { medFilialChange(s); };
   medFilial->OnExit = [this](TObject* s) { medFilialExit(s); };

@@ -119,6 +119,23 @@ void TfrmManCheckListAb::cdsSubGrupoBeforePost(TDataSet*) {
   }
 }
 
+// A subgroup row changed and not posted is not lost without a word, however the screen is
+// closed: Yes posts it (its checks and its save run, and a refusal or a failure keeps the
+// screen open), No lets the base close handling discard it, closing the box keeps the screen.
+void TfrmManCheckListAb::FormCloseQuery(TObject*, bool& CanClose) {
+  const TDataSetState state = cdsSubGrupo->State();
+  if (state != dsEdit && state != dsInsert) return;
+  if (!cdsSubGrupo->Modified() && !dbgSubGrupo->EditorModified()) return;
+  switch (msgPadrao->ShowMsg("Grava", mtConfirmation, mbYesNoCancel, 0)) {
+    case mrYes:
+      // Asked outside any input event: the post runs as one, reported when it fails.
+      if (!Application().RunEvent([this] { cdsSubGrupo->Post(); })) CanClose = false;
+      break;
+    case mrNo: break;
+    default: CanClose = false; break;
+  }
+}
+
 void TfrmManCheckListAb::cdsSubGrupoAfterPost(TDataSet*) {
   try {
     RemoteApply(*netManCHeckListAb, rdm::SetSubGrupo, *cdsSubGrupo);

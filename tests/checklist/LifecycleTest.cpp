@@ -103,13 +103,62 @@ TEST_F(Lifecycle, ClosingDisconnectsAndTheNextCallBuildsAFreshScreen) {
   EXPECT_EQ(fx.Find<TDBGrid>("dbgSubGrupo").Columns()[2]->PickList().Count(), 5);
 }
 
-TEST_F(Lifecycle, ClosingWithARowInEditSavesNothing) {
+inline constexpr const char* kUnsavedQuestion = "Confirma gravação das alterações em edição ?";
+
+struct UnsavedRowCase {
+  const char* Name;
+  const char* Typed;        // into the parameter cell of SG4 (Loading, stored 12,5)
+  TModalResult Answer;
+  bool FailTheSave;
+  bool ScreenCloses;
+  bool Saved;               // SetSubGrupo was called and the server took it
+  TDataSetState RowAfter;   // while the screen stays open
+};
+
+class ClosingWithAnUnsavedRow : public Lifecycle, public ::testing::WithParamInterface<UnsavedRowCase> {};
+
+TEST_P(ClosingWithAnUnsavedRow, AsksAndDoesWhatTheAnswerSays) {
+  const UnsavedRowCase& c = GetParam();
+  TForm* screen = fx.OpenModule();
+  ASSERT_TRUE(fx.OpenSubGroups());
+  ASSERT_TRUE(fx.SelectCell("dbgSubGrupo", "CONFIGSUBGRUPO", 4));
+  fx.Type(c.Typed);
+  TDataSet& rows = fx.Find<TDataSet>("cdsSubGrupo");
+  ASSERT_EQ(rows.State(), dsEdit);
+  if (c.FailTheSave) fx.Server().InjectFault("SetSubGrupo", TestServer::Fault::StatusError, "Falha simulada", 1);
+  fx.TakeTrace();
+  fx.Answer(c.Answer);
+  fx.CloseForm(*screen);
+  const DialogTrace trace = fx.TakeTrace();
+  ASSERT_FALSE(trace.Messages.empty());
+  EXPECT_EQ(trace.Messages[0], kUnsavedQuestion);
+  EXPECT_EQ(ScreenFixture::FormNamed("frmManCheckListAb") == nullptr, c.ScreenCloses);
+  EXPECT_EQ(fx.Server().QueryText("SELECT CONFIGSUBGRUPO FROM SUBGRUPO_SERVICO WHERE CDSUBGRUPO = 'SG4'"),
+            c.Saved ? "75.0" : "12.5");
+  if (!c.ScreenCloses) {
+    EXPECT_EQ(rows.State(), c.RowAfter);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ClosingWithAnUnsavedRow,
+    ::testing::Values(
+        UnsavedRowCase{"YesSavesAndCloses", "75", mrYes, false, true, true, dsBrowse},
+        UnsavedRowCase{"NoDiscardsAndCloses", "75", mrNo, false, true, false, dsBrowse},
+        UnsavedRowCase{"ClosingTheBoxKeepsTheScreenAndTheRow", "75", mrCancel, false, false, false, dsEdit},
+        UnsavedRowCase{"YesWithARefusedValueKeepsTheScreenAndTheRow", "175", mrYes, false, false, false, dsEdit},
+        UnsavedRowCase{"YesWithAFailedSaveKeepsTheScreen", "75", mrYes, true, false, false, dsBrowse}),
+    [](const ::testing::TestParamInfo<UnsavedRowCase>& info) { return std::string(info.param.Name); });
+
+TEST_F(Lifecycle, ClosingWithARowInEditThatChangesNothingAsksNothing) {
   TForm* screen = fx.OpenModule();
   ASSERT_TRUE(fx.OpenSubGroups());
   ASSERT_TRUE(fx.SelectCell("dbgSubGrupo", "CONFIGSUBGRUPO", 2));
-  fx.Type("9");
+  fx.Type("4");
   ASSERT_EQ(fx.Find<TDataSet>("cdsSubGrupo").State(), dsEdit);
+  fx.TakeTrace();
   ASSERT_TRUE(fx.CloseForm(*screen));
+  EXPECT_EQ(fx.TakeTrace().Messages, std::vector<std::string>{});
   EXPECT_EQ(ScreenFixture::FormNamed("frmManCheckListAb"), nullptr);
   EXPECT_TRUE(fx.Server().CallsOf("SetSubGrupo").empty());
 }
