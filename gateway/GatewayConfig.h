@@ -26,6 +26,7 @@
 #include <string>
 
 #include "gateway/Clock.h"
+#include "gateway/LoginThrottle.h"
 #include "gateway/SessionTable.h"
 
 namespace mac::gateway {
@@ -51,6 +52,7 @@ struct GatewayConfig {
   std::uint64_t SessionMemoryBytes = 1024ull << 20;
   std::uint64_t SessionProcesses = 64;
   Duration SessionStartTimeout = std::chrono::seconds(15);
+  LoginThrottle::Options FailedLogins;  // not in the file: the defaults suit every kitchen
 };
 
 using EnvironmentLookup = std::optional<std::string> (*)(const std::string& name);

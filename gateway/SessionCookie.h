@@ -9,7 +9,7 @@
 
 namespace mac::gateway {
 
-inline constexpr std::string_view kSessionCookieName = "mac_session";
+inline constexpr std::string_view kSessionCookieName = "mac_gateway_session";
 
 // 32 random bytes, kept as raw bytes; never logged or shown.
 using SessionId = std::string;

@@ -29,21 +29,21 @@ TEST(SessionCookie, FindsTheNamedCookieAmongOthers) {
     const char* header;
     std::optional<std::string_view> expected;
   } cases[] = {
-      {"mac_session=abc", "abc"},
-      {"a=1; mac_session=abc; b=2", "abc"},
-      {"a=1;mac_session=abc", "abc"},
-      {"xmac_session=abc", std::nullopt},
-      {"mac_session_old=abc", std::nullopt},
+      {"mac_gateway_session=abc", "abc"},
+      {"a=1; mac_gateway_session=abc; b=2", "abc"},
+      {"a=1;mac_gateway_session=abc", "abc"},
+      {"xmac_gateway_session=abc", std::nullopt},
+      {"mac_gateway_session_old=abc", std::nullopt},
       {"", std::nullopt},
-      {"mac_session=", ""},
+      {"mac_gateway_session=", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(FindCookie(c.header, kSessionCookieName), c.expected) << c.header;
 }
 
 TEST(SessionCookie, HeaderKeepsTheCookieFromScriptsAndOtherSites) {
-  EXPECT_EQ(SessionCookieHeader("v", false), "mac_session=v; Path=/; HttpOnly; SameSite=Strict");
-  EXPECT_EQ(SessionCookieHeader("v", true), "mac_session=v; Path=/; HttpOnly; SameSite=Strict; Secure");
-  EXPECT_EQ(RemovedSessionCookieHeader(true), "mac_session=; Path=/; HttpOnly; SameSite=Strict; Secure; Max-Age=0");
+  EXPECT_EQ(SessionCookieHeader("v", false), "mac_gateway_session=v; Path=/; HttpOnly; SameSite=Strict");
+  EXPECT_EQ(SessionCookieHeader("v", true), "mac_gateway_session=v; Path=/; HttpOnly; SameSite=Strict; Secure");
+  EXPECT_EQ(RemovedSessionCookieHeader(true), "mac_gateway_session=; Path=/; HttpOnly; SameSite=Strict; Secure; Max-Age=0");
 }
 
 }  // namespace

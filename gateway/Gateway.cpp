@@ -1,0 +1,638 @@
+#include "gateway/Gateway.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <future>
+#include <map>
+#include <thread>
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/posix/stream_descriptor.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <boost/beast/http/field.hpp>
+#include <boost/beast/http/status.hpp>
+
+#include "gateway/BackendRelay.h"
+#include "gateway/FormFields.h"
+#include "gateway/LoginThrottle.h"
+#include "gateway/Pages.h"
+#include "gateway/PasswordHash.h"
+#include "gateway/PlannersFile.h"
+#include "gateway/SessionCookie.h"
+#include "gateway/SessionProcess.h"
+#include "gateway/SessionTable.h"
+
+namespace mac::gateway {
+
+namespace asio = boost::asio;
+namespace bhttp = boost::beast::http;
+using Status = bhttp::status;
+using Field = bhttp::field;
+
+namespace {
+
+constexpr auto kReadyPoll = std::chrono::milliseconds(20);
+constexpr auto kTerminateGrace = std::chrono::seconds(5);
+constexpr auto kPlannersCheck = std::chrono::seconds(2);
+constexpr std::size_t kLoginBodyLimit = 4096;
+
+std::string_view FieldText(const Request& request, Field field) {
+  const auto it = request.find(field);
+  if (it == request.end()) return {};
+  return {it->value().data(), it->value().size()};
+}
+
+std::string_view PathOf(const Request& request) {
+  const std::string_view target(request.target().data(), request.target().size());
+  return target.substr(0, target.find('?'));
+}
+
+Response Html(Status status, const Request& request, std::string body) {
+  Response r{status, request.version()};
+  r.set(Field::content_type, "text/html; charset=utf-8");
+  r.set(Field::cache_control, "no-store");
+  r.set("X-Content-Type-Options", "nosniff");
+  r.set("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'; frame-ancestors 'none'");
+  r.keep_alive(request.keep_alive());
+  r.body() = request.method() == bhttp::verb::head ? std::string() : std::move(body);
+  r.prepare_payload();
+  return r;
+}
+
+Response Redirect(const Request& request, std::string_view location) {
+  Response r = Html(Status::see_other, request, {});
+  r.set(Field::location, std::string(location));
+  return r;
+}
+
+std::string Milliseconds(Duration d) {
+  return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(d).count()) + " ms";
+}
+
+std::filesystem::path DefaultHostProgram() {
+  std::error_code ec;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::path("mac-host") : self.parent_path() / "mac-host";
+}
+
+std::filesystem::file_time_type ModifiedAt(const std::filesystem::path& file) {
+  std::error_code ec;
+  const auto t = std::filesystem::last_write_time(file, ec);
+  return ec ? std::filesystem::file_time_type::min() : t;
+}
+
+}  // namespace
+
+struct Gateway::State {
+  struct Browser {
+    BrowserLink Link;
+    std::shared_ptr<BackendSocket> Backend;
+  };
+  // A running process and what waits on it.
+  struct Process {
+    std::unique_ptr<SessionProcess> Handle;
+    std::shared_ptr<asio::posix::stream_descriptor> ExitWatch;
+    std::uint64_t Serial = 0;
+  };
+  struct Live {
+    std::optional<Process> Running;
+    bool Ready = false;
+    TimePoint StartedAt;
+    std::shared_ptr<asio::steady_timer> ReadyTimer;
+    std::vector<std::function<void(bool ready)>> Waiting;
+    std::map<std::uint64_t, Browser> Browsers;
+  };
+
+  State(GatewayConfig c, LogSink l)
+      : config(std::move(c)), log(std::move(l)), work(asio::make_work_guard(io)), table(config.Limits),
+        throttle(config.FailedLogins), dueTimer(io),
+        plannersTimer(io) {}
+
+  GatewayConfig config;
+  LogSink log;
+  asio::io_context io;
+  asio::executor_work_guard<asio::io_context::executor_type> work;
+  asio::thread_pool hashing{2};
+  std::thread thread;
+  CookieSigner signer;
+  SessionTable table;
+  LoginThrottle throttle;
+  Planners planners;
+  std::filesystem::file_time_type plannersModified = std::filesystem::file_time_type::min();
+  std::string dummyHash;
+  std::filesystem::path runtimeDir;
+  bool ownRuntimeDir = false;
+  std::map<std::uint64_t, Live> live;
+  std::map<std::uint64_t, Process> stopping;  // by serial: told to end, not yet reaped
+  std::uint64_t lastSerial = 0;
+  std::atomic<std::uint64_t> lastBrowser{0};
+  asio::steady_timer dueTimer;
+  asio::steady_timer plannersTimer;
+
+  void Log(const std::string& line) const { log(line); }
+
+  static std::string Who(const Session& s) { return "session #" + std::to_string(s.Number) + " of " + s.Planner; }
+
+  // --- planners -------------------------------------------------------------------------
+
+  // Reads the file again when it changed; sessions of planners no longer in it end.
+  void RefreshPlanners() {
+    const auto modified = ModifiedAt(config.PlannersFile);
+    if (modified == plannersModified) return;
+    try {
+      planners = LoadPlanners(config.PlannersFile);
+      plannersModified = modified;
+    } catch (const PlannersFileError& e) {
+      Log(std::string(e.what()) + "; the planners read before stay");
+      plannersModified = modified;
+      return;
+    }
+    for (const auto number : table.Matching([&](const Session& s) { return !planners.contains(s.Planner); })) {
+      Log(Who(*table.FindNumber(number)) + " ends: the planner was removed");
+      EndSession(number, kSessionClosed);
+    }
+  }
+
+  void WatchPlanners() {
+    plannersTimer.expires_after(kPlannersCheck);
+    plannersTimer.async_wait([this](boost::system::error_code ec) {
+      if (ec) return;
+      RefreshPlanners();
+      WatchPlanners();
+    });
+  }
+
+  // --- sessions' time -------------------------------------------------------------------
+
+  void ArmDueTimer() {
+    const auto next = table.NextDue();
+    dueTimer.cancel();
+    if (!next) return;
+    dueTimer.expires_at(*next);
+    dueTimer.async_wait([this](boost::system::error_code ec) {
+      if (ec) return;
+      const TimePoint now = Clock::now();
+      for (const auto number : table.Due(now)) {
+        const Session& s = *table.FindNumber(number);
+        const bool lifetime = now >= s.Created + table.Limits().Lifetime;
+        Log(Who(s) + (lifetime ? " ends: its lifetime has passed" : " ends: no browser for the grace period"));
+        EndSession(number, kSessionExpired);
+      }
+      ArmDueTimer();
+    });
+  }
+
+  // --- processes ------------------------------------------------------------------------
+
+  std::map<std::string, std::string> HostEnvironment(const Planner& planner) const {
+    std::map<std::string, std::string> env = {
+        {"PATH", "/usr/local/bin:/usr/bin:/bin"},
+        {"MAC_HOST_CONTEXT_BRANCH", planner.Branch},
+        {"MAC_HOST_CONTEXT_BRANCH_NAME", planner.BranchName},
+        {"MAC_HOST_CONTEXT_BRANCH_FIXED", planner.BranchFixed ? "true" : "false"},
+        {"MAC_HOST_CONTEXT_SERVER_HOST", config.ServerHost},
+        {"MAC_HOST_CONTEXT_SERVER_PORT", std::to_string(config.ServerPort)},
+    };
+    if (!config.ServerTokenFile.empty())
+      env["MAC_HOST_CONTEXT_SERVER_TOKEN_FILE"] = std::filesystem::absolute(config.ServerTokenFile).string();
+    // Dates and texts are the planner's as they are the gateway's.
+    for (const char* name : {"TZ", "LANG", "LC_ALL"})
+      if (const char* value = std::getenv(name)) env[name] = value;
+    return env;
+  }
+
+  // Starts the session's process when none runs; `then` learns whether it is ready.
+  void EnsureProcess(std::uint64_t number, std::function<void(bool)> then) {
+    Live& l = live[number];
+    if (l.Running && l.Ready) return then(true);
+    l.Waiting.push_back(std::move(then));
+    if (l.Running) return;
+    const Session& s = *table.FindNumber(number);
+    const auto planner = planners.find(s.Planner);
+    try {
+      if (planner == planners.end()) throw std::runtime_error("the planner was removed");
+      SessionProcessOptions o;
+      o.HostProgram = config.HostProgram.empty() ? DefaultHostProgram() : config.HostProgram;
+      o.HostConfig = config.HostConfig;
+      o.Environment = HostEnvironment(planner->second);
+      o.Directory = runtimeDir / ("s" + std::to_string(number) + "-" + std::to_string(lastSerial + 1));
+      o.MemoryBytes = config.SessionMemoryBytes;
+      o.Processes = config.SessionProcesses;
+      Process p;
+      p.Handle = std::make_unique<SessionProcess>(std::move(o));
+      p.Serial = ++lastSerial;
+      p.ExitWatch = std::make_shared<asio::posix::stream_descriptor>(io, ::dup(p.Handle->ExitDescriptor()));
+      WatchExit(number, p);
+      Log(Who(s) + ": process " + std::to_string(p.Handle->Pid()) + " started");
+      l.Running = std::move(p);
+    } catch (const std::exception& e) {
+      Log(Who(s) + ": the process could not start: " + e.what());
+      return Settle(number, false);
+    }
+    l.Ready = false;
+    l.StartedAt = Clock::now();
+    l.ReadyTimer = std::make_shared<asio::steady_timer>(io);
+    PollReady(number, l.Running->Serial);
+  }
+
+  void PollReady(std::uint64_t number, std::uint64_t serial) {
+    auto it = live.find(number);
+    if (it == live.end() || !it->second.Running || it->second.Running->Serial != serial) return;
+    Live& l = it->second;
+    if (l.Running->Handle->Listening()) {
+      l.Ready = true;
+      Log(Who(*table.FindNumber(number)) + ": ready in " + Milliseconds(Clock::now() - l.StartedAt));
+      return Settle(number, true);
+    }
+    if (Clock::now() - l.StartedAt > config.SessionStartTimeout) {
+      Log(Who(*table.FindNumber(number)) + ": the process was not ready in time");
+      StopProcess(l);
+      return Settle(number, false);
+    }
+    l.ReadyTimer->expires_after(kReadyPoll);
+    l.ReadyTimer->async_wait([this, number, serial](boost::system::error_code ec) {
+      if (!ec) PollReady(number, serial);
+    });
+  }
+
+  void Settle(std::uint64_t number, bool ready) {
+    auto it = live.find(number);
+    if (it == live.end()) return;
+    auto waiting = std::move(it->second.Waiting);
+    it->second.Waiting.clear();
+    for (auto& w : waiting) w(ready);
+  }
+
+  void WatchExit(std::uint64_t number, const Process& p) {
+    p.ExitWatch->async_wait(asio::posix::stream_descriptor::wait_read,
+                            [this, number, serial = p.Serial](boost::system::error_code ec) {
+                              if (!ec) ProcessEnded(number, serial);
+                            });
+  }
+
+  void ProcessEnded(std::uint64_t number, std::uint64_t serial) {
+    if (auto s = stopping.find(serial); s != stopping.end()) {
+      s->second.Handle->Reap();
+      stopping.erase(s);
+      return;
+    }
+    auto it = live.find(number);
+    if (it == live.end() || !it->second.Running || it->second.Running->Serial != serial) return;
+    Live& l = it->second;
+    const auto status = l.Running->Handle->Reap();
+    const Session* s = table.FindNumber(number);
+    Log((s ? Who(*s) : "session #" + std::to_string(number)) + ": the process ended with status " +
+        std::to_string(status.value_or(-1)));
+    l.Running.reset();
+    l.Ready = false;
+    Settle(number, false);
+    for (auto& [id, b] : l.Browsers) b.Link.Close(kProcessEnded.Code, kProcessEnded.Reason);
+  }
+
+  // Asks the process to end and leaves it to be reaped; it is killed if it takes too long.
+  void StopProcess(Live& l) {
+    if (!l.Running) return;
+    Process p = std::move(*l.Running);
+    l.Running.reset();
+    l.Ready = false;
+    p.Handle->Terminate();
+    auto timer = std::make_shared<asio::steady_timer>(io, kTerminateGrace);
+    timer->async_wait([this, serial = p.Serial, timer](boost::system::error_code) {
+      if (auto s = stopping.find(serial); s != stopping.end()) s->second.Handle->Kill();
+    });
+    stopping.emplace(p.Serial, std::move(p));
+  }
+
+  void EndSession(std::uint64_t number, CloseNotice notice) {
+    if (auto it = live.find(number); it != live.end()) {
+      for (auto& [id, b] : it->second.Browsers) {
+        b.Link.Close(notice.Code, notice.Reason);
+        if (b.Backend) b.Backend->Close();
+      }
+      StopProcess(it->second);
+      Settle(number, false);
+      live.erase(it);
+    }
+    table.Close(number);
+    ArmDueTimer();
+  }
+
+  // --- requests -------------------------------------------------------------------------
+
+  std::string ExpectedOrigin(const Request& request) const {
+    if (!config.PublicOrigin.empty()) return config.PublicOrigin;
+    return std::string(config.BehindTls ? "https://" : "http://") + std::string(FieldText(request, Field::host));
+  }
+
+  // The session the request's cookie names: nullptr without a cookie, or for one that is
+  // forged or whose session has ended (`refused` then says why, for the log and the page).
+  const Session* SessionOf(const Request& request, const std::string& peer, std::string_view& refused) {
+    refused = {};
+    const auto cookie = FindCookie(FieldText(request, Field::cookie), kSessionCookieName);
+    if (!cookie || cookie->empty()) return nullptr;
+    const auto id = signer.Decode(*cookie);
+    if (!id) {
+      refused = "forged";
+      Log("a forged session cookie from " + peer + " was refused");
+      return nullptr;
+    }
+    const Session* s = table.Find(*id, Clock::now());
+    if (!s) {
+      refused = "expired";
+      Log("an expired session's cookie from " + peer + " was refused");
+    }
+    return s;
+  }
+
+  void Handle(Request request, const std::string& peer, std::function<void(Response)> reply) {
+    const std::string_view path = PathOf(request);
+    const auto method = request.method();
+    if (path == "/login" && method == bhttp::verb::post) return Login(std::move(request), peer, std::move(reply));
+    std::string_view refused;
+    const Session* s = SessionOf(request, peer, refused);
+    if (path == "/logout") return Logout(request, s, peer, reply);
+    if (!s) {
+      if (path != "/" || (method != bhttp::verb::get && method != bhttp::verb::head))
+        return reply(Redirect(request, "/"));
+      Response r = Html(Status::ok, request, LoginPage(refused.empty() ? std::string_view() : texts::kLoginExpired));
+      if (!refused.empty()) r.set(Field::set_cookie, RemovedSessionCookieHeader(config.BehindTls));
+      return reply(std::move(r));
+    }
+    Relay(s->Number, std::move(request), std::move(reply));
+  }
+
+  void Relay(std::uint64_t number, Request request, std::function<void(Response)> reply) {
+    EnsureProcess(number, [this, number, request = std::move(request), reply = std::move(reply)](bool ready) mutable {
+      const auto it = live.find(number);
+      if (!ready || it == live.end() || !it->second.Running)
+        return reply(Html(Status::service_unavailable, request, NoticePage("Planejamento de Bordo", texts::kCannotStart)));
+      Request forward = request;
+      // The process needs no credential of the gateway's: it is reached only from here.
+      forward.erase(Field::cookie);
+      forward.set(Field::host, "localhost");
+      RelayRequest(io, it->second.Running->Handle->SocketPath(), std::move(forward),
+                   [request, reply = std::move(reply)](std::optional<Response> answer) {
+                     if (!answer)
+                       return reply(Html(Status::bad_gateway, request,
+                                         NoticePage("Planejamento de Bordo", texts::kCannotStart)));
+                     answer->erase(Field::set_cookie);
+                     answer->keep_alive(request.keep_alive());
+                     reply(std::move(*answer));
+                   });
+    });
+  }
+
+  void Logout(const Request& request, const Session* s, const std::string& peer,
+              const std::function<void(Response)>& reply) {
+    if (!s) return reply(Redirect(request, "/"));
+    if (request.method() != bhttp::verb::post) return reply(Html(Status::ok, request, LogoutPage(s->Planner)));
+    Log(Who(*s) + " logged out from " + peer);
+    EndSession(s->Number, kSessionClosed);
+    Response r = Html(Status::ok, request, LoginPage(texts::kSessionEnded));
+    r.set(Field::set_cookie, RemovedSessionCookieHeader(config.BehindTls));
+    reply(std::move(r));
+  }
+
+  void Login(Request request, const std::string& peer, std::function<void(Response)> reply) {
+    const auto origin = FieldText(request, Field::origin);
+    if (!origin.empty() && origin != ExpectedOrigin(request)) {
+      Log("a login from another site's page (" + std::string(origin) + ") from " + peer + " was refused");
+      return reply(Html(Status::forbidden, request, NoticePage("Planejamento de Bordo", texts::kForeignPage)));
+    }
+    const std::string& body = request.body();
+    const auto typed = body.size() <= kLoginBodyLimit ? FormField(body, "planner") : std::nullopt;
+    const auto password = body.size() <= kLoginBodyLimit ? FormField(body, "password") : std::nullopt;
+    std::string name;
+    try {
+      name = CheckedPlannerName(typed.value_or(""));
+    } catch (const PlannersFileError&) {
+      // Not a name any planner can have: answered like a wrong password, without a check.
+      Log("a login with a malformed planner name from " + peer + " was refused");
+      return reply(Html(Status::unauthorized, request, LoginPage(texts::kWrongLogin)));
+    }
+    const Duration wait = throttle.WaitBefore(name, Clock::now());
+    if (wait > Duration::zero()) {
+      const auto seconds = std::chrono::ceil<std::chrono::seconds>(wait).count();
+      Log("login of " + name + " from " + peer + " refused: too many failed attempts, " + std::to_string(seconds) +
+          " s to wait");
+      return reply(Html(Status::too_many_requests, request, LoginPage(texts::TooManyAttempts(seconds), name)));
+    }
+    RefreshPlanners();
+    const auto planner = planners.find(name);
+    // An unknown name costs the same check as a known one, so that timing tells nothing.
+    const std::string hash = planner == planners.end() ? dummyHash : planner->second.PasswordHash;
+    asio::post(hashing, [this, hash, password = password.value_or(""), name, peer, request = std::move(request),
+                         reply = std::move(reply)]() mutable {
+      const bool matches = VerifyPassword(hash, password);
+      asio::post(io, [this, matches, name, peer, request = std::move(request), reply = std::move(reply)] {
+        LoginChecked(matches && planners.contains(name), name, peer, request, reply);
+      });
+    });
+  }
+
+  void LoginChecked(bool ok, const std::string& name, const std::string& peer, const Request& request,
+                    const std::function<void(Response)>& reply) {
+    if (!ok) {
+      throttle.Failed(name, Clock::now());
+      Log("login of " + name + " from " + peer + " refused: unknown planner or wrong password");
+      return reply(Html(Status::unauthorized, request, LoginPage(texts::kWrongLogin, name)));
+    }
+    throttle.Succeeded(name);
+    switch (table.Admit(name)) {
+      case Admission::PlannerFull:
+        Log("login of " + name + " from " + peer + " refused: the planner's sessions are full");
+        return reply(Html(Status::service_unavailable, request,
+                          NoticePage("Planejamento de Bordo", texts::PlannerFull(table.Limits().PerPlanner))));
+      case Admission::GatewayFull:
+        Log("login of " + name + " from " + peer + " refused: every session is in use");
+        return reply(Html(Status::service_unavailable, request,
+                          NoticePage("Planejamento de Bordo", texts::GatewayFull(table.Limits().Total))));
+      case Admission::Admitted:
+        break;
+    }
+    const Session& s = table.Open(name, Clock::now());
+    Log(Who(s) + " opened from " + peer);
+    const std::uint64_t number = s.Number;
+    Response r = Redirect(request, "/");
+    r.set(Field::set_cookie, SessionCookieHeader(signer.Encode(s.Id), config.BehindTls));
+    ArmDueTimer();
+    // The process starts now, so that the page the browser asks for next finds it ready.
+    EnsureProcess(number, [](bool) {});
+    reply(std::move(r));
+  }
+
+  // --- WebSockets -----------------------------------------------------------------------
+
+  void Attach(const Request& request, const std::string& peer, std::uint64_t id, BrowserLink link) {
+    std::string_view refused;
+    const Session* s = SessionOf(request, peer, refused);
+    if (!s) {
+      if (refused.empty()) Log("a WebSocket without a session from " + peer + " was refused");
+      return link.Close(kSessionExpired.Code, kSessionExpired.Reason);
+    }
+    const std::uint64_t number = s->Number;
+    table.BrowserConnected(number);
+    ArmDueTimer();
+    Live& l = live[number];
+    l.Browsers[id] = Browser{std::move(link), nullptr};
+    EnsureProcess(number, [this, number, id](bool ready) { ConnectBackend(number, id, ready); });
+  }
+
+  State::Browser* FindBrowser(std::uint64_t number, std::uint64_t id) {
+    const auto it = live.find(number);
+    if (it == live.end()) return nullptr;
+    const auto b = it->second.Browsers.find(id);
+    return b == it->second.Browsers.end() ? nullptr : &b->second;
+  }
+
+  void ConnectBackend(std::uint64_t number, std::uint64_t id, bool ready) {
+    Browser* b = FindBrowser(number, id);
+    if (!b) return;
+    if (!ready) return b->Link.Close(kCannotStart.Code, kCannotStart.Reason);
+    b->Backend = std::make_shared<BackendSocket>(io, live[number].Running->Handle->SocketPath());
+    b->Backend->Open({[this, number, id](std::string text) {
+                        if (Browser* x = FindBrowser(number, id)) x->Link.Send(std::move(text));
+                      },
+                      [this, number, id](std::optional<boost::beast::websocket::close_reason> reason) {
+                        Browser* x = FindBrowser(number, id);
+                        if (!x) return;
+                        // The host's own close (replaced by another window, left) says why;
+                        // a connection that broke means the process is gone.
+                        if (reason && reason->code != boost::beast::websocket::close_code::none)
+                          x->Link.Close(reason->code, std::string(reason->reason.data(), reason->reason.size()));
+                        else
+                          x->Link.Close(kProcessEnded.Code, kProcessEnded.Reason);
+                      }});
+  }
+
+  void BrowserText(std::uint64_t id, std::string text) {
+    for (auto& [number, l] : live)
+      if (auto b = l.Browsers.find(id); b != l.Browsers.end()) {
+        if (b->second.Backend) b->second.Backend->Send(std::move(text));
+        return;
+      }
+  }
+
+  void BrowserClosed(std::uint64_t id) {
+    for (auto& [number, l] : live)
+      if (auto b = l.Browsers.find(id); b != l.Browsers.end()) {
+        if (b->second.Backend) b->second.Backend->Close();
+        l.Browsers.erase(b);
+        table.BrowserGone(number, Clock::now());
+        ArmDueTimer();
+        return;
+      }
+  }
+
+  // --- start and end --------------------------------------------------------------------
+
+  void MakeRuntimeDir() {
+    if (config.RuntimeDir.empty()) {
+      std::string pattern = (std::filesystem::temp_directory_path() / "mac-gateway-XXXXXX").string();
+      if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot create a runtime directory");
+      runtimeDir = pattern;
+      ownRuntimeDir = true;
+      return;
+    }
+    runtimeDir = config.RuntimeDir;
+    std::filesystem::create_directories(runtimeDir);
+    if (::chmod(runtimeDir.c_str(), 0700) != 0)
+      throw std::runtime_error("cannot make " + runtimeDir.string() + " private: " + std::strerror(errno));
+  }
+
+  void EndAll() {
+    std::vector<std::uint64_t> numbers;
+    for (const auto& [number, l] : live) numbers.push_back(number);
+    for (const auto number : numbers) EndSession(number, kSessionClosed);
+    dueTimer.cancel();
+    plannersTimer.cancel();
+  }
+};
+
+Gateway::Gateway(GatewayConfig config, LogSink log)
+    : state_(std::make_unique<State>(std::move(config), std::move(log))) {
+  State& s = *state_;
+  s.planners = LoadPlanners(s.config.PlannersFile);
+  s.plannersModified = ModifiedAt(s.config.PlannersFile);
+  s.dummyHash = HashPassword(std::string_view(reinterpret_cast<const char*>(NewSessionId().data()), 32));
+  s.MakeRuntimeDir();
+  s.WatchPlanners();
+  s.thread = std::thread([&s] { s.io.run(); });
+  s.Log("ready: " + std::to_string(s.planners.size()) + " planners, at most " + std::to_string(s.config.Limits.Total) +
+        " sessions (" + std::to_string(s.config.Limits.PerPlanner) + " per planner)");
+}
+
+Gateway::~Gateway() {
+  State& s = *state_;
+  std::promise<void> ended;
+  asio::post(s.io, [&s, &ended] {
+    s.EndAll();
+    ended.set_value();
+  });
+  ended.get_future().wait();
+  // The processes told to end get their moment; what is left is killed with its owner.
+  const auto deadline = Clock::now() + kTerminateGrace;
+  while (Clock::now() < deadline) {
+    std::promise<bool> empty;
+    asio::post(s.io, [&s, &empty] { empty.set_value(s.stopping.empty()); });
+    if (empty.get_future().get()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  s.work.reset();
+  s.io.stop();
+  s.thread.join();
+  s.hashing.join();
+  s.stopping.clear();
+  s.live.clear();
+  if (s.ownRuntimeDir) {
+    std::error_code ec;
+    std::filesystem::remove_all(s.runtimeDir, ec);
+  }
+}
+
+void Gateway::HandleRequest(Request request, std::string peer, std::function<void(Response)> reply) {
+  asio::post(state_->io, [this, request = std::move(request), peer = std::move(peer), reply = std::move(reply)]() mutable {
+    state_->Handle(std::move(request), peer, std::move(reply));
+  });
+}
+
+std::optional<Response> Gateway::CheckUpgrade(const Request& request, const std::string& peer) const {
+  const auto origin = FieldText(request, Field::origin);
+  if (PathOf(request) == "/ws" && origin == state_->ExpectedOrigin(request)) return std::nullopt;
+  state_->Log("a WebSocket from " + (origin.empty() ? std::string("no page") : std::string(origin)) + " (" + peer +
+              ") was refused: not this gateway's page");
+  return Html(Status::forbidden, request, NoticePage("Planejamento de Bordo", texts::kForeignPage));
+}
+
+BrowserEvents Gateway::AttachBrowser(const Request& request, std::string peer, BrowserLink link) {
+  const std::uint64_t id = ++state_->lastBrowser;
+  asio::post(state_->io, [this, request, peer = std::move(peer), id, link = std::move(link)]() mutable {
+    state_->Attach(request, peer, id, std::move(link));
+  });
+  State* s = state_.get();
+  return {[s, id](std::string text) {
+            asio::post(s->io, [s, id, text = std::move(text)]() mutable { s->BrowserText(id, std::move(text)); });
+          },
+          [s, id] { asio::post(s->io, [s, id] { s->BrowserClosed(id); }); }};
+}
+
+std::vector<int> Gateway::SessionProcessIds() {
+  std::promise<std::vector<int>> pids;
+  asio::post(state_->io, [this, &pids] {
+    std::vector<int> out;
+    for (const auto& [number, l] : state_->live)
+      if (l.Running) out.push_back(l.Running->Handle->Pid());
+    pids.set_value(std::move(out));
+  });
+  return pids.get_future().get();
+}
+
+}  // namespace mac::gateway

@@ -1,0 +1,296 @@
+// The gateway's rules driven through its entry points, with a stand-in for the session's
+// process: logins, cookies, limits, the grace period and a process that dies.
+#include "gateway/Gateway.h"
+
+#include <signal.h>
+
+#include <condition_variable>
+#include <future>
+#include <mutex>
+#include <thread>
+
+#include <boost/beast/http/field.hpp>
+#include <gtest/gtest.h>
+
+#include "gateway/Pages.h"
+#include "gateway/PasswordHash.h"
+#include "gateway/PlannersFile.h"
+#include "tests/gateway/ReadFile.h"
+#include "tests/hostapp/TempDir.h"
+
+namespace mac::gateway {
+namespace {
+
+using hostapp::testing::TempDir;
+using testing::ReadFile;
+namespace bhttp = boost::beast::http;
+using namespace std::chrono_literals;
+
+constexpr const char* kOrigin = "http://gw.test";
+
+// What the gateway logged, readable while it goes on logging.
+class LogLines {
+public:
+  Gateway::LogSink Sink() {
+    return [this](const std::string& line) {
+      std::lock_guard lock(mutex_);
+      text_ += line + "\n";
+    };
+  }
+  std::string Text() const {
+    std::lock_guard lock(mutex_);
+    return text_;
+  }
+
+private:
+  mutable std::mutex mutex_;
+  std::string text_;
+};
+
+// A browser's WebSocket as the gateway sees it: records how it was closed. The gateway may
+// still close it after the test is done with it.
+class FakeBrowser {
+public:
+  BrowserLink Link() {
+    return {[](std::string) {},
+            [state = state_](std::uint16_t code, std::string reason) {
+              std::lock_guard lock(state->mutex);
+              if (state->code == 0) state->code = code, state->reason = reason;
+              state->changed.notify_all();
+            }};
+  }
+  // The close code, once closed within the time; 0 otherwise.
+  std::uint16_t WaitClosed(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(state_->mutex);
+    state_->changed.wait_for(lock, timeout, [&] { return state_->code != 0; });
+    return state_->code;
+  }
+  std::string Reason() {
+    std::lock_guard lock(state_->mutex);
+    return state_->reason;
+  }
+
+private:
+  struct State {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::uint16_t code = 0;
+    std::string reason;
+  };
+  std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
+class GatewayTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Planners planners;
+    const std::string hash = HashPassword("senha-certa");
+    for (const auto& [name, branch] : {std::pair{"maria", "0001"}, {"jose", "0002"}, {"ana", "0003"}})
+      planners[name] = {name, hash, branch, "Filial " + std::string(branch), true};
+    SavePlanners(dir_.Path() / "planners.toml", planners);
+    config_.PlannersFile = dir_.Path() / "planners.toml";
+    config_.RuntimeDir = dir_.Path() / "run";
+    config_.HostProgram = GATEWAY_FAKE_WEB_HOST;
+    config_.ServerHost = "127.0.0.9";
+    config_.ServerPort = 8999;
+    config_.Limits.PerPlanner = 1;
+    config_.Limits.Total = 2;
+    config_.FailedLogins.FirstDelay = 300ms;
+  }
+
+  Gateway& Start() {
+    gateway_ = std::make_unique<Gateway>(config_, log_.Sink());
+    return *gateway_;
+  }
+
+  static Request Get(std::string target, std::string cookie = {}) {
+    Request r{bhttp::verb::get, target, 11};
+    r.set(bhttp::field::host, "gw.test");
+    if (!cookie.empty()) r.set(bhttp::field::cookie, "theme=dark; " + cookie);
+    return r;
+  }
+  static Request Post(std::string target, std::string body, std::string cookie = {}, std::string origin = kOrigin) {
+    Request r = Get(std::move(target), std::move(cookie));
+    r.method(bhttp::verb::post);
+    r.set(bhttp::field::origin, origin);
+    r.set(bhttp::field::content_type, "application/x-www-form-urlencoded");
+    r.body() = std::move(body);
+    r.prepare_payload();
+    return r;
+  }
+  static Request Upgrade(std::string cookie, std::string origin = kOrigin) {
+    Request r = Get("/ws", std::move(cookie));
+    r.set(bhttp::field::origin, origin);
+    r.set(bhttp::field::upgrade, "websocket");
+    r.set(bhttp::field::connection, "upgrade");
+    return r;
+  }
+
+  Response Call(Request request) {
+    auto answer = std::make_shared<std::promise<Response>>();
+    auto future = answer->get_future();
+    gateway_->HandleRequest(std::move(request), "127.0.0.1", [answer](Response r) { answer->set_value(std::move(r)); });
+    EXPECT_EQ(future.wait_for(10s), std::future_status::ready);
+    return future.get();
+  }
+
+  // Logs in and gives the cookie to send back ("name=value").
+  std::string LogIn(const std::string& planner) {
+    const Response r = Call(Post("/login", "planner=" + planner + "&password=senha-certa", {}, origin_));
+    EXPECT_EQ(r.result(), bhttp::status::see_other) << r.body();
+    const std::string setCookie(r[bhttp::field::set_cookie]);
+    return setCookie.substr(0, setCookie.find(';'));
+  }
+
+  std::vector<int> WaitForProcesses(std::size_t n) {
+    for (int i = 0; i < 250; ++i) {
+      auto pids = gateway_->SessionProcessIds();
+      if (pids.size() == n) return pids;
+      std::this_thread::sleep_for(20ms);
+    }
+    return gateway_->SessionProcessIds();
+  }
+
+  TempDir dir_;
+  GatewayConfig config_;
+  std::string origin_ = kOrigin;
+  LogLines log_;
+  std::unique_ptr<Gateway> gateway_;
+};
+
+TEST_F(GatewayTest, APlannerLogsInWithTheRightPasswordOnlyAndFailuresAreSlowedDown) {
+  Start();
+  const Response form = Call(Get("/"));
+  EXPECT_EQ(form.result(), bhttp::status::ok);
+  EXPECT_NE(form.body().find("name=\"password\""), std::string::npos);
+
+  const Response wrong = Call(Post("/login", "planner=Maria&password=senha-errada"));
+  EXPECT_EQ(wrong.result(), bhttp::status::unauthorized);
+  EXPECT_NE(wrong.body().find(texts::kWrongLogin), std::string::npos);
+  EXPECT_EQ(wrong.count(bhttp::field::set_cookie), 0u);
+
+  const Response tooSoon = Call(Post("/login", "planner=maria&password=senha-certa"));
+  EXPECT_EQ(tooSoon.result(), bhttp::status::too_many_requests);
+  EXPECT_NE(tooSoon.body().find("Muitas tentativas sem sucesso. Tente de novo em 1 segundo."), std::string::npos);
+
+  const Response unknown = Call(Post("/login", "planner=ninguem&password=senha-certa"));
+  EXPECT_EQ(unknown.result(), bhttp::status::unauthorized);
+
+  std::this_thread::sleep_for(350ms);
+  const Response ok = Call(Post("/login", "planner=maria&password=senha%2Dcerta"));
+  ASSERT_EQ(ok.result(), bhttp::status::see_other);
+  EXPECT_EQ(ok[bhttp::field::location], "/");
+  const std::string setCookie(ok[bhttp::field::set_cookie]);
+  EXPECT_TRUE(setCookie.starts_with("mac_gateway_session=")) << setCookie;
+  EXPECT_TRUE(setCookie.ends_with("; Path=/; HttpOnly; SameSite=Strict")) << setCookie;
+
+  const std::string log = log_.Text();
+  EXPECT_NE(log.find("login of maria from 127.0.0.1 refused: unknown planner or wrong password"), std::string::npos) << log;
+  EXPECT_NE(log.find("login of maria from 127.0.0.1 refused: too many failed attempts"), std::string::npos) << log;
+  EXPECT_NE(log.find("session #1 of maria opened from 127.0.0.1"), std::string::npos) << log;
+  const std::string cookieValue = setCookie.substr(20, setCookie.find(';') - 20);
+  for (const std::string& secret : {std::string("senha"), cookieValue})
+    EXPECT_EQ(log.find(secret), std::string::npos) << secret;
+}
+
+TEST_F(GatewayTest, ForgedOrForeignRequestsAreRefusedAndLogged) {
+  config_.BehindTls = true;
+  origin_ = "https://gw.test";
+  Start();
+  const std::string cookie = LogIn("maria");
+  std::string forged = cookie;
+  forged[25] = forged[25] == 'A' ? 'B' : 'A';
+  const Response r = Call(Get("/", forged));
+  EXPECT_EQ(r.result(), bhttp::status::ok);
+  EXPECT_NE(r.body().find(texts::kLoginExpired), std::string::npos);
+  EXPECT_EQ(r[bhttp::field::set_cookie], "mac_gateway_session=; Path=/; HttpOnly; SameSite=Strict; Secure; Max-Age=0");
+
+  const Response foreignLogin = Call(Post("/login", "planner=jose&password=senha-certa", {}, "https://evil.test"));
+  EXPECT_EQ(foreignLogin.result(), bhttp::status::forbidden);
+  // Behind TLS the page's origin is https.
+  EXPECT_EQ(Call(Post("/login", "planner=jose&password=senha-certa", {}, "http://gw.test")).result(),
+            bhttp::status::forbidden);
+
+  EXPECT_TRUE(gateway_->CheckUpgrade(Upgrade(cookie, "https://evil.test"), "127.0.0.1").has_value());
+  EXPECT_TRUE(gateway_->CheckUpgrade(Upgrade(cookie, ""), "127.0.0.1").has_value());
+  EXPECT_FALSE(gateway_->CheckUpgrade(Upgrade(cookie, "https://gw.test"), "127.0.0.1").has_value());
+
+  FakeBrowser noSession, forgedSession;
+  gateway_->AttachBrowser(Upgrade(""), "127.0.0.1", noSession.Link());
+  gateway_->AttachBrowser(Upgrade(forged), "127.0.0.1", forgedSession.Link());
+  EXPECT_EQ(noSession.WaitClosed(5s), kSessionExpired.Code);
+  EXPECT_EQ(forgedSession.WaitClosed(5s), kSessionExpired.Code);
+  EXPECT_EQ(forgedSession.Reason(), kSessionExpired.Reason);
+
+  const std::string log = log_.Text();
+  for (const char* line : {"a forged session cookie from 127.0.0.1 was refused",
+                           "a login from another site's page (https://evil.test) from 127.0.0.1 was refused",
+                           "a WebSocket from https://evil.test (127.0.0.1) was refused"})
+    EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+  EXPECT_EQ(log.find(cookie.substr(20)), std::string::npos);
+  EXPECT_EQ(log.find(forged.substr(20)), std::string::npos);
+}
+
+TEST_F(GatewayTest, SessionsAreLimitedPerPlannerAndInAllUntilOneLogsOut) {
+  Start();
+  const std::string maria = LogIn("maria");
+  const Response again = Call(Post("/login", "planner=maria&password=senha-certa"));
+  EXPECT_EQ(again.result(), bhttp::status::service_unavailable);
+  EXPECT_NE(again.body().find(texts::PlannerFull(1)), std::string::npos);
+  LogIn("jose");
+  const Response full = Call(Post("/login", "planner=ana&password=senha-certa"));
+  EXPECT_EQ(full.result(), bhttp::status::service_unavailable);
+  EXPECT_NE(full.body().find(texts::GatewayFull(2)), std::string::npos);
+
+  EXPECT_EQ(Call(Get("/logout", maria)).result(), bhttp::status::ok) << "a GET only asks";
+  EXPECT_EQ(Call(Post("/login", "planner=ana&password=senha-certa")).result(), bhttp::status::service_unavailable);
+  const Response out = Call(Post("/logout", "", maria));
+  EXPECT_NE(out.body().find(texts::kSessionEnded), std::string::npos);
+  EXPECT_NE(std::string(out[bhttp::field::set_cookie]).find("Max-Age=0"), std::string::npos);
+  EXPECT_EQ(Call(Get("/", maria)).body().find(texts::kLoginExpired) != std::string::npos, true);
+  LogIn("ana");
+}
+
+TEST_F(GatewayTest, EachSessionGetsItsPlannersContextAndEndsAfterTheGracePeriodWithoutABrowser) {
+  config_.Limits.Grace = 1s;
+  Start();
+  const std::string cookie = LogIn("maria");
+  const auto pids = WaitForProcesses(1);
+  ASSERT_EQ(pids.size(), 1u);
+  const auto sessionDir = dir_.Path() / "run" / "s1-1";
+  for (int i = 0; i < 250 && !std::filesystem::exists(sessionDir / "started.txt"); ++i) std::this_thread::sleep_for(20ms);
+  const std::string started = ReadFile(sessionDir / "started.txt");
+  for (const char* line : {"env MAC_HOST_CONTEXT_BRANCH=0001\n", "env MAC_HOST_CONTEXT_BRANCH_NAME=Filial 0001\n",
+                           "env MAC_HOST_CONTEXT_BRANCH_FIXED=true\n", "env MAC_HOST_CONTEXT_SERVER_HOST=127.0.0.9\n",
+                           "env MAC_HOST_CONTEXT_SERVER_PORT=8999\n"})
+    EXPECT_NE(started.find(line), std::string::npos) << line << started;
+  EXPECT_EQ(started.find("MAC_HOST_CONTEXT_SERVER_TOKEN_FILE"), std::string::npos);
+
+  EXPECT_TRUE(WaitForProcesses(0).empty()) << "no browser came within the grace period";
+  EXPECT_NE(Call(Get("/", cookie)).body().find(texts::kLoginExpired), std::string::npos);
+  const std::string log = log_.Text();
+  EXPECT_NE(log.find("session #1 of maria ends: no browser for the grace period"), std::string::npos) << log;
+  EXPECT_NE(log.find("an expired session's cookie from 127.0.0.1 was refused"), std::string::npos) << log;
+  for (int i = 0; i < 250 && std::filesystem::exists(sessionDir); ++i) std::this_thread::sleep_for(20ms);
+  EXPECT_FALSE(std::filesystem::exists(sessionDir));
+}
+
+TEST_F(GatewayTest, AProcessThatDiesClosesOnlyItsOwnBrowserWithANotice) {
+  Start();
+  const std::string maria = LogIn("maria"), jose = LogIn("jose");
+  FakeBrowser mariaBrowser, joseBrowser;
+  gateway_->AttachBrowser(Upgrade(maria), "127.0.0.1", mariaBrowser.Link());
+  gateway_->AttachBrowser(Upgrade(jose), "127.0.0.1", joseBrowser.Link());
+  const auto pids = WaitForProcesses(2);
+  ASSERT_EQ(pids.size(), 2u);
+  ASSERT_EQ(::kill(pids[0], SIGKILL), 0);
+
+  EXPECT_EQ(mariaBrowser.WaitClosed(5s), kProcessEnded.Code);
+  EXPECT_EQ(mariaBrowser.Reason(), kProcessEnded.Reason);
+  EXPECT_EQ(WaitForProcesses(1), std::vector<int>{pids[1]});
+  EXPECT_EQ(joseBrowser.WaitClosed(300ms), 0) << "the other session goes on";
+  EXPECT_NE(log_.Text().find("session #1 of maria: the process ended with status 137"), std::string::npos) << log_.Text();
+}
+
+}  // namespace
+}  // namespace mac::gateway
