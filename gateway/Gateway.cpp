@@ -43,6 +43,7 @@ constexpr auto kReadyPoll = std::chrono::milliseconds(20);
 constexpr auto kTerminateGrace = std::chrono::seconds(5);
 constexpr auto kPlannersCheck = std::chrono::seconds(2);
 constexpr std::size_t kLoginBodyLimit = 4096;
+const BackendSocket::CloseReason kNormalClose(boost::beast::websocket::close_code::normal);
 
 std::string_view FieldText(const Request& request, Field field) {
   const auto it = request.find(field);
@@ -95,6 +96,7 @@ struct Gateway::State {
   struct Browser {
     BrowserLink Link;
     std::shared_ptr<BackendSocket> Backend;
+    std::vector<std::string> Early;  // sent by the page before its process was ready
   };
   // A running process and what waits on it.
   struct Process {
@@ -315,7 +317,7 @@ struct Gateway::State {
     if (auto it = live.find(number); it != live.end()) {
       for (auto& [id, b] : it->second.Browsers) {
         b.Link.Close(notice.Code, notice.Reason);
-        if (b.Backend) b.Backend->Close();
+        if (b.Backend) b.Backend->Close(kNormalClose);
       }
       StopProcess(it->second);
       Settle(number, false);
@@ -482,7 +484,7 @@ struct Gateway::State {
     table.BrowserConnected(number);
     ArmDueTimer();
     Live& l = live[number];
-    l.Browsers[id] = Browser{std::move(link), nullptr};
+    l.Browsers[id].Link = std::move(link);
     EnsureProcess(number, [this, number, id](bool ready) { ConnectBackend(number, id, ready); });
   }
 
@@ -497,26 +499,32 @@ struct Gateway::State {
     Browser* b = FindBrowser(number, id);
     if (!b) return;
     if (!ready) return b->Link.Close(kCannotStart.Code, kCannotStart.Reason);
-    b->Backend = std::make_shared<BackendSocket>(io, live[number].Running->Handle->SocketPath());
-    b->Backend->Open({[this, number, id](std::string text) {
-                        if (Browser* x = FindBrowser(number, id)) x->Link.Send(std::move(text));
-                      },
-                      [this, number, id](std::optional<boost::beast::websocket::close_reason> reason) {
-                        Browser* x = FindBrowser(number, id);
-                        if (!x) return;
-                        // The host's own close (replaced by another window, left) says why;
-                        // a connection that broke means the process is gone.
-                        if (reason && reason->code != boost::beast::websocket::close_code::none)
-                          x->Link.Close(reason->code, std::string(reason->reason.data(), reason->reason.size()));
-                        else
-                          x->Link.Close(kProcessEnded.Code, kProcessEnded.Reason);
-                      }});
+    b->Backend = OpenBackendSocket(
+        io, live[number].Running->Handle->SocketPath(),
+        {[this, number, id](std::string text) {
+           if (Browser* x = FindBrowser(number, id)) x->Link.Send(std::move(text));
+         },
+         [this, number, id](std::optional<BackendSocket::CloseReason> reason) {
+           Browser* x = FindBrowser(number, id);
+           if (!x) return;
+           // The host's own close (replaced by another window, left) says why; a connection
+           // that broke means the process is gone.
+           if (reason && reason->code != boost::beast::websocket::close_code::none)
+             x->Link.Close(reason->code, std::string(reason->reason.data(), reason->reason.size()));
+           else
+             x->Link.Close(kProcessEnded.Code, kProcessEnded.Reason);
+         }});
+    for (auto& text : b->Early) b->Backend->Send(std::move(text));
+    b->Early.clear();
   }
 
   void BrowserText(std::uint64_t id, std::string text) {
     for (auto& [number, l] : live)
       if (auto b = l.Browsers.find(id); b != l.Browsers.end()) {
-        if (b->second.Backend) b->second.Backend->Send(std::move(text));
+        if (b->second.Backend)
+          b->second.Backend->Send(std::move(text));
+        else
+          b->second.Early.push_back(std::move(text));
         return;
       }
   }
@@ -524,7 +532,7 @@ struct Gateway::State {
   void BrowserClosed(std::uint64_t id) {
     for (auto& [number, l] : live)
       if (auto b = l.Browsers.find(id); b != l.Browsers.end()) {
-        if (b->second.Backend) b->second.Backend->Close();
+        if (b->second.Backend) b->second.Backend->Close(kNormalClose);
         l.Browsers.erase(b);
         table.BrowserGone(number, Clock::now());
         ArmDueTimer();

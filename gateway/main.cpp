@@ -1,19 +1,33 @@
 // mac-gateway: the session gateway of the browser front end.
+//   mac-gateway serve [--config gateway.toml]
 //   mac-gateway planner add NAME --branch CODE [--branch-name TEXT] [--branch-not-fixed]
 //                           [--password-stdin] [--planners-file F | --config F]
 //   mac-gateway planner remove NAME [--planners-file F | --config F]
 //   mac-gateway planner list [--planners-file F | --config F]
 #include <CLI/CLI.hpp>
 
-#include <iostream>
-#include <optional>
+#include <pthread.h>
+#include <signal.h>
 
+#include <iostream>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "gateway/Gateway.h"
 #include "gateway/GatewayConfig.h"
+#include "gateway/GatewayServer.h"
 #include "gateway/PlannerCommand.h"
+#include "platform/service/ServiceNotify.h"
 
 namespace {
 
 using namespace mac::gateway;
+
+std::optional<std::filesystem::path> ConfigFile(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  return std::filesystem::path(text);
+}
 
 // The planners file a planner command changes: named on the command line, or the one of the
 // gateway's configuration.
@@ -27,16 +41,52 @@ struct PlannersFileChoice {
   }
   std::filesystem::path Path() const {
     if (!File.empty()) return File;
-    return LoadGatewayConfig(Config.empty() ? std::nullopt : std::optional<std::filesystem::path>(Config))
-        .PlannersFile;
+    return LoadGatewayConfig(ConfigFile(Config)).PlannersFile;
   }
 };
+
+// Serves until SIGINT or SIGTERM, which end every session and its process.
+int Serve(const std::string& configFile) {
+  const GatewayConfig config = LoadGatewayConfig(ConfigFile(configFile));
+  // Signals are taken by a thread of their own, and the session processes start with none
+  // blocked.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+  std::mutex logMutex;
+  const auto log = [&logMutex](std::string_view line) {
+    std::lock_guard lock(logMutex);
+    std::cerr << "mac-gateway: " << line << std::endl;
+  };
+  Gateway gateway(config, [&log](const std::string& line) { log(line); });
+  mac::http::ServerSettings settings;
+  settings.Host = config.ListenHost;
+  settings.Port = config.ListenPort;
+  settings.Log = log;
+  GatewayServer server(gateway, settings);
+  const int port = server.Start();
+  log("listening on " + config.ListenHost + ":" + std::to_string(port));
+  mac::service::NotifyServiceManager("READY=1");
+  int received = 0;
+  sigwait(&signals, &received);
+  mac::service::NotifyServiceManager("STOPPING=1");
+  log("stopping");
+  server.Stop(std::chrono::seconds(2));
+  return 0;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"Session gateway: many planners at once on the browser front end"};
   app.require_subcommand(1);
+
+  std::string serveConfig;
+  auto* serve = app.add_subcommand("serve", "Serve the planners' browsers");
+  serve->add_option("--config", serveConfig, "The gateway's configuration (TOML)");
 
   auto* planner = app.add_subcommand("planner", "Add, remove or list the planners");
   planner->require_subcommand(1);
@@ -62,6 +112,7 @@ int main(int argc, char** argv) {
 
   CLI11_PARSE(app, argc, argv);
   try {
+    if (serve->parsed()) return Serve(serveConfig);
     if (add->parsed()) {
       entry.BranchFixed = !notFixed;
       AddPlanner(addFile.Path(), entry, passwordStdin ? PasswordSource(PasswordFromStdin) : PasswordFromTerminal,

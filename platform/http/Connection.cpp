@@ -139,6 +139,17 @@ void Connection::Abandon() {
   });
 }
 
+void Connection::HandOver(std::function<void(boost::asio::ip::tcp::socket)> take) {
+  boost::asio::dispatch(loop_.Context(), [self = shared_from_this(), take = std::move(take)] {
+    if (self->state_ != State::Handling) return;
+    // Closed for the engine: the sweep and the loop's list no longer see it.
+    self->state_ = State::Closed;
+    if (self->registered_) self->loop_.Remove(self->entry_);
+    self->registered_ = false;
+    take(std::move(self->socket_));
+  });
+}
+
 void Connection::Write(Response response, bool keepAlive) {
   response.version(requestVersion_);
   response.keep_alive(keepAlive);

@@ -39,6 +39,7 @@ public:
   // From any thread.
   void Answer(Response response);
   void Abandon();
+  void HandOver(std::function<void(boost::asio::ip::tcp::socket)> take);
 
 private:
   enum class State { Awaiting, Reading, Handling, Writing, Lingering, Closed };

@@ -14,6 +14,11 @@ void Exchange::Reply(Response response) {
   connection_->Answer(std::move(response));
 }
 
+void Exchange::TakeOver(std::function<void(boost::asio::ip::tcp::socket)> take) {
+  if (answered_.exchange(true)) return;
+  connection_->HandOver(std::move(take));
+}
+
 void Exchange::Drop() {
   if (answered_.exchange(true)) return;
   connection_->Abandon();

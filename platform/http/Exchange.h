@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include <boost/asio/ip/tcp.hpp>
+
 #include "platform/http/HttpMessage.h"
 
 namespace mac::http {
@@ -37,6 +39,11 @@ public:
   void Reply(Response response);
   // Closes the connection without an answer.
   void Drop();
+  // For a request that turns the connection into another protocol (a WebSocket): instead of
+  // an answer, the connection leaves the engine (its deadlines, its count against the cap) and
+  // `take` receives its socket on the connection's loop thread. A client that asks to switch
+  // waits for the switch before it sends more, so no byte is left behind in the engine.
+  void TakeOver(std::function<void(boost::asio::ip::tcp::socket)> take);
 
 private:
   std::shared_ptr<Connection> connection_;
