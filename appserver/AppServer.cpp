@@ -210,12 +210,14 @@ struct AppServer::Impl {
     line += answer.Method;
     line += duration;
     line += answer.Outcome;
+    // Logged before the client has its answer, so that the lines of one client's calls come
+    // in the order it made them.
+    Log(line);
     if (answer.Dropped) {
       exchange.Drop();
     } else {
       exchange.Reply(JsonResponse(status, std::move(answer.Body)));
     }
-    Log(line);
   }
 
   Database& db;
