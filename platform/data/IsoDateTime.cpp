@@ -1,6 +1,5 @@
 // Dates as remote calls carry them: "YYYY-MM-DDTHH:MM:SS" in local time, with milliseconds
-// when there are any. Every date of a packet passes through here, so the calendar is worked
-// out directly rather than through a general date library.
+// when there are any, converted by the platform's one calendar.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -9,44 +8,11 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/data/JsonWriter.h"
+#include "platform/text/Calendar.h"
 
 namespace mac {
 
 namespace {
-
-// Day number 0 is 1899-12-30, 25569 days before 1970-01-01.
-constexpr std::int64_t kDayNumberOfUnixEpoch = 25569;
-constexpr std::int64_t kMsPerDay = 86'400'000;
-
-bool IsLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-int DaysInMonth(int y, int m) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return m == 2 && IsLeapYear(y) ? 29 : kDays[m - 1];
-}
-
-// Days since 1970-01-01 of a date of the proleptic Gregorian calendar, and back (the
-// well-known era arithmetic: 400-year eras of 146097 days, years starting in March).
-std::int64_t DaysFromCivil(int y, int m, int d) {
-  y -= m <= 2;
-  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const std::int64_t yoe = y - era * 400;
-  const std::int64_t doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-  const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
-void CivilFromDays(std::int64_t z, int& y, int& m, int& d) {
-  z += 719468;
-  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const std::int64_t doe = z - era * 146097;
-  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const std::int64_t mp = (5 * doy + 2) / 153;
-  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  y = static_cast<int>(yoe + era * 400 + (m <= 2));
-}
 
 void AppendDigits(std::string& out, int value, int width) {
   char buf[8];
@@ -91,35 +57,24 @@ bool ReadFraction(std::string_view digits, int& ms) {
 
 std::string IsoDateTime(TDateTime d) {
   if (!std::isfinite(d.Value)) throw EConvertError("Um número não finito não é uma data");
-  // The platform's day number counts days before 1899-12-30 downwards and keeps the time of
-  // day as the absolute value of the fraction.
-  const double wholeDays = std::trunc(d.Value);
-  if (std::fabs(wholeDays) > 4e6) throw EConvertError("A data está fora dos anos 1 a 9999");
-  auto ms = static_cast<std::int64_t>(std::llround(std::fabs(d.Value - wholeDays) * kMsPerDay));
-  auto days = static_cast<std::int64_t>(wholeDays);
-  if (ms >= kMsPerDay) {
-    ms -= kMsPerDay;
-    ++days;
-  }
-  int year = 0, month = 0, day = 0;
-  CivilFromDays(days - kDayNumberOfUnixEpoch, year, month, day);
-  if (year < 1 || year > 9999) throw EConvertError("A data está fora dos anos 1 a 9999");
+  const std::optional<CivilDateTime> c = FromDayNumber(d);
+  if (!c) throw EConvertError("A data está fora dos anos 1 a 9999");
   std::string out;
   out.reserve(23);
-  AppendDigits(out, year, 4);
+  AppendDigits(out, c->Year, 4);
   out += '-';
-  AppendDigits(out, month, 2);
+  AppendDigits(out, c->Month, 2);
   out += '-';
-  AppendDigits(out, day, 2);
+  AppendDigits(out, c->Day, 2);
   out += 'T';
-  AppendDigits(out, static_cast<int>(ms / 3'600'000), 2);
+  AppendDigits(out, c->Hour, 2);
   out += ':';
-  AppendDigits(out, static_cast<int>(ms / 60'000 % 60), 2);
+  AppendDigits(out, c->Minute, 2);
   out += ':';
-  AppendDigits(out, static_cast<int>(ms / 1000 % 60), 2);
-  if (ms % 1000 != 0) {
+  AppendDigits(out, c->Second, 2);
+  if (c->Millisecond != 0) {
     out += '.';
-    AppendDigits(out, static_cast<int>(ms % 1000), 3);
+    AppendDigits(out, c->Millisecond, 3);
   }
   return out;
 }
@@ -136,13 +91,9 @@ TDateTime ParseIsoDateTime(std::string_view s) {
     // Fractions of a second: milliseconds are kept, finer digits are rounded away.
     if (s.size() > 19 && (s[19] != '.' || !ReadFraction(s.substr(20), ms))) BadIsoText(s);
   }
-  if (year < 1 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour > 23 ||
-      minute > 59 || second > 59)
-    BadIsoText(s);
-  const auto days = static_cast<double>(DaysFromCivil(year, month, day) + kDayNumberOfUnixEpoch);
-  const double time = static_cast<double>(((hour * 60 + minute) * 60 + second) * 1000 + ms) /
-                      static_cast<double>(kMsPerDay);
-  return TDateTime(days < 0 ? days - time : days + time);
+  const std::optional<TDateTime> d = ToDayNumber({year, month, day, hour, minute, second, ms});
+  if (!d) BadIsoText(s);
+  return *d;
 }
 
 }  // namespace mac

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/Exceptions.h"
+#include "platform/text/Calendar.h"
 #include "platform/text/Convert.h"
 #include "platform/text/FormatSettings.h"
 #include "platform/text/Utf8.h"
@@ -12,61 +13,22 @@ namespace mac {
 
 namespace {
 
-constexpr long long kMsPerDay = 86'400'000;
-// Days from 1899-12-30 (day 0) to 1970-01-01.
-constexpr long long kUnixEpochDay = 25569;
-
-// Days since 1970-01-01 of a civil date, and back (proleptic Gregorian calendar).
-long long DaysFromCivil(long long y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const long long era = (y >= 0 ? y : y - 399) / 400;
-  const auto yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<long long>(doe) - 719468;
-}
-
-void CivilFromDays(long long z, int& year, int& month, int& day) {
-  z += 719468;
-  const long long era = (z >= 0 ? z : z - 146096) / 146097;
-  const auto doe = static_cast<unsigned>(z - era * 146097);
-  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const unsigned mp = (5 * doy + 2) / 153;
-  day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  year = static_cast<int>(static_cast<long long>(yoe) + era * 400 + (month <= 2));
-}
-
-bool IsLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-int DaysInMonth(int y, int m) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return m == 2 && IsLeapYear(y) ? 29 : kDays[m - 1];
-}
-
-// The day and the milliseconds into it. The day is the whole part; the time is the
-// fraction's magnitude (so day numbers before day 0 keep a time that counts forward), rounded
-// to the millisecond, a full day carrying into the next.
-struct DayAndTime {
-  long long Day;
-  long long Ms;
-};
-
-DayAndTime Split(TDateTime d) {
-  const double day = std::trunc(d.Value);
-  long long ms = std::llround(std::fabs(d.Value - day) * static_cast<double>(kMsPerDay));
-  auto whole = static_cast<long long>(day);
-  if (ms >= kMsPerDay) {
-    ms -= kMsPerDay;
-    whole += d.Value < 0 ? -1 : 1;
-  }
-  return {whole, ms};
+// The civil date and time of a day number, which must lie in the calendar.
+CivilDateTime Civil(TDateTime d) {
+  const std::optional<CivilDateTime> c = FromDayNumber(d);
+  if (!c) throw EConvertError("A data está fora dos anos 1 a 9999");
+  return *c;
 }
 
 std::string TwoDigits(int v) {
   std::string s = std::to_string(v);
   return s.size() < 2 ? "0" + s : s;
+}
+
+// Years before 1000 keep four digits, so that the text reads back as the same year.
+std::string FourDigits(int v) {
+  std::string s = std::to_string(v);
+  return s.size() < 4 ? std::string(4 - s.size(), '0') + s : s;
 }
 
 int CurrentYear() {
@@ -169,12 +131,9 @@ bool ReadTime(Reader& r, double& out, const TFormatSettings& fs) {
 }  // namespace
 
 bool TryEncodeDate(int year, int month, int day, TDateTime& out) {
-  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 ||
-      day > DaysInMonth(year, month))
-    return false;
-  out = TDateTime(static_cast<double>(
-      DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) +
-      kUnixEpochDay));
+  const std::optional<TDateTime> d = ToDayNumber({.Year = year, .Month = month, .Day = day});
+  if (!d) return false;
+  out = *d;
   return true;
 }
 
@@ -192,30 +151,34 @@ TDateTime EncodeTime(int hour, int min, int sec, int msec) {
     throw EConvertError("Hora inválida: " + TwoDigits(hour) + ":" + TwoDigits(min) + ":" +
                         TwoDigits(sec));
   const long long ms = ((hour * 60LL + min) * 60 + sec) * 1000 + msec;
-  return TDateTime(static_cast<double>(ms) / static_cast<double>(kMsPerDay));
+  return TDateTime(static_cast<double>(ms) / 86'400'000.0);
 }
 
 void DecodeDate(TDateTime d, int& year, int& month, int& day) {
-  CivilFromDays(Split(d).Day - kUnixEpochDay, year, month, day);
+  const CivilDateTime c = Civil(d);
+  year = c.Year;
+  month = c.Month;
+  day = c.Day;
 }
 
 void DecodeTime(TDateTime d, int& hour, int& min, int& sec, int& msec) {
-  long long ms = Split(d).Ms;
-  msec = static_cast<int>(ms % 1000);
-  ms /= 1000;
-  sec = static_cast<int>(ms % 60);
-  ms /= 60;
-  min = static_cast<int>(ms % 60);
-  hour = static_cast<int>(ms / 60);
+  const CivilDateTime c = Civil(d);
+  hour = c.Hour;
+  min = c.Minute;
+  sec = c.Second;
+  msec = c.Millisecond;
 }
 
 int DayOfWeek(TDateTime d) {
   // Day 0 was a Saturday.
-  const long long w = ((Split(d).Day % 7) + 7 + 6) % 7;
-  return static_cast<int>(w) + 1;
+  const auto day = static_cast<long long>(DateOf(d).Value);
+  return static_cast<int>(((day % 7) + 7 + 6) % 7) + 1;
 }
 
-TDateTime DateOf(TDateTime d) { return TDateTime(static_cast<double>(Split(d).Day)); }
+TDateTime DateOf(TDateTime d) {
+  const CivilDateTime c = Civil(d);
+  return *ToDayNumber({.Year = c.Year, .Month = c.Month, .Day = c.Day});
+}
 
 int ExpandTwoDigitYear(int year) {
   const int window = FormatSettings().TwoDigitYearCenturyWindow;
@@ -227,15 +190,7 @@ int ExpandTwoDigitYear(int year) {
 
 std::string FormatDateTime(std::string_view format, TDateTime d) {
   const TFormatSettings& fs = FormatSettings();
-  int year = 0;
-  int month = 0;
-  int day = 0;
-  int hour = 0;
-  int min = 0;
-  int sec = 0;
-  int msec = 0;
-  DecodeDate(d, year, month, day);
-  DecodeTime(d, hour, min, sec, msec);
+  const CivilDateTime when = Civil(d);
 
   std::string out;
   bool afterHour = false;  // an 'm' right after an hour means minutes
@@ -265,14 +220,14 @@ std::string FormatDateTime(std::string_view format, TDateTime d) {
     const bool two = run >= 2;
     auto number = [&](int v) { out += two ? TwoDigits(v) : std::to_string(v); };
     switch (l) {
-      case 'd': number(day); break;
-      case 'm': number(afterHour ? min : month); break;
-      case 'y': out += run <= 2 ? TwoDigits(year % 100) : std::to_string(year); break;
-      case 'h': number(hour); break;
-      case 'n': number(min); break;
-      case 's': number(sec); break;
+      case 'd': number(when.Day); break;
+      case 'm': number(afterHour ? when.Minute : when.Month); break;
+      case 'y': out += run <= 2 ? TwoDigits(when.Year % 100) : FourDigits(when.Year); break;
+      case 'h': number(when.Hour); break;
+      case 'n': number(when.Minute); break;
+      case 's': number(when.Second); break;
       default: {
-        const std::string ms = std::to_string(msec);
+        const std::string ms = std::to_string(when.Millisecond);
         out += run >= 3 ? std::string(3 - ms.size(), '0') + ms : ms;
         break;
       }
@@ -287,7 +242,8 @@ std::string DateToStr(TDateTime d) { return FormatDateTime(FormatSettings().Shor
 std::string TimeToStr(TDateTime d) { return FormatDateTime(FormatSettings().LongTimeFormat, d); }
 
 std::string DateTimeToStr(TDateTime d) {
-  if (Split(d).Ms == 0) return DateToStr(d);
+  const CivilDateTime c = Civil(d);
+  if (c.Hour == 0 && c.Minute == 0 && c.Second == 0 && c.Millisecond == 0) return DateToStr(d);
   return DateToStr(d) + " " + TimeToStr(d);
 }
 
@@ -313,7 +269,7 @@ bool TryStrToDateTime(std::string_view s, TDateTime& out, const TFormatSettings&
     r.SkipBlanks();
     if (r.Pos == before || !ReadTime(r, time, fs) || !r.AtEnd()) return false;
   }
-  out = TDateTime(d.Value + time);
+  out = WithTimeOfDay(d, time);
   return true;
 }
 
@@ -339,7 +295,7 @@ TDateTime Now() {
   // A leap second reads as the last second of its minute.
   const TDateTime time = EncodeTime(tm.tm_hour, tm.tm_min, tm.tm_sec > 59 ? 59 : tm.tm_sec,
                                     static_cast<int>(ts.tv_nsec / 1'000'000));
-  return TDateTime(day.Value + time.Value);
+  return WithTimeOfDay(day, time.Value);
 }
 
 TDateTime Date() { return DateOf(Now()); }

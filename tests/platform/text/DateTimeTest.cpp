@@ -94,7 +94,9 @@ TEST_F(DateTimeText, DefaultForms) {
   EXPECT_EQ(DateTimeToStr(At(2026, 12, 18, 14, 30)), "18/12/2026 14:30:00");
   EXPECT_EQ(DateTimeToStr(At(2026, 1, 5, 0, 0, 1)), "05/01/2026 00:00:01");
   EXPECT_EQ(TimeToStr(At(2026, 1, 5, 7, 8, 9)), "07:08:09");
-  EXPECT_EQ(DateToStr(EncodeDate(987, 6, 5)), "05/06/987");
+  // Four digits for every year, so that early years read back as themselves.
+  EXPECT_EQ(DateToStr(EncodeDate(987, 6, 5)), "05/06/0987");
+  EXPECT_EQ(DateToStr(EncodeDate(1, 6, 5)), "05/06/0001");
 }
 
 TEST_F(DateTimeText, FormsFollowTheSettings) {
