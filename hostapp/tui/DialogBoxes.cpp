@@ -224,8 +224,10 @@ void PickListState::Paint(CellBuffer& buffer) {
   buffer.TextFit(inner.Left, inner.Bottom - 1, hint, inner.Width(), style);
 }
 
+std::string BusyText(int kind) { return kind == 0 ? "Aguarde... lendo do servidor" : "Aguarde... gravando no servidor"; }
+
 void PaintBusy(CellBuffer& buffer, int kind) {
-  const std::string text = kind == 0 ? "Aguarde... lendo do servidor" : "Aguarde... gravando no servidor";
+  const std::string text = BusyText(kind);
   CellStyle style = BoxStyle();
   style.Bold = true;
   const CellRect inner = CentredBox(buffer, Length(text), 1, "", style);

@@ -58,7 +58,9 @@ private:
   int pageRows_ = 1;
 };
 
-// The busy indicator's box: "Aguarde..." with what the call does.
+// What the busy indicator says: "Aguarde..." with what the call does.
+std::string BusyText(int kind);
+// The busy indicator's box.
 void PaintBusy(CellBuffer& buffer, int kind);
 
 // A box of that many inner cells centred on the buffer, with its frame and title; returns

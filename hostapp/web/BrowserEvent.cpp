@@ -1,0 +1,97 @@
+#include "hostapp/web/BrowserEvent.h"
+
+#include <simdjson.h>
+
+#include "platform/text/Utf8.h"
+
+namespace mac::hostapp::web {
+
+namespace {
+
+constexpr int kShift = 1, kAlt = 2, kCtrl = 4;
+constexpr std::size_t kMaxWidths = 4096;
+
+std::string Text(simdjson::dom::element e, const char* key) {
+  std::string_view s;
+  if (e[key].get(s) != simdjson::SUCCESS) return {};
+  return std::string(s);
+}
+
+int Number(simdjson::dom::element e, const char* key) {
+  std::int64_t n = 0;
+  if (e[key].get(n) != simdjson::SUCCESS || n < -1000000 || n > 1000000) return 0;
+  return static_cast<int>(n);
+}
+
+}  // namespace
+
+BrowserEvent ParseBrowserEvent(std::string_view json) {
+  BrowserEvent ev;
+  simdjson::dom::parser parser;
+  simdjson::dom::element e;
+  if (parser.parse(json.data(), json.size()).get(e) != simdjson::SUCCESS || !e.is_object()) return ev;
+  const std::string type = Text(e, "t");
+  ev.Form = Text(e, "form");
+  ev.Name = Text(e, "name");
+  using K = BrowserEvent::Kind;
+  if (type == "key") {
+    const int key = Number(e, "key"), bits = Number(e, "shift");
+    if (key <= 0 || key > 0xFF) return ev;
+    TShiftState shift;
+    if (bits & kShift) shift.Include(ssShift);
+    if (bits & kAlt) shift.Include(ssAlt);
+    if (bits & kCtrl) shift.Include(ssCtrl);
+    ev.What = K::Input;
+    ev.Input = tui::KeyInput(static_cast<Word>(key), shift);
+  } else if (type == "char") {
+    const std::vector<char32_t> chars = Utf8Decode(Text(e, "ch"));
+    if (chars.size() != 1 || chars.front() < 32) return ev;
+    ev.What = K::Input;
+    ev.Input = tui::CharInput(chars.front());
+  } else if (type == "click") {
+    ev.What = K::Click;
+  } else if (type == "tab") {
+    ev.What = K::Tab;
+    ev.Page = Text(e, "page");
+  } else if (type == "nav") {
+    ev.What = K::Nav;
+    ev.Number = Number(e, "button");
+  } else if (type == "cell") {
+    ev.What = K::Cell;
+    ev.Field = Text(e, "field");
+    ev.Number = Number(e, "rec");
+  } else if (type == "ellipsis") {
+    ev.What = K::Ellipsis;
+  } else if (type == "item") {
+    ev.What = K::Item;
+    ev.Number = Number(e, "index");
+  } else if (type == "wheel") {
+    ev.What = K::Wheel;
+    ev.Number = Number(e, "delta");
+  } else if (type == "menu" || type == "menuitem") {
+    ev.What = type == "menu" ? K::Menu : K::MenuItem;
+    ev.Number = Number(e, "index");
+  } else if (type == "answer") {
+    ev.What = K::Answer;
+    ev.Number = Number(e, "result");
+  } else if (type == "row") {
+    ev.What = K::Row;
+    ev.Number = Number(e, "index");
+  } else if (type == "metrics") {
+    simdjson::dom::object fonts;
+    if (e["fonts"].get(fonts) != simdjson::SUCCESS) return ev;
+    for (auto [key, value] : fonts) {
+      simdjson::dom::array widths;
+      if (value.get(widths) != simdjson::SUCCESS || widths.size() > kMaxWidths) continue;
+      std::vector<int>& out = ev.Widths[std::string(key)];
+      for (simdjson::dom::element w : widths) {
+        std::int64_t n = 0;
+        out.push_back(w.get(n) == simdjson::SUCCESS && n >= 0 && n < 64 * 1000 ? static_cast<int>(n) : 0);
+      }
+    }
+    ev.What = K::Metrics;
+  }
+  return ev;
+}
+
+}  // namespace mac::hostapp::web

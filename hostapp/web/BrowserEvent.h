@@ -1,0 +1,38 @@
+#pragma once
+// What the page sends, one JSON object a message, read into the platform's terms:
+//   {"t":"key","key":VK,"shift":BITS}      a key (BITS: 1 Shift, 2 Alt, 4 Ctrl)
+//   {"t":"char","ch":"x"}                   a typed character
+//   {"t":"click","form":F,"name":N}         a click on a control
+//   {"t":"tab","form":F,"name":N,"page":P}  a page's tab
+//   {"t":"nav","form":F,"name":N,"button":B} a navigator button (TNavigateBtn)
+//   {"t":"cell","form":F,"name":N,"field":D,"rec":R}  a grid cell
+//   {"t":"ellipsis","form":F,"name":N}      the ellipsis button of the grid's current cell
+//   {"t":"item","form":F,"name":N,"index":I}  a row of an open drop-down (combo or grid)
+//   {"t":"wheel","form":F,"name":N,"delta":D} the wheel over a grid (rows, down positive)
+//   {"t":"menu","index":I}                  a menu title (opens or closes it)
+//   {"t":"menuitem","index":I}              an item of the open menu
+//   {"t":"answer","result":R}               a message box button (its modal result)
+//   {"t":"row","index":I}                   a row of the lookup pick list (-1: cancel)
+//   {"t":"metrics","fonts":{"11":[w...]}}   glyph widths in 1/64 px from U+0020
+// Anything else is Kind::Unknown; the host ignores it.
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "hostapp/tui/KeyMapping.h"
+
+namespace mac::hostapp::web {
+
+struct BrowserEvent {
+  enum class Kind { Unknown, Input, Click, Tab, Nav, Cell, Ellipsis, Item, Wheel, Menu, MenuItem, Answer, Row, Metrics };
+  Kind What = Kind::Unknown;
+  tui::TerminalInput Input;  // a key or a character
+  std::string Form, Name, Field, Page;
+  int Number = 0;            // button, record, index, delta, result
+  std::map<std::string, std::vector<int>> Widths;
+};
+
+BrowserEvent ParseBrowserEvent(std::string_view json);
+
+}  // namespace mac::hostapp::web

@@ -1,0 +1,33 @@
+#pragma once
+// The desktop as the page draws it, in JSON: each open form with its controls at their
+// designed rectangles (kind, component name, text, caret and selection, enabled, focused,
+// items, colours and font), grids with the canvas operations of their draw events, the menu
+// bar, and the boxes of the dialog service over everything.
+#include <set>
+#include <string>
+#include <vector>
+
+#include "hostapp/tui/MenuBar.h"
+#include "hostapp/web/TextMetrics.h"
+#include "platform/ui/Forms.h"
+
+namespace mac::hostapp::web {
+
+struct FormState {
+  std::string Key;   // the form's component name
+  std::string Json;  // the whole form
+};
+
+struct DesktopState {
+  std::vector<FormState> Forms;  // back to front; the main window is not among them
+  std::string Menu;              // the bar and the open menu
+  std::set<std::string> Fonts;   // the font keys the forms use (the page measures them)
+};
+
+// The main window's client area is the desktop; every other visible form is described.
+DesktopState DescribeDesktop(const TForm* mainWindow, const tui::MenuBar& menu, const TextMetrics& metrics);
+
+// "#rrggbb" for a colour value or a system colour.
+std::string CssColor(TColor c);
+
+}  // namespace mac::hostapp::web

@@ -1,0 +1,100 @@
+#include "hostapp/web/WebDialogs.h"
+
+#include <algorithm>
+
+#include "hostapp/tui/DialogBoxes.h"
+#include "hostapp/web/WebFrontEnd.h"
+#include "platform/data/JsonWriter.h"
+
+namespace mac::hostapp::web {
+
+namespace {
+
+// Takes the box off the page however its loop ends.
+struct OverlayScope {
+  WebFrontEnd& frontEnd;
+  OverlayScope(WebFrontEnd& f, std::function<std::string()> json) : frontEnd(f) { frontEnd.PushOverlay(std::move(json)); }
+  ~OverlayScope() { frontEnd.PopOverlay(); }
+  OverlayScope(const OverlayScope&) = delete;
+  OverlayScope& operator=(const OverlayScope&) = delete;
+};
+
+std::string MessageJson(const tui::MessageBoxState& box, const std::string& text, TMsgDlgType type) {
+  JsonWriter w;
+  w.BeginObject().Key("k").String("message").Key("type").String(MsgDlgTypeName(type));
+  w.Key("title").String(tui::MessageTitle(type)).Key("text").String(text);
+  w.Key("buttons").BeginArray();
+  for (TMsgDlgBtn b : box.Buttons())
+    w.BeginObject().Key("caption").String(tui::ButtonCaption(b)).Key("result").Integer(ButtonResult(b)).EndObject();
+  w.EndArray().Key("focus").Integer(box.Focus()).EndObject();
+  return w.Take();
+}
+
+std::string PickJson(const tui::PickListState& list, const std::string& title, const std::vector<std::string>& columns,
+                     const TPickRows& rows) {
+  JsonWriter w;
+  w.BeginObject().Key("k").String("pick").Key("title").String(title).Key("cols").BeginArray();
+  for (const std::string& c : columns) w.String(c);
+  w.EndArray().Key("rows").BeginArray();
+  for (const auto& row : rows) {
+    w.BeginArray();
+    for (const std::string& cell : row) w.String(cell);
+    w.EndArray();
+  }
+  w.EndArray().Key("hl").Integer(list.Highlight()).EndObject();
+  return w.Take();
+}
+
+}  // namespace
+
+TModalResult WebDialogs::MessageBox(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons) {
+  tui::MessageBoxState box(text, type, buttons);
+  OverlayScope scope(frontEnd_, [&box, &text, type] { return MessageJson(box, text, type); });
+  while (true) {
+    const BrowserEvent ev = frontEnd_.NextEvent();
+    if (ev.What == BrowserEvent::Kind::Input) {
+      if (const std::optional<TModalResult> answer = box.HandleKey(ev.Input)) return *answer;
+    } else if (ev.What == BrowserEvent::Kind::Answer) {
+      const auto& offered = box.Buttons();
+      if (std::any_of(offered.begin(), offered.end(), [&](TMsgDlgBtn b) { return ButtonResult(b) == ev.Number; }))
+        return ev.Number;
+    }
+  }
+}
+
+std::optional<int> WebDialogs::PickList(const std::string& title, const std::vector<std::string>& columnTitles,
+                                        const TPickRows& rows) {
+  tui::PickListState list(title, columnTitles, rows);
+  OverlayScope scope(frontEnd_, [&] { return PickJson(list, title, columnTitles, rows); });
+  while (true) {
+    const BrowserEvent ev = frontEnd_.NextEvent();
+    if (ev.What == BrowserEvent::Kind::Input) {
+      switch (list.HandleKey(ev.Input)) {
+        case tui::PickListState::Outcome::Picked: return list.Highlight();
+        case tui::PickListState::Outcome::Cancelled: return std::nullopt;
+        case tui::PickListState::Outcome::Open: break;
+      }
+    } else if (ev.What == BrowserEvent::Kind::Row) {
+      if (ev.Number < 0) return std::nullopt;
+      if (ev.Number < static_cast<int>(rows.size())) return ev.Number;
+    }
+  }
+}
+
+void WebDialogs::BusyOn(int kind) {
+  ++busyDepth_;
+  frontEnd_.PushOverlay([kind] {
+    JsonWriter w;
+    w.BeginObject().Key("k").String("busy").Key("text").String(tui::BusyText(kind)).EndObject();
+    return w.Take();
+  });
+  frontEnd_.SendState();
+}
+
+void WebDialogs::BusyOff() {
+  if (busyDepth_ == 0) return;
+  --busyDepth_;
+  frontEnd_.PopOverlay();
+}
+
+}  // namespace mac::hostapp::web

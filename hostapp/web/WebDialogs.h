@@ -1,0 +1,26 @@
+#pragma once
+// The dialog service in the browser: message boxes and the lookup pick list are boxes over
+// the page, answered by their keys (the terminal's rules for them) or a click on a button
+// or a row; the busy indicator stays over the page while a call runs.
+#include "platform/ui/Dialogs.h"
+
+namespace mac::hostapp::web {
+
+class WebFrontEnd;
+
+class WebDialogs : public TDialogService {
+public:
+  explicit WebDialogs(WebFrontEnd& frontEnd) : frontEnd_(frontEnd) {}
+
+  TModalResult MessageBox(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons) override;
+  std::optional<int> PickList(const std::string& title, const std::vector<std::string>& columnTitles,
+                              const TPickRows& rows) override;
+  void BusyOn(int kind) override;
+  void BusyOff() override;
+
+private:
+  WebFrontEnd& frontEnd_;
+  int busyDepth_ = 0;
+};
+
+}  // namespace mac::hostapp::web

@@ -1,0 +1,279 @@
+#include "hostapp/web/WebFrontEnd.h"
+
+#include "hostapp/HostSession.h"
+#include "hostapp/tui/DesktopPainter.h"
+#include "hostapp/web/DesktopState.h"
+#include "hostapp/web/WebDialogs.h"
+#include "hostapp/web/WebServer.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/JsonWriter.h"
+#include "platform/ui/ComCtrls.h"
+#include "platform/ui/DBCtrls.h"
+#include "platform/ui/DBGrids.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/StdCtrls.h"
+
+namespace mac::hostapp::web {
+
+namespace {
+
+std::string WebKeysText() {
+  return "Tab / Shift+Tab: próximo / campo anterior\n"
+         "F2: pesquisa (campos com botão de pesquisa)\n"
+         "F5: verificar   F9 ou Ctrl+Enter: proporção variável\n"
+         "Enter: edita / grava a célula   Esc: cancela\n"
+         "Insert: inclui   Ctrl+Delete: exclui a linha\n"
+         "Alt+\xE2\x86\x93 ou F4: abre a lista   \xE2\x86\x91\xE2\x86\x93 PgUp PgDn Home End\n"
+         "Ctrl+Tab ou \xE2\x86\x90\xE2\x86\x92 nas abas: troca a página\n"
+         "F10: menu   Alt+letra: menu ou botão da barra\n"
+         "Ctrl+W: fecha a janela   Ctrl+Q: sai";
+}
+
+// The visible form with that component name, and the named component on it.
+TForm* ShownForm(const std::string& name) {
+  for (TForm* f : Application().Forms())
+    if (f->Visible() && f->Name() == name) return f;
+  return nullptr;
+}
+
+template <class T>
+T* Named(const BrowserEvent& ev, const std::string& name) {
+  TForm* form = ShownForm(ev.Form);
+  if (!form) return nullptr;
+  return dynamic_cast<T*>(form->FindComponent(name));
+}
+
+// Restores the application's hooks however the run ends.
+class Hooks {
+public:
+  Hooks(TDialogService& dialogs, TEventSource& source) {
+    SetDialogService(&dialogs);
+    Application().SetEventSource(&source);
+  }
+  ~Hooks() {
+    Application().SetEventSource(nullptr);
+    SetDialogService(nullptr);
+  }
+  Hooks(const Hooks&) = delete;
+  Hooks& operator=(const Hooks&) = delete;
+};
+
+}  // namespace
+
+WebFrontEnd::WebFrontEnd(WebEndpoint endpoint, std::optional<std::string> secret, std::ostream& out)
+    : endpoint_(std::move(endpoint)), secret_(std::move(secret)), out_(out),
+      input_(FrontEndKeys{[this] { ShowKeys(); },
+                          [this] {
+                            if (!menu_.Menus().empty()) menu_.Open(0);
+                          },
+                          [this](char32_t letter) {
+                            const int menu = menu_.FindMenu(letter);
+                            if (menu >= 0) menu_.Open(menu);
+                            return menu >= 0;
+                          }}) {}
+
+WebFrontEnd::~WebFrontEnd() = default;
+
+int WebFrontEnd::Run(HostSession& session) {
+  server_ = std::make_unique<WebServer>(endpoint_, secret_,
+                                        WebServer::Handlers{[this] { Queue({true, {}}); },
+                                                            [this](std::string text) { Queue({false, std::move(text)}); },
+                                                            {}});
+  out_ << "mac-host: open " << server_->Address() << std::endl;
+  WebDialogs dialogs(*this);
+  {
+    Hooks hooks(dialogs, *this);
+    Application().Run();
+    session.Leave();
+  }
+  server_.reset();
+  return 0;
+}
+
+void WebFrontEnd::Queue(Arrival a) {
+  {
+    std::lock_guard lock(mutex_);
+    arrivals_.push_back(std::move(a));
+  }
+  arrived_.notify_one();
+}
+
+WebFrontEnd::Arrival WebFrontEnd::Take() {
+  std::unique_lock lock(mutex_);
+  arrived_.wait(lock, [this] { return !arrivals_.empty(); });
+  Arrival a = std::move(arrivals_.front());
+  arrivals_.pop_front();
+  return a;
+}
+
+void WebFrontEnd::PushOverlay(std::function<std::string()> json) { overlays_.push_back(std::move(json)); }
+
+void WebFrontEnd::PopOverlay() {
+  if (!overlays_.empty()) overlays_.pop_back();
+}
+
+BrowserEvent WebFrontEnd::NextEvent() {
+  while (true) {
+    SendState();
+    Arrival a = Take();
+    if (a.Connected) {
+      wholeStateDue_ = true;
+      continue;
+    }
+    BrowserEvent ev = ParseBrowserEvent(a.Text);
+    if (ev.What == BrowserEvent::Kind::Metrics) {
+      for (auto& [font, widths] : ev.Widths) metrics_.SetWidths(font, std::move(widths));
+      continue;
+    }
+    if (ev.What != BrowserEvent::Kind::Unknown) return ev;
+  }
+}
+
+void WebFrontEnd::SendState() {
+  if (!server_) return;
+  const TForm* mainWindow = Application().MainForm();
+  const TForm* active = Application().ActiveForm();
+  // Under a modal form the menus cannot be reached.
+  menu_.SetMenus(active && !active->Modal() ? tui::BarMenus(mainWindow) : std::vector<TMenuItem*>{});
+  const DesktopState desktop = DescribeDesktop(mainWindow, menu_, metrics_);
+
+  JsonWriter rest;
+  rest.BeginObject().Key("title").String(Application().Title()).Key("menu").Raw(desktop.Menu);
+  rest.Key("overlays").BeginArray();
+  for (const auto& overlay : overlays_) rest.Raw(overlay());
+  rest.EndArray().Key("fonts").BeginArray();
+  for (const std::string& font : desktop.Fonts) rest.String(font);
+  rest.EndArray().EndObject();
+  std::string restJson = rest.Take();
+
+  const bool whole = wholeStateDue_;
+  std::vector<std::string> order;
+  std::map<std::string, std::string> forms;
+  for (const FormState& f : desktop.Forms) {
+    order.push_back(f.Key);
+    forms[f.Key] = f.Json;
+  }
+  JsonWriter w;
+  w.BeginObject().Key("t").String("state").Key("serial").Integer(++serial_).Key("whole").Bool(whole);
+  bool changed = whole;
+  w.Key("forms").BeginObject();
+  for (const auto& [key, json] : forms) {
+    const auto sent = sentForms_.find(key);
+    if (!whole && sent != sentForms_.end() && sent->second == json) continue;
+    w.Key(key).Raw(json);
+    changed = true;
+  }
+  if (!whole)
+    for (const auto& [key, json] : sentForms_)
+      if (!forms.contains(key)) {
+        w.Key(key).Null();
+        changed = true;
+      }
+  w.EndObject();
+  if (whole || order != sentOrder_) {
+    w.Key("order").BeginArray();
+    for (const std::string& key : order) w.String(key);
+    w.EndArray();
+    changed = true;
+  }
+  if (whole || restJson != sentRest_) {
+    w.Key("rest").Raw(restJson);
+    changed = true;
+  }
+  w.EndObject();
+  if (!changed) {
+    --serial_;
+    return;
+  }
+  wholeStateDue_ = false;
+  sentForms_ = std::move(forms);
+  sentOrder_ = std::move(order);
+  sentRest_ = std::move(restJson);
+  server_->Send(w.Take());
+}
+
+bool WebFrontEnd::Pump() {
+  if (Application().Terminated()) return false;
+  Handle(NextEvent());
+  return !Application().Terminated();
+}
+
+void WebFrontEnd::ShowKeys() { MessageDlg(WebKeysText(), mtInformation, {mbOK}); }
+
+void WebFrontEnd::HandleInput(const tui::TerminalInput& in) {
+  if (menu_.IsOpen()) {
+    if (TMenuItem* item = menu_.HandleKey(in)) Application().ClickMenuItem(item);
+    return;
+  }
+  if (in.Kind == tui::InputKind::Char)
+    input_.Char(in.Ch);
+  else if (in.Kind == tui::InputKind::Key)
+    input_.Key(in.Stroke);
+}
+
+void WebFrontEnd::Handle(const BrowserEvent& ev) {
+  using K = BrowserEvent::Kind;
+  if (ev.What == K::Input) return HandleInput(ev.Input);
+  if (ev.What == K::Menu) {
+    if (menu_.IsOpen() && menu_.OpenMenu() == ev.Number)
+      menu_.Close();
+    else if (ev.Number >= 0 && ev.Number < static_cast<int>(menu_.Menus().size()))
+      menu_.Open(ev.Number);
+    return;
+  }
+  if (ev.What == K::MenuItem) {
+    if (!menu_.IsOpen()) return;
+    const std::vector<TMenuItem*> entries = menu_.Entries(menu_.OpenMenu());
+    menu_.Close();
+    if (ev.Number >= 0 && ev.Number < static_cast<int>(entries.size())) Application().ClickMenuItem(entries[static_cast<std::size_t>(ev.Number)]);
+    return;
+  }
+  // A click anywhere on the windows closes an open menu first.
+  menu_.Close();
+  switch (ev.What) {
+    case K::Click:
+      if (auto* grid = Named<TDBGrid>(ev, ev.Name))
+        Application().UserFocus(grid);
+      else if (auto* c = Named<TControl>(ev, ev.Name))
+        Application().ClickControl(c);
+      break;
+    case K::Tab:
+      if (auto* pages = Named<TPageControl>(ev, ev.Name))
+        if (auto* page = Named<TTabSheet>(ev, ev.Page)) pages->UserSelectPage(page);
+      break;
+    case K::Nav:
+      if (auto* nav = Named<TDBNavigator>(ev, ev.Name); nav && ev.Number >= nbFirst && ev.Number <= nbRefresh)
+        nav->UserClick(static_cast<TNavigateBtn>(ev.Number));
+      break;
+    case K::Cell:
+      if (auto* grid = Named<TDBGrid>(ev, ev.Name)) grid->UserSelectCell(ev.Field, ev.Number);
+      break;
+    case K::Ellipsis:
+      if (auto* grid = Named<TDBGrid>(ev, ev.Name)) grid->UserClickEditButton();
+      break;
+    case K::Item:
+      if (auto* combo = Named<TComboBox>(ev, ev.Name)) {
+        if (ev.Number >= 0 && ev.Number < combo->Items().Count()) combo->UserSelect(ev.Number);
+      } else if (auto* grid = Named<TDBGrid>(ev, ev.Name)) {
+        const TColumn* column = grid->SelectedColumn();
+        if (column && ev.Number >= 0 && ev.Number < column->PickList().Count())
+          grid->UserChoosePick(column->PickList().List()[static_cast<std::size_t>(ev.Number)]);
+      }
+      break;
+    case K::Wheel:
+      // The wheel moves the current row of the grid that has the focus, never past its last
+      // row (where Down would append one).
+      if (auto* grid = Named<TDBGrid>(ev, ev.Name); grid && grid->Focused() && grid->DataSet() && grid->DataSet()->Active()) {
+        TDataSet* ds = grid->DataSet();
+        for (int step = 0; step < std::abs(ev.Number) && step < 20; ++step) {
+          if (ev.Number > 0 && ds->RecNo() >= ds->RecordCount()) break;
+          if (ev.Number < 0 && ds->RecNo() <= 1) break;
+          if (!Application().SendKey(ev.Number > 0 ? VK_DOWN : VK_UP)) break;
+        }
+      }
+      break;
+    default: break;
+  }
+}
+
+}  // namespace mac::hostapp::web

@@ -1,0 +1,81 @@
+#pragma once
+// The browser front end: the page draws the host's windows from the state this front end
+// sends after every event, and sends back the user's keys and clicks, which become the
+// application's input here, on the one user-interface thread. The network runs on its own
+// thread and only queues what arrives. A page that (re)connects gets the whole state; after
+// that only the forms that changed travel.
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "hostapp/FrontEnd.h"
+#include "hostapp/HostInput.h"
+#include "hostapp/tui/MenuBar.h"
+#include "hostapp/web/BrowserEvent.h"
+#include "hostapp/web/TextMetrics.h"
+#include "hostapp/web/WebEndpoint.h"
+#include "platform/ui/Forms.h"
+
+namespace mac::hostapp::web {
+
+class WebServer;
+
+class WebFrontEnd : public FrontEnd, public TEventSource {
+public:
+  // secret: required of the page when set. The address to open is written to out.
+  WebFrontEnd(WebEndpoint endpoint, std::optional<std::string> secret, std::ostream& out);
+  ~WebFrontEnd() override;
+
+  int Run(HostSession& session) override;
+  bool Pump() override;
+
+  // For the dialog service: a box drawn over everything while it is pushed (its JSON made
+  // anew at each send), and the next event of the user.
+  void PushOverlay(std::function<std::string()> json);
+  void PopOverlay();
+  // Sends what changed, then waits for the user's next event.
+  BrowserEvent NextEvent();
+  // Sends what changed since the last send (everything to a page that just connected).
+  void SendState();
+
+private:
+  struct Arrival {
+    bool Connected = false;  // a page connected
+    std::string Text;        // else a message
+  };
+  void Queue(Arrival a);
+  Arrival Take();
+  void Handle(const BrowserEvent& ev);
+  void HandleInput(const tui::TerminalInput& in);
+  void ShowKeys();
+
+  WebEndpoint endpoint_;
+  std::optional<std::string> secret_;
+  std::ostream& out_;
+  std::unique_ptr<WebServer> server_;
+  std::mutex mutex_;
+  std::condition_variable arrived_;
+  std::deque<Arrival> arrivals_;
+
+  TextMetrics metrics_;
+  tui::MenuBar menu_;
+  HostInput input_;
+  std::vector<std::function<std::string()>> overlays_;
+  // What the page holds: each form's JSON as last sent, the menu and the boxes.
+  std::map<std::string, std::string> sentForms_;
+  std::vector<std::string> sentOrder_;
+  std::string sentRest_;
+  std::set<std::string> requestedFonts_;
+  bool wholeStateDue_ = true;
+  long serial_ = 0;
+};
+
+}  // namespace mac::hostapp::web

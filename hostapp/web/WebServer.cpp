@@ -1,0 +1,254 @@
+#include "hostapp/web/WebServer.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+#include "hostapp/web/AccessGuard.h"
+#include "hostapp/web/PageFiles.h"
+#include "platform/http/WebSocket.h"
+
+namespace mac::hostapp::web {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace bhttp = boost::beast::http;
+using tcp = asio::ip::tcp;
+using local = asio::local::stream_protocol;
+
+namespace {
+
+constexpr std::size_t kRequestLimit = 16 * 1024;
+constexpr auto kRequestDeadline = std::chrono::seconds(30);
+constexpr int kReplacedCode = 4001;
+const char* const kReplacedReason = "Esta sessão foi aberta em outra janela do navegador.";
+constexpr int kHostLeftCode = 4000;
+const char* const kHostLeftReason = "O Planejamento de Bordo foi encerrado.";
+constexpr auto kStopDeadline = std::chrono::seconds(1);
+
+std::string_view PathOf(std::string_view target) { return target.substr(0, target.find('?')); }
+
+bhttp::response<bhttp::string_body> Respond(bhttp::status status, const http::Request& request, std::string_view type,
+                                            std::string body) {
+  bhttp::response<bhttp::string_body> r{status, request.version()};
+  r.set(bhttp::field::content_type, type);
+  r.set(bhttp::field::cache_control, "no-cache");
+  r.set(bhttp::field::x_content_type_options, "nosniff");
+  r.set("Content-Security-Policy", "default-src 'self'; frame-ancestors 'none'");
+  r.keep_alive(request.keep_alive());
+  r.body() = request.method() == bhttp::verb::head ? std::string() : std::move(body);
+  r.prepare_payload();
+  return r;
+}
+
+bhttp::response<bhttp::string_body> Refusal(bhttp::status status, const http::Request& request, std::string text) {
+  return Respond(status, request, "text/plain; charset=utf-8", std::move(text) + "\n");
+}
+
+}  // namespace
+
+struct WebServer::Impl {
+  explicit Impl(const WebEndpoint& e, std::optional<std::string> s, Handlers h)
+      : endpoint(e), secret(s), guard(std::move(s), !e.Unix && IsLoopbackAddress(e.Address)), handlers(std::move(h)) {}
+
+  // The session's socket, whichever kind it is.
+  struct Session {
+    std::function<void(std::string)> Send;
+    std::function<void(int, std::string)> Close;
+  };
+
+  WebEndpoint endpoint;
+  std::optional<std::string> secret;
+  AccessGuard guard;
+  Handlers handlers;
+  asio::io_context io;
+  std::optional<tcp::acceptor> tcpAcceptor;
+  std::optional<local::acceptor> unixAcceptor;
+  std::optional<Session> session;  // touched on the network thread only
+  unsigned generation = 0;
+  bool stopping = false;
+  std::thread thread;
+
+  // The page's files, or why not. Sets upgrade when the request may become the socket.
+  bhttp::response<bhttp::string_body> Answer(const http::Request& request, bool& upgrade) {
+    upgrade = false;
+    const std::string_view target(request.target().data(), request.target().size());
+    const std::string_view path = PathOf(target);
+    if (request.method() != bhttp::verb::get && request.method() != bhttp::verb::head)
+      return Refusal(bhttp::status::method_not_allowed, request, "Only GET is served here.");
+    const bool webSocket = path == "/ws" && http::IsWebSocketUpgrade(request);
+    switch (guard.Check(request, webSocket)) {
+      case Access::Allowed: break;
+      case Access::WrongHost: return Refusal(bhttp::status::forbidden, request, "This server answers to its own address only.");
+      case Access::WrongOrigin: return Refusal(bhttp::status::forbidden, request, "The page comes from another site.");
+      case Access::NeedsSecret:
+        if (path == "/" && guard.QueryTokenMatches(request)) {
+          // The secret moves into a cookie, out of the address bar and the history.
+          auto r = Respond(bhttp::status::see_other, request, "text/plain; charset=utf-8", "");
+          r.set(bhttp::field::location, "/");
+          r.set(bhttp::field::set_cookie, std::string(kSessionCookie) + "=" + *secret +
+                                              "; Path=/; HttpOnly; SameSite=Strict");
+          return r;
+        }
+        return Refusal(bhttp::status::forbidden, request, "Open the address mac-host printed, with its token.");
+    }
+    if (webSocket) {
+      upgrade = true;
+      return {};
+    }
+    if (const PageFile* file = FindPageFile(path))
+      return Respond(bhttp::status::ok, request, file->ContentType, std::string(file->Body));
+    return Refusal(bhttp::status::not_found, request, "Not found.");
+  }
+
+  template <class Protocol>
+  void StartSession(typename Protocol::socket socket, http::Request request) {
+    auto ws = std::make_shared<http::WebSocketConnection<Protocol>>(std::move(socket));
+    if (session) session->Close(kReplacedCode, kReplacedReason);
+    const unsigned mine = ++generation;
+    session = Session{[ws](std::string text) { ws->Send(std::move(text)); },
+                      [ws](int code, std::string reason) { ws->Close(static_cast<std::uint16_t>(code), std::move(reason)); }};
+    ws->Accept(std::move(request),
+               {[this](std::string text) {
+                  if (handlers.OnMessage) handlers.OnMessage(std::move(text));
+                },
+                [this, mine] {
+                  asio::post(io, [this, mine] {
+                    if (mine != generation || !session) return;
+                    session.reset();
+                    if (stopping) return io.stop();
+                    if (handlers.OnDisconnected) handlers.OnDisconnected();
+                  });
+                }});
+    if (handlers.OnConnected) handlers.OnConnected();
+  }
+
+  template <class Protocol>
+  class HttpConnection : public std::enable_shared_from_this<HttpConnection<Protocol>> {
+  public:
+    HttpConnection(Impl& server, typename Protocol::socket socket) : server_(server), stream_(std::move(socket)) {}
+
+    void Read() {
+      parser_.emplace();
+      parser_->header_limit(kRequestLimit);
+      parser_->body_limit(kRequestLimit);
+      stream_.expires_after(kRequestDeadline);
+      bhttp::async_read(stream_, buffer_, *parser_, [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+        if (ec) return self->Shut();
+        self->Handle(self->parser_->release());
+      });
+    }
+
+  private:
+    void Handle(http::Request request) {
+      bool upgrade = false;
+      auto response = std::make_shared<bhttp::response<bhttp::string_body>>(server_.Answer(request, upgrade));
+      if (upgrade) {
+        stream_.expires_never();
+        server_.StartSession<Protocol>(stream_.release_socket(), std::move(request));
+        return;
+      }
+      bhttp::async_write(stream_, *response, [self = this->shared_from_this(), response](beast::error_code ec, std::size_t) {
+        if (ec || !response->keep_alive()) return self->Shut();
+        self->Read();
+      });
+    }
+
+    void Shut() {
+      beast::error_code ignored;
+      stream_.socket().shutdown(Protocol::socket::shutdown_send, ignored);
+      stream_.close();
+    }
+
+    Impl& server_;
+    beast::basic_stream<Protocol> stream_;
+    beast::flat_buffer buffer_;
+    std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
+  };
+
+  template <class Acceptor>
+  void Accept(Acceptor& acceptor) {
+    acceptor.async_accept([this, &acceptor](beast::error_code ec, auto socket) {
+      if (ec == asio::error::operation_aborted) return;
+      if (!ec) {
+        using Protocol = typename decltype(socket)::protocol_type;
+        std::make_shared<HttpConnection<Protocol>>(*this, std::move(socket))->Read();
+      }
+      Accept(acceptor);
+    });
+  }
+
+  void Listen() {
+    if (endpoint.Unix) {
+      struct stat st {};
+      // A socket left behind by a host that ended without cleaning up is in the way.
+      if (::lstat(endpoint.Path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) ::unlink(endpoint.Path.c_str());
+      unixAcceptor.emplace(io, local::endpoint(endpoint.Path));
+      Accept(*unixAcceptor);
+    } else {
+      tcp::resolver resolver(io);
+      const auto found = resolver.resolve(endpoint.Address, std::to_string(endpoint.Port));
+      tcpAcceptor.emplace(io, found.begin()->endpoint());
+      Accept(*tcpAcceptor);
+    }
+  }
+};
+
+WebServer::WebServer(const WebEndpoint& endpoint, std::optional<std::string> secret, Handlers handlers)
+    : impl_(std::make_unique<Impl>(endpoint, std::move(secret), std::move(handlers))) {
+  try {
+    impl_->Listen();
+  } catch (const std::exception& e) {
+    throw std::runtime_error("cannot listen for the browser: " + std::string(e.what()));
+  }
+  impl_->thread = std::thread([this] { impl_->io.run(); });
+}
+
+WebServer::~WebServer() {
+  // The page is told the host is gone (so it stops reconnecting), within a bounded time.
+  asio::steady_timer deadline(impl_->io, kStopDeadline);
+  asio::post(impl_->io, [this, &deadline] {
+    impl_->stopping = true;
+    beast::error_code ignored;
+    if (impl_->tcpAcceptor) impl_->tcpAcceptor->close(ignored);
+    if (impl_->unixAcceptor) impl_->unixAcceptor->close(ignored);
+    if (!impl_->session) return impl_->io.stop();
+    impl_->session->Close(kHostLeftCode, kHostLeftReason);
+    deadline.async_wait([this](beast::error_code) { impl_->io.stop(); });
+  });
+  impl_->thread.join();
+  if (impl_->endpoint.Unix) ::unlink(impl_->endpoint.Path.c_str());
+}
+
+std::string WebServer::Address() const {
+  if (impl_->endpoint.Unix) return "unix:" + impl_->endpoint.Path;
+  const tcp::endpoint bound = impl_->tcpAcceptor->local_endpoint();
+  const std::string host = bound.address().is_v6() ? "[" + bound.address().to_string() + "]" : bound.address().to_string();
+  std::string address = "http://" + host + ":" + std::to_string(bound.port()) + "/";
+  if (impl_->secret) address += "?token=" + *impl_->secret;
+  return address;
+}
+
+void WebServer::Send(std::string text) {
+  asio::post(impl_->io, [this, text = std::move(text)]() mutable {
+    if (impl_->session) impl_->session->Send(std::move(text));
+  });
+}
+
+void WebServer::CloseSession(int code, std::string reason) {
+  asio::post(impl_->io, [this, code, reason = std::move(reason)]() mutable {
+    if (impl_->session) impl_->session->Close(code, std::move(reason));
+  });
+}
+
+}  // namespace mac::hostapp::web

@@ -1,0 +1,124 @@
+// The page's side of the session: one WebSocket to the host (ws: or wss: after the page's
+// own scheme, relative to the page's address), the state it sends drawn after each message,
+// the user's keys, clicks and wheel sent back. A socket that drops is opened again and the
+// host sends the whole state; one the host closes with a code 4000-4999 ends the session and
+// its reason is shown.
+import { drawForm, drawMenuBar, drawOverlays } from './draw.js';
+import { keyMessage, isCopy } from './keys.js';
+import { measure } from './metrics.js';
+
+const desktop = document.getElementById('desktop');
+const menubar = document.getElementById('menubar');
+const menuLayer = document.getElementById('menu-layer');
+const overlayLayer = document.getElementById('overlays');
+const notice = document.getElementById('notice');
+
+const forms = new Map();  // key -> the form's state
+let order = [];
+let rest = { title: '', menu: { bar: [], open: -1 }, overlays: [], fonts: [] };
+const measured = new Set();
+let socket = null;
+let retry = 250;
+let ended = false;
+
+// What the tests and the measurements read: each state's size, and the time from a key
+// press to the state it caused being drawn.
+const stats = window.macStats = { messages: [], latencies: [], serial: 0, connected: false };
+let pendingKeys = [];
+
+function send(msg) {
+  if (socket && socket.readyState === WebSocket.OPEN) socket.send(JSON.stringify(msg));
+}
+
+function sendMetrics(fonts) {
+  const wanted = fonts.filter(f => !measured.has(f));
+  if (!wanted.length) return;
+  const widths = {};
+  for (const f of wanted) {
+    widths[f] = measure(f);
+    measured.add(f);
+  }
+  send({ t: 'metrics', fonts: widths });
+}
+
+function draw() {
+  document.title = rest.title || document.title;
+  desktop.replaceChildren();
+  for (const key of order) {
+    const f = forms.get(key);
+    if (f) desktop.appendChild(drawForm(f, send, desktop));
+  }
+  drawMenuBar(menubar, menuLayer, rest.menu, send);
+  drawOverlays(overlayLayer, rest.overlays, send);
+}
+
+function apply(state, bytes) {
+  if (state.whole) forms.clear();
+  for (const [key, f] of Object.entries(state.forms)) {
+    if (f === null) forms.delete(key);
+    else forms.set(key, f);
+  }
+  if (state.order) order = state.order;
+  if (state.rest) rest = state.rest;
+  draw();
+  sendMetrics(rest.fonts || []);
+  const keys = pendingKeys;
+  pendingKeys = [];
+  requestAnimationFrame(() => {
+    const drawn = performance.now();
+    for (const t of keys) stats.latencies.push(drawn - t);
+    stats.messages.push({ serial: state.serial, bytes, whole: state.whole, keys: keys.length });
+    stats.serial = state.serial;
+  });
+}
+
+function showNotice(text) {
+  notice.querySelector('.text').textContent = text;
+  notice.hidden = false;
+}
+
+function connect() {
+  const url = new URL('ws', location.href);
+  url.protocol = location.protocol === 'https:' ? 'wss:' : 'ws:';
+  socket = new WebSocket(url);
+  socket.onopen = () => { retry = 250; stats.connected = true; measured.clear(); };
+  socket.onmessage = ev => {
+    const state = JSON.parse(ev.data);
+    if (state.t === 'state') apply(state, new Blob([ev.data]).size);
+  };
+  socket.onclose = ev => {
+    stats.connected = false;
+    if (ev.code >= 4000 && ev.code <= 4999) {
+      ended = true;
+      showNotice(ev.reason || 'A sessão terminou.');
+      return;
+    }
+    if (!ended) setTimeout(connect, retry);
+    retry = Math.min(retry * 2, 2000);
+  };
+}
+
+document.addEventListener('keydown', e => {
+  if (ended || isCopy(e)) return;
+  const msg = keyMessage(e);
+  if (!msg) return;
+  e.preventDefault();
+  e.stopPropagation();
+  pendingKeys.push(performance.now());
+  send(msg);
+}, true);
+
+// Pasted text is typed, one character at a time.
+document.addEventListener('paste', e => {
+  const text = e.clipboardData ? e.clipboardData.getData('text') : '';
+  e.preventDefault();
+  for (const ch of text.replace(/[\r\n]+/g, '')) send({ t: 'char', ch });
+});
+
+// A click beside the windows closes an open menu.
+document.addEventListener('click', () => {
+  if (rest.menu && rest.menu.open >= 0) send({ t: 'menu', index: rest.menu.open });
+});
+
+window.addEventListener('resize', draw);
+connect();

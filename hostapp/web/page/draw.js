@@ -1,0 +1,377 @@
+// Builds the page's elements from the host's state: a window per form with its controls at
+// their designed rectangles (each carries its component name in data-name), grids from the
+// canvas operations of their draw events, the menu bar, and the boxes over everything.
+import { cssFont } from './metrics.js';
+
+const FRAME = 8, CAPTION = 26;
+
+function el(tag, cls, parent) {
+  const e = document.createElement(tag);
+  if (cls) e.className = cls;
+  if (parent) parent.appendChild(e);
+  return e;
+}
+
+function place(e, x, y, w, h) {
+  e.style.left = x + 'px';
+  e.style.top = y + 'px';
+  if (w !== undefined) e.style.width = w + 'px';
+  if (h !== undefined) e.style.height = h + 'px';
+}
+
+// A caption with its '&' letter underlined.
+export function hotText(parent, caption) {
+  let hot = false;
+  for (let i = 0; i < caption.length; i++) {
+    const ch = caption[i];
+    if (ch === '&' && i + 1 < caption.length) {
+      if (caption[i + 1] === '&') { parent.append('&'); i++; continue; }
+      if (!hot) {
+        hot = true;
+        el('span', 'hot', parent).textContent = caption[++i];
+        continue;
+      }
+    }
+    parent.append(ch);
+  }
+}
+
+// Text with its selection and caret, as an edit or the grid's editor shows it.
+function editText(parent, text, caret, selStart, selLength, focused) {
+  const chars = [...text];
+  const span = el('span', 'text', parent);
+  const part = (from, to, cls) => {
+    if (to <= from) return;
+    const s = el('span', cls, span);
+    s.textContent = chars.slice(from, to).join('');
+  };
+  const caretMark = () => { if (focused) el('span', 'caret', span); };
+  if (focused && selLength > 0) {
+    const end = selStart + selLength;
+    part(0, selStart, '');
+    if (caret === selStart) caretMark();
+    part(selStart, end, 'sel');
+    if (caret !== selStart) caretMark();
+    part(end, chars.length, '');
+  } else {
+    part(0, caret, '');
+    caretMark();
+    part(caret, chars.length, '');
+  }
+  return span;
+}
+
+function dropList(parent, items, highlight, left, top, width, rows, onPick) {
+  const list = el('div', 'droplist', parent);
+  place(list, left, top, width);
+  list.style.maxHeight = rows * 13 + 2 + 'px';
+  items.forEach((item, i) => {
+    const row = el('div', i === highlight ? 'hl' : '', list);
+    row.textContent = item;
+    row.dataset.index = i;
+    row.addEventListener('click', ev => { ev.stopPropagation(); onPick(i); });
+  });
+  return list;
+}
+
+class FormDrawer {
+  constructor(form, send) {
+    this.form = form;
+    this.send = msg => send(Object.assign({ form: form.key }, msg));
+  }
+
+  window() {
+    const f = this.form;
+    const win = el('div', 'window' + (f.active ? ' active' : ''));
+    win.dataset.form = f.key;
+    win.dataset.name = f.key;
+    win.dataset.kind = f.kind;
+    place(win, f.x, f.y, f.w, f.h);
+    const caption = el('div', 'wcaption', win);
+    caption.textContent = f.caption;
+    const close = el('div', 'wclose', win);
+    close.textContent = '×';
+    close.dataset.name = f.key + '.close';
+    close.addEventListener('click', ev => { ev.stopPropagation(); this.send({ t: 'key', key: 87, shift: 4 }); });
+    const client = el('div', 'client', win);
+    // The window's frame is drawn inside its rectangle: the client lies where the host has it.
+    place(client, FRAME - 2, CAPTION - 2, f.cw, f.ch);
+    client.style.background = f.bg;
+    client.style.font = cssFont(f.font);
+    client.style.color = f.fg;
+    client.dataset.client = f.key;
+    for (const c of f.c) this.control(c, client);
+    return win;
+  }
+
+  control(c, parent) {
+    const e = el('div', `ctl k-${c.k}`, parent);
+    e.dataset.name = c.n;
+    e.dataset.kind = c.k;
+    place(e, c.x, c.y, c.w, c.h);
+    e.style.font = cssFont(c.font);
+    e.style.color = c.fg;
+    if (!['label', 'dbtext', 'tool', 'button', 'lookup', 'nav'].includes(c.k)) e.style.backgroundColor = c.bg;
+    if (!c.en) e.classList.add('disabled');
+    if (c.f) e.classList.add('focused');
+    if (c.hint) e.title = c.hint;
+    const draw = this[c.k];
+    if (draw) draw.call(this, c, e);
+    if (c.c) for (const child of c.c) this.control(child, e);
+    if (!['pages', 'page', 'panel', 'group', 'box', 'grid', 'nav'].includes(c.k))
+      e.addEventListener('click', ev => { ev.stopPropagation(); this.send({ t: 'click', name: c.n }); });
+    return e;
+  }
+
+  label(c, e) {
+    e.textContent = c.caption;
+    if (!c.auto) e.style.textAlign = c.align;
+    else e.style.width = 'auto';
+  }
+
+  dbtext(c, e) {
+    e.textContent = c.caption;
+    e.style.textAlign = c.align;
+  }
+
+  edit(c, e) {
+    editText(e, c.text, c.caret, c.ss, c.sl, c.f);
+  }
+
+  combo(c, e) {
+    const text = el('span', 'text', e);
+    text.textContent = c.text;
+    if (c.f && !c.items) text.classList.add('sel');
+    el('div', 'drop', e).textContent = '▼';
+    if (c.items) {
+      // The list hangs below the box, over whatever lies there.
+      const list = dropList(e.parentElement, c.items, c.hl, c.x, c.y + c.h, c.w, c.rows,
+                            i => this.send({ t: 'item', name: c.n, index: i }));
+      list.dataset.name = c.n + '.list';
+      e.style.overflow = 'visible';
+    }
+  }
+
+  button(c, e) {
+    e.style.backgroundColor = 'var(--face)';
+    if (c.default) e.classList.add('default');
+    hotText(el('span', 'cap', e), c.caption);
+  }
+
+  tool(c, e) {
+    if (c.down) e.classList.add('down');
+    const cap = el('span', 'cap', e);
+    // Alt+letter presses a tool button by its first letter.
+    el('span', 'hot', cap).textContent = c.caption.slice(0, 1);
+    cap.append(c.caption.slice(1));
+  }
+
+  lookup(c, e) {
+    e.style.backgroundColor = 'var(--face)';
+    e.textContent = c.caption;
+  }
+
+  nav(c, e) {
+    for (const b of c.buttons) {
+      const nb = el('div', 'nb' + (b.en ? '' : ' off'), e);
+      nb.textContent = b.mark;
+      nb.title = b.hint;
+      nb.dataset.name = c.n + '.' + b.n;
+      nb.addEventListener('click', ev => { ev.stopPropagation(); this.send({ t: 'nav', name: c.n, button: b.b }); });
+    }
+  }
+
+  pages(c, e) {
+    const tabs = el('div', 'tabs', e);
+    for (const t of c.tabs) {
+      const tab = el('div', 'tab' + (t.on ? ' on' : '') + (t.en ? '' : ' off'), tabs);
+      el('span', '', tab).textContent = t.caption;
+      tab.dataset.name = t.n + '.tab';
+      tab.addEventListener('click', ev => { ev.stopPropagation(); this.send({ t: 'tab', name: c.n, page: t.n }); });
+    }
+    const frame = el('div', 'frame', e);
+    frame.style.top = c.top - 2 + 'px';
+  }
+
+  panel(c, e) {
+    if (c.caption) el('div', 'pcaption', e).textContent = c.caption;
+  }
+
+  group(c, e) {
+    if (c.caption) {
+      const cap = el('div', 'gcaption', e);
+      cap.textContent = c.caption;
+      cap.style.backgroundColor = c.bg;
+    }
+  }
+
+  grid(c, e) {
+    const edge = c.edge;
+    e.style.borderWidth = edge + 'px';
+    const cells = el('div', 'cells', e);
+    place(cells, 0, 0, c.w - 2 * edge, c.h - 2 * edge);
+    for (const op of c.ops) {
+      const kind = op[0];
+      if (kind === 'f') {
+        const d = el('div', 'op', cells);
+        place(d, op[1], op[2], op[3] - op[1], op[4] - op[2]);
+        d.style.backgroundColor = op[5];
+      } else if (kind === 't' || kind === 'r') {
+        const clipped = kind === 'r';
+        const [l, t, r, b] = clipped ? op.slice(1, 5) : [op[1], op[2], undefined, undefined];
+        const [x, y, text, fg, bg, bold] = clipped ? op.slice(5) : op.slice(1);
+        const d = el('div', 'op', cells);
+        if (clipped) {
+          place(d, l, t, r - l, b - t);
+          d.style.backgroundColor = bg;
+        } else {
+          place(d, x, y);
+          d.style.overflow = 'visible';
+        }
+        const s = el('span', '', d);
+        place(s, clipped ? x - l : 0, clipped ? y - t : 0);
+        s.textContent = text;
+        s.style.color = fg;
+        if (bold) s.style.fontWeight = 'bold';
+      } else if (kind === 'x') {
+        const d = el('div', 'op', cells);
+        place(d, op[1], op[2], op[3] - op[1], op[4] - op[2]);
+        d.style.outline = '1px dotted #000';
+        d.style.outlineOffset = '-1px';
+      }
+    }
+    const rows = c.rows, cols = c.cols;
+    const bottom = rows.length ? rows[rows.length - 1][1] : (c.titles && cols.length ? 0 : 0);
+    const linesBottom = Math.max(bottom, c.titles ? 18 : 0);
+    if (c.colLines) {
+      const edges = cols.map(col => col[1]);
+      if (c.indicator) edges.unshift(c.indicator - 1);
+      for (const x of edges) {
+        const v = el('div', 'vline', cells);
+        place(v, x, 0, 1, linesBottom + 1);
+      }
+    }
+    if (c.rowLines) {
+      const ys = rows.map(r => r[1]);
+      if (c.titles) ys.unshift(rows.length ? rows[0][0] - 1 : 17);
+      const right = cols.length ? cols[cols.length - 1][1] : 0;
+      for (const y of ys) {
+        const h = el('div', 'hline', cells);
+        place(h, 0, y, right + 1, 1);
+      }
+    }
+    if (c.cur) {
+      const [l, t, r, b] = c.cur;
+      if (c.editor) {
+        const ed = el('div', 'editor', cells);
+        place(ed, l, t, r - l, b - t);
+        ed.dataset.name = c.n + '.editor';
+        const len = [...c.editor.text].length;
+        editText(ed, c.editor.text, c.editor.caret, 0, c.editor.sel ? len : 0, true);
+      }
+      if (c.button) {
+        const btn = el('div', 'cellbutton', cells);
+        place(btn, r - 16, t, 16, b - t);
+        btn.textContent = c.button === 'ellipsis' ? '…' : '▼';
+        btn.dataset.name = c.n + '.' + c.button;
+        btn.addEventListener('click', ev => {
+          ev.stopPropagation();
+          this.send(c.button === 'ellipsis' ? { t: 'ellipsis', name: c.n } : { t: 'key', key: 40, shift: 2 });
+        });
+      }
+      if (c.pick) {
+        const list = dropList(cells, c.pick.items, c.pick.hl, l, b, Math.max(r - l, 60), 8,
+                              i => this.send({ t: 'item', name: c.n, index: i }));
+        list.dataset.name = c.n + '.list';
+      }
+    }
+    e.addEventListener('click', ev => {
+      ev.stopPropagation();
+      const box = cells.getBoundingClientRect();
+      const x = ev.clientX - box.left, y = ev.clientY - box.top;
+      const col = cols.find(k => x >= k[0] && x < k[1]);
+      const row = rows.find(k => y >= k[0] && y < k[1]);
+      if (col && row) this.send({ t: 'cell', name: c.n, field: col[2], rec: row[2] });
+      else this.send({ t: 'click', name: c.n });
+    });
+    e.addEventListener('wheel', ev => {
+      ev.preventDefault();
+      this.send({ t: 'wheel', name: c.n, delta: Math.sign(ev.deltaY) * Math.max(1, Math.round(Math.abs(ev.deltaY) / 40)) });
+    }, { passive: false });
+  }
+}
+
+export function drawForm(form, send, desktop) {
+  const win = new FormDrawer(form, send).window();
+  if (form.centred || form.kind === 'modal') {
+    // Centred on the desktop, as on the screen.
+    win.style.left = Math.max(0, Math.round((desktop.clientWidth - form.w) / 2)) + 'px';
+    win.style.top = Math.max(0, Math.round((desktop.clientHeight - form.h) / 2)) + 'px';
+  }
+  return win;
+}
+
+export function drawMenuBar(bar, layer, menu, send) {
+  bar.replaceChildren();
+  layer.replaceChildren();
+  menu.bar.forEach((m, i) => {
+    if (!m.vis) return;
+    const t = el('div', 'title' + (menu.open === i ? ' open' : '') + (m.en ? '' : ' off'), bar);
+    hotText(t, m.caption);
+    t.dataset.name = 'menu.' + i;
+    t.addEventListener('click', ev => { ev.stopPropagation(); send({ t: 'menu', index: i }); });
+  });
+  if (menu.open < 0 || !menu.items) return;
+  const title = bar.children[menu.open];
+  const box = el('div', 'menu', layer);
+  const r = title ? title.getBoundingClientRect() : { left: 0, bottom: 40 };
+  place(box, r.left, r.bottom);
+  menu.items.forEach((item, i) => {
+    if (item.line) { el('div', 'line', box); return; }
+    const row = el('div', 'item' + (i === menu.hl ? ' hl' : '') + (item.en ? '' : ' off'), box);
+    row.dataset.name = item.n;
+    hotText(el('span', '', row), (item.chk ? '✓ ' : '') + item.caption);
+    if (item.sc) el('span', '', row).textContent = item.sc;
+    row.addEventListener('click', ev => { ev.stopPropagation(); send({ t: 'menuitem', index: i }); });
+  });
+}
+
+export function drawOverlays(layer, overlays, send) {
+  layer.replaceChildren();
+  for (const o of overlays) {
+    el('div', 'modal-shade', layer);
+    const box = el('div', 'box ' + o.k, layer);
+    box.dataset.name = o.k === 'message' ? 'MessageBox' : o.k === 'pick' ? 'PickList' : 'Busy';
+    if (o.title) el('div', 'bcaption', box).textContent = o.title;
+    if (o.k === 'message') {
+      box.dataset.type = o.type;
+      el('div', 'text', box).textContent = o.text;
+      const buttons = el('div', 'buttons', box);
+      o.buttons.forEach((b, i) => {
+        const bb = el('div', 'bb' + (i === o.focus ? ' focus' : ''), buttons);
+        hotText(el('span', '', bb), '&' + b.caption);
+        bb.dataset.name = 'MessageBox.' + b.caption;
+        bb.addEventListener('click', ev => { ev.stopPropagation(); send({ t: 'answer', result: b.result }); });
+      });
+    } else if (o.k === 'pick') {
+      const rows = el('div', 'rows', box);
+      const table = el('table', '', rows);
+      const head = el('tr', '', el('thead', '', table));
+      for (const c of o.cols) el('th', '', head).textContent = c;
+      const body = el('tbody', '', table);
+      o.rows.forEach((r, i) => {
+        const tr = el('tr', i === o.hl ? 'hl' : '', body);
+        tr.dataset.index = i;
+        for (const cell of r) el('td', '', tr).textContent = cell;
+        tr.addEventListener('click', ev => { ev.stopPropagation(); send({ t: 'row', index: i }); });
+      });
+      el('div', 'hintline', box).textContent = 'Enter escolhe   Esc cancela   uma letra procura';
+      const hl = body.children[o.hl];
+      if (hl) requestAnimationFrame(() => hl.scrollIntoView({ block: 'nearest' }));
+    } else if (o.k === 'busy') {
+      el('div', 'text', box).textContent = o.text;
+      document.body.style.cursor = 'wait';
+    }
+  }
+  if (!overlays.some(o => o.k === 'busy')) document.body.style.cursor = '';
+}

@@ -1,0 +1,128 @@
+#include "platform/http/WebSocket.h"
+
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/beast/core/buffers_to_string.hpp>
+#include <boost/beast/http/field.hpp>
+#include <boost/beast/websocket/rfc6455.hpp>
+
+namespace mac::http {
+
+namespace beast = boost::beast;
+namespace websocket = boost::beast::websocket;
+
+namespace {
+
+// "http://host:port" -> "host:port"; empty when the text is no origin.
+std::string_view Authority(std::string_view origin) {
+  const auto scheme = origin.find("://");
+  if (scheme == std::string_view::npos) return {};
+  origin.remove_prefix(scheme + 3);
+  if (const auto slash = origin.find('/'); slash != std::string_view::npos) origin = origin.substr(0, slash);
+  return origin;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool IsWebSocketUpgrade(const Request& request) { return websocket::is_upgrade(request); }
+
+bool OriginMatchesHost(const Request& request) {
+  const auto origin = request.find(beast::http::field::origin);
+  const auto host = request.find(beast::http::field::host);
+  if (origin == request.end() || host == request.end()) return false;
+  const std::string_view authority = Authority(std::string_view(origin->value().data(), origin->value().size()));
+  return !authority.empty() && EqualsIgnoringCase(authority, std::string_view(host->value().data(), host->value().size()));
+}
+
+template <class Protocol>
+WebSocketConnection<Protocol>::WebSocketConnection(Socket socket, WebSocketLimits limits)
+    : ws_(beast::basic_stream<Protocol>(std::move(socket))) {
+  ws_.read_message_max(limits.MaxMessageBytes);
+}
+
+template <class Protocol>
+void WebSocketConnection<Protocol>::Accept(Request request, Handlers handlers) {
+  handlers_ = std::move(handlers);
+  // The handshake has its own deadline; once open, pings find a peer that went away.
+  beast::get_lowest_layer(ws_).expires_never();
+  ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
+  ws_.async_accept(request, [self = this->shared_from_this()](beast::error_code ec) {
+    if (ec) return self->Finish();
+    self->open_ = true;
+    self->Read();
+    self->WriteNext();
+  });
+}
+
+template <class Protocol>
+void WebSocketConnection<Protocol>::Read() {
+  ws_.async_read(buffer_, [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+    if (ec) return self->Finish();
+    std::string text = beast::buffers_to_string(self->buffer_.data());
+    self->buffer_.consume(self->buffer_.size());
+    if (self->ws_.got_text() && self->handlers_.OnText) self->handlers_.OnText(std::move(text));
+    self->Read();
+  });
+}
+
+template <class Protocol>
+void WebSocketConnection<Protocol>::Send(std::string text) {
+  boost::asio::post(ws_.get_executor(), [self = this->shared_from_this(), text = std::move(text)]() mutable {
+    if (self->finished_ || self->closeAfterWrites_) return;
+    self->queue_.push_back(std::move(text));
+    self->WriteNext();
+  });
+}
+
+template <class Protocol>
+void WebSocketConnection<Protocol>::Close(std::uint16_t code, std::string reason) {
+  boost::asio::post(ws_.get_executor(), [self = this->shared_from_this(), code, reason = std::move(reason)] {
+    if (self->finished_ || self->closeAfterWrites_) return;
+    self->closeAfterWrites_ = true;
+    self->closeReason_ = websocket::close_reason(code, reason);
+    self->WriteNext();
+  });
+}
+
+template <class Protocol>
+void WebSocketConnection<Protocol>::WriteNext() {
+  if (!open_ || writing_ || finished_) return;
+  if (queue_.empty()) {
+    if (!closeAfterWrites_) return;
+    writing_ = true;
+    ws_.async_close(closeReason_, [self = this->shared_from_this()](beast::error_code) { self->Finish(); });
+    return;
+  }
+  writing_ = true;
+  ws_.text(true);
+  ws_.async_write(boost::asio::buffer(queue_.front()), [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+    self->writing_ = false;
+    if (ec) return self->Finish();
+    self->queue_.pop_front();
+    self->WriteNext();
+  });
+}
+
+template <class Protocol>
+void WebSocketConnection<Protocol>::Finish() {
+  if (finished_) return;
+  finished_ = true;
+  queue_.clear();
+  beast::error_code ignored;
+  beast::get_lowest_layer(ws_).socket().close(ignored);
+  if (handlers_.OnClosed) handlers_.OnClosed();
+}
+
+template class WebSocketConnection<boost::asio::ip::tcp>;
+template class WebSocketConnection<boost::asio::local::stream_protocol>;
+
+}  // namespace mac::http
