@@ -65,7 +65,8 @@ private:
 
   void Children(TWinControl& parent) {
     w_.Key("c").BeginArray();
-    const TPoint origin = parent.OriginInForm();
+    // A form's controls lie in its client area; every other parent's at its own origin.
+    const TPoint origin = dynamic_cast<TForm*>(&parent) ? TPoint{} : parent.OriginInForm();
     const auto* pages = dynamic_cast<TPageControl*>(&parent);
     for (TControl* c : parent.Controls()) {
       if (!c->Visible()) continue;

@@ -1,12 +1,16 @@
 #include "hostapp/web/WebFrontEnd.h"
 
+#include <cstdlib>
+
 #include "hostapp/HostSession.h"
 #include "hostapp/tui/DesktopPainter.h"
+#include "hostapp/web/AccessGuard.h"
 #include "hostapp/web/DesktopState.h"
 #include "hostapp/web/WebDialogs.h"
 #include "hostapp/web/WebServer.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/JsonWriter.h"
+#include "platform/rpc/TokenFile.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/DBGrids.h"
@@ -253,7 +257,8 @@ void WebFrontEnd::Handle(const BrowserEvent& ev) {
       break;
     case K::Item:
       if (auto* combo = Named<TComboBox>(ev, ev.Name)) {
-        if (ev.Number >= 0 && ev.Number < combo->Items().Count()) combo->UserSelect(ev.Number);
+        if (ev.Number >= 0 && ev.Number < combo->Items().Count())
+          combo->UserSelect(combo->Items().List()[static_cast<std::size_t>(ev.Number)]);
       } else if (auto* grid = Named<TDBGrid>(ev, ev.Name)) {
         const TColumn* column = grid->SelectedColumn();
         if (column && ev.Number >= 0 && ev.Number < column->PickList().Count())
@@ -274,6 +279,20 @@ void WebFrontEnd::Handle(const BrowserEvent& ev) {
       break;
     default: break;
   }
+}
+
+}  // namespace mac::hostapp::web
+
+namespace mac::hostapp::web {
+
+std::unique_ptr<FrontEnd> MakeWebFrontEnd(const std::string& address, std::ostream& out) {
+  WebEndpoint endpoint = ParseWebEndpoint(address);
+  std::optional<std::string> secret;
+  if (!endpoint.Unix && !IsLoopbackAddress(endpoint.Address)) {
+    const char* file = std::getenv("MAC_HOST_WEB_TOKEN_FILE");
+    secret = file && *file ? ReadTokenFile(file) : RandomSecret();
+  }
+  return std::make_unique<WebFrontEnd>(std::move(endpoint), std::move(secret), out);
 }
 
 }  // namespace mac::hostapp::web

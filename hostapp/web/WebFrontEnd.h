@@ -79,3 +79,12 @@ private:
 };
 
 }  // namespace mac::hostapp::web
+
+namespace mac::hostapp::web {
+
+// The front end for `--web ADDRESS`: on loopback or a Unix socket no secret; on another
+// address the secret is read from the file MAC_HOST_WEB_TOKEN_FILE names, else a fresh one
+// is made and printed once with the address. Throws std::invalid_argument on a bad address.
+std::unique_ptr<FrontEnd> MakeWebFrontEnd(const std::string& address, std::ostream& out);
+
+}  // namespace mac::hostapp::web

@@ -41,9 +41,9 @@ std::string_view PathOf(std::string_view target) { return target.substr(0, targe
 bhttp::response<bhttp::string_body> Respond(bhttp::status status, const http::Request& request, std::string_view type,
                                             std::string body) {
   bhttp::response<bhttp::string_body> r{status, request.version()};
-  r.set(bhttp::field::content_type, type);
+  r.set(bhttp::field::content_type, boost::beast::string_view(type.data(), type.size()));
   r.set(bhttp::field::cache_control, "no-cache");
-  r.set(bhttp::field::x_content_type_options, "nosniff");
+  r.set("X-Content-Type-Options", "nosniff");
   r.set("Content-Security-Policy", "default-src 'self'; frame-ancestors 'none'");
   r.keep_alive(request.keep_alive());
   r.body() = request.method() == bhttp::verb::head ? std::string() : std::move(body);

@@ -1,0 +1,240 @@
+"""The browser front end as a planner uses it: the real application server over a fresh demo
+database, the real mac-host --web, and Debian's headless Chromium driven by chromedriver.
+
+Every wait is bounded; every process started here is ended here, by its own handle."""
+import json
+import os
+import re
+import shutil
+import socket
+import subprocess
+import tempfile
+import time
+import urllib.request
+
+from selenium import webdriver
+from selenium.common.exceptions import WebDriverException
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+
+CHROMIUM = '/usr/bin/chromium'
+CHROMEDRIVER = '/usr/bin/chromedriver'
+WAIT = 10.0
+
+
+class Failure(Exception):
+    pass
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(('127.0.0.1', 0))
+        return s.getsockname()[1]
+
+
+def wait_until(what, check, timeout=WAIT):
+    """Polls check() until it returns something true; Failure naming what was awaited."""
+    end = time.monotonic() + timeout
+    last = None
+    while time.monotonic() < end:
+        try:
+            last = check()
+            if last:
+                return last
+        except WebDriverException as e:
+            last = e
+        time.sleep(0.05)
+    raise Failure(f'waited {timeout:.0f} s for {what}; last seen: {last!r}')
+
+
+class AppServer:
+    """mac-appserver over a fresh SQLite database with the demo data."""
+
+    def __init__(self, binary, work):
+        self.work = work
+        db = f'sqlite:{work}/app.db'
+        subprocess.run([binary, 'init-db', '--db', db, '--demo'], check=True, capture_output=True, timeout=60)
+        self.port = free_port()
+        self.log = open(f'{work}/appserver.log', 'w')
+        self.proc = subprocess.Popen([binary, 'serve', '--listen', f'127.0.0.1:{self.port}', '--db', db],
+                                     stdout=self.log, stderr=subprocess.STDOUT)
+        wait_until('the application server', self.healthy)
+
+    def healthy(self):
+        if self.proc.poll() is not None:
+            raise Failure('the application server stopped: ' + open(f'{self.work}/appserver.log').read())
+        try:
+            urllib.request.urlopen(f'http://127.0.0.1:{self.port}/health', timeout=1)
+            return True
+        except OSError:
+            return False
+
+    def call(self, method, params):
+        body = json.dumps({'jsonrpc': '2.0', 'id': 1, 'method': method, 'params': params}).encode()
+        req = urllib.request.Request(f'http://127.0.0.1:{self.port}/rpc/Mac03000.rdmManCheckListAb', body,
+                                     {'Content-Type': 'application/json'})
+        return json.load(urllib.request.urlopen(req, timeout=5))['result']
+
+    def rows(self, method, params):
+        answer = self.call(method, params)
+        names = [f['name'] for f in answer['data']['fields']]
+        return [dict(zip(names, r)) for r in answer['data']['rows']]
+
+    def stop(self):
+        self.proc.terminate()
+        try:
+            self.proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+        self.log.close()
+
+
+class Host:
+    """mac-host --web on a free loopback port, with the demo branches."""
+
+    def __init__(self, binary, module, server, work, listen='127.0.0.1:0', env=None):
+        self.work = work
+        config = f'{work}/host.toml'
+        with open(config, 'w') as f:
+            f.write(f'[context]\nbranch = "0001"\nbranch_name = "Cozinha Guarulhos"\n'
+                    f'server_host = "127.0.0.1"\nserver_port = {server.port}\n\n'
+                    f'[local_db]\npath = "{work}/local.db"\n\n[module]\npath = "{module}"\n')
+        subprocess.run([binary, 'init-local-db', '--config', config, '--demo'], check=True, capture_output=True,
+                       timeout=30)
+        self.err = open(f'{work}/host.err', 'w')
+        self.proc = subprocess.Popen([binary, '--config', config, '--web', listen], stdout=subprocess.PIPE,
+                                     stderr=self.err, text=True, env=dict(os.environ, **(env or {})))
+        line = self.proc.stdout.readline()
+        m = re.match(r'mac-host: open (\S+)', line)
+        if not m:
+            raise Failure(f'mac-host printed no address: {line!r} {open(f"{work}/host.err").read()}')
+        self.url = m.group(1)
+
+    def wait_end(self, timeout=WAIT):
+        try:
+            return self.proc.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure('the host did not end')
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+        self.err.close()
+
+    def errors(self):
+        return open(f'{self.work}/host.err').read()
+
+
+def start_browser(work, width=1280, height=900):
+    options = webdriver.ChromeOptions()
+    options.binary_location = CHROMIUM
+    # As root the sandbox cannot start; a private profile keeps runs apart.
+    for arg in ['--headless=new', '--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage',
+                f'--user-data-dir={work}/profile', f'--window-size={width},{height}', '--force-device-scale-factor=1',
+                '--lang=pt-BR']:
+        options.add_argument(arg)
+    driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+    driver.set_page_load_timeout(WAIT)
+    driver.set_script_timeout(WAIT)
+    return driver
+
+
+class Page:
+    """The page as the tests read it: controls by form and component name."""
+
+    def __init__(self, driver):
+        self.d = driver
+
+    def open(self, url):
+        self.d.get(url)
+        wait_until('the first state', lambda: self.stats()['serial'] > 0)
+
+    def stats(self):
+        return self.d.execute_script('return window.macStats || {serial: 0}')
+
+    def serial(self):
+        return self.stats()['serial']
+
+    def keys(self, *keys):
+        """Each key is sent and its effect awaited (the host answers every key it takes with a
+        state; a key that changes nothing is given a moment)."""
+        for k in keys:
+            before = self.serial()
+            ActionChains(self.d).send_keys(k).perform()
+            self.settle(before)
+
+    def chord(self, modifier, key):
+        before = self.serial()
+        ActionChains(self.d).key_down(modifier).send_keys(key).key_up(modifier).perform()
+        self.settle(before)
+
+    def type(self, text):
+        for ch in text:
+            self.keys(ch)
+
+    def settle(self, before, timeout=2.0):
+        end = time.monotonic() + timeout
+        while time.monotonic() < end and self.serial() == before:
+            time.sleep(0.01)
+        # Whatever else the same input set going arrives right behind it.
+        time.sleep(0.05)
+
+    def forms(self):
+        return [e.get_attribute('data-form') for e in self.d.find_elements(By.CSS_SELECTOR, '#desktop > .window')]
+
+    def window(self, form):
+        return wait_until(f'the window {form}',
+                          lambda: self.d.find_elements(By.CSS_SELECTOR, f'.window[data-form="{form}"]'))[0]
+
+    def find(self, form, name):
+        return wait_until(f'{name} on {form}', lambda: self.d.find_elements(
+            By.CSS_SELECTOR, f'.window[data-form="{form}"] [data-name="{name}"]'))[0]
+
+    def click(self, form, name):
+        before = self.serial()
+        self.find(form, name).click()
+        self.settle(before)
+
+    def text(self, form, name):
+        return self.find(form, name).text
+
+    def focused(self, form):
+        found = self.d.find_elements(By.CSS_SELECTOR, f'.window[data-form="{form}"] .ctl.focused')
+        return found[-1].get_attribute('data-name') if found else None
+
+    def wait_focus(self, form, name):
+        wait_until(f'the focus on {name}', lambda: self.focused(form) == name)
+
+    def wait_text(self, form, name, text):
+        wait_until(f'"{text}" in {name}', lambda: text in self.text(form, name))
+
+    def message(self):
+        boxes = self.d.find_elements(By.CSS_SELECTOR, '#overlays .box.message .text')
+        return boxes[0].text if boxes else None
+
+    def wait_message(self, text):
+        return wait_until(f'the message "{text}"', lambda: (self.message() or '') if text in (self.message() or '') else None)
+
+    def wait_no_message(self):
+        wait_until('the message box to close', lambda: self.message() is None)
+
+    def pick_rows(self):
+        return [r.text for r in self.d.find_elements(By.CSS_SELECTOR, '#overlays .box.pick tbody tr')]
+
+    def grid_texts(self, form, grid):
+        """The texts the grid's draw event put in each cell, row by row (titles first)."""
+        return self.d.execute_script('''
+            const g = document.querySelector(`.window[data-form="${arguments[0]}"] [data-name="${arguments[1]}"]`);
+            return [...g.querySelectorAll('.cells > .op > span')].map(s => s.textContent);''', form, grid)
+
+    def shot(self, path):
+        if path:
+            self.d.save_screenshot(path)
