@@ -15,8 +15,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from websession import (AppServer, Failure, Host, Keys, Page, start_browser, wait_until, CHROMIUM,
-                        CHROMEDRIVER)
+from websession import (AppServer, Failure, Host, Keys, Page, start_browser, wait_until, click_cell, grid_pick,
+                        CHROMIUM, CHROMEDRIVER)
 
 FORM = 'frmManCheckListAb'
 TODAY = datetime.date.today().strftime('%d/%m/%Y')
@@ -69,12 +69,67 @@ def fill_filter(p, pictures=None):
     wait_until('the services', lambda: 'Refeição quente econômica' in p.grid_texts(FORM, 'dbgPadrao'))
 
 
+# GetSubGrupo's arguments for the demo's AZL 4510, leg 0001, first service, today.
+def server_subgroups(server):
+    rows = server.rows('GetSubGrupo', ['0001', '0010', '4510', '0001', '0001', '0000000101', TODAY])
+    return {r['NMPRODUTO']: (r['IDPROPSGPROD'], r['CONFIGSUBGRUPO']) for r in rows}
+
+
+def choose_type(p, text):
+    """Opens the type cell's pick list with Alt+Down and walks it with Down to the text."""
+    p.chord(Keys.ALT, Keys.DOWN)
+    items, hl = wait_until('the type pick list', lambda: grid_pick(p, FORM, 'dbgSubGrupo')[0] and grid_pick(p, FORM, 'dbgSubGrupo'))
+    if text not in items:
+        raise Failure(f'"{text}" is not offered: {items}')
+    for _ in items:
+        hl = grid_pick(p, FORM, 'dbgSubGrupo')[1]
+        if hl == text:
+            break
+        p.keys(Keys.DOWN if hl is None or items.index(hl) < items.index(text) else Keys.UP)
+    p.keys(Keys.ENTER)
+
+
+def to_subgroups(p):
+    p.keys(Keys.ARROW_RIGHT)
+    wait_until('the subgroups', lambda: 'Guardanapo de papel' in p.grid_texts(FORM, 'dbgSubGrupo'))
+
+
+# Each proportion type with a parameter, set on one subgroup row: (row, type, typed, stored).
+CHANGES = [
+    ('Frango grelhado com legumes', 'Qtde. Fixa', '12', 12.0),
+    ('Salada de folhas', 'Loading', '80', 80.0),
+    ('Sobremesa do dia', 'Prop. Fixa', '3', 3.0),
+    ('Guardanapo de papel', 'Prop. Variável', None, None),
+    ('Frango grelhado com legumes', '1 por Pax', None, None),
+]
+FIRST_ROW = 'Frango grelhado com legumes'
+CODES = {'1 por Pax': '1', 'Prop. Fixa': '2', 'Prop. Variável': '3', 'Loading': '4', 'Qtde. Fixa': '5'}
+
+
 @scenario
 def walk(p, server, host, pictures):
     open_module(p)
     fill_filter(p, pictures)
     if pictures:
         p.shot(f'{pictures}/web-mac03000-servico.png')
+    to_subgroups(p)
+    names = set(server_subgroups(server))
+    for row, kind, typed, stored in CHANGES:
+        if row not in names:
+            raise Failure(f'the demo has no subgroup "{row}": {sorted(names)}')
+        # The mouse picks the cell; the keyboard does the rest.
+        click_cell(p, FORM, 'dbgSubGrupo', row, 'IDPROPSGPROD')
+        choose_type(p, kind)
+        if typed is not None:
+            p.keys(Keys.TAB)
+            p.type(typed)
+            p.keys(Keys.ENTER)
+        # Leaving the row posts it, and the post saves it.
+        p.keys(Keys.ARROW_DOWN if row == FIRST_ROW else Keys.ARROW_UP)
+        wait_until(f'{row} saved as {kind} {stored}',
+                   lambda: server_subgroups(server)[row] == (CODES[kind], stored))
+    if pictures:
+        p.shot(f'{pictures}/web-mac03000-subgrupo.png')
 
 
 def main():

@@ -238,3 +238,42 @@ class Page:
     def shot(self, path):
         if path:
             self.d.save_screenshot(path)
+
+
+def cell_point(page, form, grid, row_text, field):
+    """The page coordinates of the middle of a grid cell: the row that shows row_text, the
+    column of the field."""
+    return page.d.execute_script('''
+        const [form, grid, rowText, field] = arguments;
+        const g = document.querySelector(`.window[data-form="${form}"] [data-name="${grid}"]`);
+        const cells = g.querySelector('.cells');
+        const span = [...cells.querySelectorAll('.op > span')].find(s => s.textContent === rowText);
+        if (!span) return null;
+        const box = cells.getBoundingClientRect();
+        const y = span.parentElement.getBoundingClientRect().top + 4;
+        const col = [...g.querySelectorAll('[data-col]')].find(c => c.dataset.col === field);
+        if (!col) return null;
+        const r = col.getBoundingClientRect();
+        return [Math.round(r.left + r.width / 2), Math.round(y)];''', form, grid, row_text, field)
+
+
+def click_at(page, point):
+    from selenium.webdriver.common.actions.action_builder import ActionBuilder
+    before = page.serial()
+    actions = ActionBuilder(page.d)
+    actions.pointer_action.move_to_location(point[0], point[1]).click()
+    actions.perform()
+    page.settle(before)
+
+
+def click_cell(page, form, grid, row_text, field):
+    point = wait_until(f'the cell {field} of "{row_text}"', lambda: cell_point(page, form, grid, row_text, field))
+    click_at(page, point)
+
+
+def grid_pick(page, form, grid):
+    """The open pick list of the grid's current cell: its items and the highlighted one."""
+    items = page.d.find_elements('css selector', f'.window[data-form="{form}"] [data-name="{grid}.list"] div')
+    texts = [i.text for i in items]
+    hl = [i.text for i in items if 'hl' in i.get_attribute('class').split()]
+    return texts, hl[0] if hl else None

@@ -243,6 +243,12 @@ class FormDrawer {
     const rows = c.rows, cols = c.cols;
     const bottom = rows.length ? rows[rows.length - 1][1] : (c.titles && cols.length ? 0 : 0);
     const linesBottom = Math.max(bottom, c.titles ? 18 : 0);
+    // Each column's extent, named by its field: for clicks in tests and for reading its width.
+    for (const [x0, x1, field] of cols) {
+      const mark = el('div', 'colmark', cells);
+      place(mark, x0, 0, x1 - x0, Math.max(linesBottom, 1));
+      mark.dataset.col = field;
+    }
     if (c.colLines) {
       const edges = cols.map(col => col[1]);
       if (c.indicator) edges.unshift(c.indicator - 1);
