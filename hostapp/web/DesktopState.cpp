@@ -240,6 +240,7 @@ private:
     if (!column || line < 1 || line > grid.VisibleRowCount() || line > shown) return;
     const TRect r = grid.CellRect(line, grid.SelectedIndex());
     const bool focused = Focused(grid);
+    w_.Key("field").String(column->FieldName());
     w_.Key("cur").BeginArray().Integer(r.Left).Integer(r.Top).Integer(r.Right).Integer(r.Bottom).EndArray();
     if (focused && grid.EditorMode()) {
       w_.Key("editor").BeginObject().Key("text").String(grid.EditorText()).Key("caret").Integer(grid.EditorCaret());

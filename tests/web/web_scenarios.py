@@ -130,6 +130,75 @@ def walk(p, server, host, pictures):
                    lambda: server_subgroups(server)[row] == (CODES[kind], stored))
     if pictures:
         p.shot(f'{pictures}/web-mac03000-subgrupo.png')
+    variable_ranges(p, server, pictures)
+    # F5 reads the list again; the saved types come back from the server.
+    p.keys(Keys.F5)
+    wait_until('the list read again', lambda: '1 por Pax' in p.grid_texts(FORM, 'dbgSubGrupo') or
+               'Refeição quente econômica' in p.grid_texts(FORM, 'dbgPadrao'))
+    # Fechar (Alt+F) closes the screen; the menu opens it again; Ctrl+Q leaves the host.
+    p.chord(Keys.ALT, 'f')
+    wait_until('the screen closed', lambda: FORM not in p.forms())
+    open_module(p)
+    p.chord(Keys.CONTROL, 'q')
+    if host.wait_end() != 0:
+        raise Failure('the host ended with an error')
+    wait_until('the page saying the host ended', lambda: p.d.find_element('css selector', '#notice').is_displayed())
+
+
+DIALOG = 'frmPropSGProd'
+
+
+def ranges(server):
+    rows = server.rows('GetPropVarSg', ['0000000101', '0000000003'])
+    return sorted((r['QTPAXINI'], r['QTPAXFIN'], r['QTSUBGRUPO']) for r in rows)
+
+
+def add_range(p, first, last, quantity):
+    p.keys(Keys.INSERT, Keys.HOME)
+    p.type(first)
+    p.keys(Keys.TAB)
+    p.type(last)
+    p.keys(Keys.TAB)
+    p.type(quantity)
+    p.keys(Keys.ENTER)
+
+
+def open_ranges(p):
+    """F9 in the parameter cell of the variable subgroup opens MAC03001."""
+    click_cell(p, FORM, 'dbgSubGrupo', 'Água mineral 300 ml', 'CONFIGSUBGRUPO')
+    p.keys(Keys.F9)
+    p.window(DIALOG)
+    wait_until('the stored ranges', lambda: '121' in p.grid_texts(DIALOG, 'dbgPropVarSG'))
+
+
+def variable_ranges(p, server, pictures):
+    open_ranges(p)
+    p.wait_text(DIALOG, 'dbdServico', 'Água mineral 300 ml')
+    if pictures:
+        p.shot(f'{pictures}/web-mac03001.png')
+    before = ranges(server)
+    # A range beyond the stored ones is saved by OK.
+    add_range(p, '201', '250', '220')
+    p.click(DIALOG, 'sbtConfirma')
+    wait_until('the new range on the server', lambda: (201.0, 250.0, 220.0) in ranges(server))
+    # One that overlaps a stored range is refused, the focus on its first bound.
+    add_range(p, '230', '260', '5')
+    p.click(DIALOG, 'sbtConfirma')
+    p.wait_message('Já existe quantidade de subgrupos cadastrada para o intervalo de passageiros informado.')
+    if pictures:
+        p.shot(f'{pictures}/web-mac03001-refused.png')
+    p.keys(Keys.ENTER)
+    p.wait_no_message()
+    p.wait_cell_focus(DIALOG, 'dbgPropVarSG', 'QTPAXINI')
+    p.keys(Keys.ESCAPE)
+    # Ctrl+Delete in the quantity column deletes the current range after its question.
+    click_cell(p, DIALOG, 'dbgPropVarSG', '201', 'QTSUBGRUPO')
+    p.chord(Keys.CONTROL, Keys.DELETE)
+    p.wait_message('')
+    p.click_box_button('Sim')
+    wait_until('the range deleted on the server', lambda: ranges(server) == before)
+    p.chord(Keys.ALT, 'f')
+    wait_until('the dialog closed', lambda: DIALOG not in p.forms())
 
 
 def main():

@@ -216,12 +216,25 @@ class Page:
     def wait_text(self, form, name, text):
         wait_until(f'"{text}" in {name}', lambda: text in self.text(form, name))
 
+    def selected_field(self, form, grid):
+        return self.find(form, grid).get_attribute('data-field')
+
+    def wait_cell_focus(self, form, grid, field):
+        wait_until(f'the focus on {grid}.{field}',
+                   lambda: self.focused(form) == grid and self.selected_field(form, grid) == field)
+
     def message(self):
         boxes = self.d.find_elements(By.CSS_SELECTOR, '#overlays .box.message .text')
         return boxes[0].text if boxes else None
 
     def wait_message(self, text):
         return wait_until(f'the message "{text}"', lambda: (self.message() or '') if text in (self.message() or '') else None)
+
+    def click_box_button(self, caption):
+        before = self.serial()
+        wait_until(f'the button {caption}', lambda: self.d.find_elements(
+            'css selector', f'#overlays [data-name="MessageBox.{caption}"]'))[0].click()
+        self.settle(before)
 
     def wait_no_message(self):
         wait_until('the message box to close', lambda: self.message() is None)

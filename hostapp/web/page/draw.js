@@ -207,6 +207,7 @@ class FormDrawer {
 
   grid(c, e) {
     const edge = c.edge;
+    if (c.field) e.dataset.field = c.field;
     e.style.borderWidth = edge + 'px';
     const cells = el('div', 'cells', e);
     place(cells, 0, 0, c.w - 2 * edge, c.h - 2 * edge);

@@ -1,0 +1,68 @@
+#include "hostapp/web/BrowserEvent.h"
+
+#include <gtest/gtest.h>
+
+namespace mac::hostapp::web {
+namespace {
+
+using K = BrowserEvent::Kind;
+
+TEST(BrowserEvent, KeysCarryTheVirtualKeyAndShiftState) {
+  struct Case {
+    const char* Json;
+    Word Key;
+    TShiftState Shift;
+  };
+  const Case cases[] = {
+      {R"({"t":"key","key":9,"shift":0})", VK_TAB, {}},
+      {R"({"t":"key","key":9,"shift":1})", VK_TAB, {ssShift}},
+      {R"({"t":"key","key":70,"shift":2})", 'F', {ssAlt}},
+      {R"({"t":"key","key":46,"shift":4})", VK_DELETE, {ssCtrl}},
+      {R"({"t":"key","key":120,"shift":7})", VK_F9, {ssShift, ssAlt, ssCtrl}},
+  };
+  for (const Case& c : cases) {
+    const BrowserEvent ev = ParseBrowserEvent(c.Json);
+    ASSERT_EQ(ev.What, K::Input) << c.Json;
+    EXPECT_EQ(ev.Input, tui::KeyInput(c.Key, c.Shift)) << c.Json;
+  }
+}
+
+TEST(BrowserEvent, ACharacterIsOneCodePoint) {
+  EXPECT_EQ(ParseBrowserEvent(R"({"t":"char","ch":"ç"})").Input, tui::CharInput(U'ç'));
+  EXPECT_EQ(ParseBrowserEvent(R"({"t":"char","ch":"7"})").Input, tui::CharInput(U'7'));
+  // Two characters, none, or a control character are no typed character.
+  for (const char* json : {R"({"t":"char","ch":"ab"})", R"({"t":"char","ch":""})", R"({"t":"char","ch":"\n"})"})
+    EXPECT_EQ(ParseBrowserEvent(json).What, K::Unknown) << json;
+}
+
+TEST(BrowserEvent, ClicksNameTheFormAndTheControl) {
+  const BrowserEvent cell = ParseBrowserEvent(
+      R"({"t":"cell","form":"frmManCheckListAb","name":"dbgSubGrupo","field":"CONFIGSUBGRUPO","rec":3})");
+  EXPECT_EQ(cell.What, K::Cell);
+  EXPECT_EQ(cell.Form, "frmManCheckListAb");
+  EXPECT_EQ(cell.Name, "dbgSubGrupo");
+  EXPECT_EQ(cell.Field, "CONFIGSUBGRUPO");
+  EXPECT_EQ(cell.Number, 3);
+  const BrowserEvent tab = ParseBrowserEvent(R"({"t":"tab","form":"f","name":"pgcPadrao","page":"tshSubGrupo"})");
+  EXPECT_EQ(tab.What, K::Tab);
+  EXPECT_EQ(tab.Page, "tshSubGrupo");
+  EXPECT_EQ(ParseBrowserEvent(R"({"t":"answer","result":6})").Number, 6);
+  EXPECT_EQ(ParseBrowserEvent(R"({"t":"row","index":-1})").Number, -1);
+}
+
+TEST(BrowserEvent, WhatIsNotUnderstoodIsIgnored) {
+  for (const char* json : {"", "[]", "{", R"({"t":"launch"})", R"({"t":"key","key":0})", R"({"t":"key","key":70000})",
+                           R"({"t":"key","key":"9"})", "null"})
+    EXPECT_EQ(ParseBrowserEvent(json).What, K::Unknown) << json;
+}
+
+TEST(BrowserEvent, MetricsAreWidthsPerFont) {
+  const BrowserEvent ev = ParseBrowserEvent(R"({"t":"metrics","fonts":{"11":[256,320],"11b":[300,-5,"x"]}})");
+  ASSERT_EQ(ev.What, K::Metrics);
+  EXPECT_EQ(ev.Widths.at("11"), (std::vector<int>{256, 320}));
+  // A width that is no width counts as none.
+  EXPECT_EQ(ev.Widths.at("11b"), (std::vector<int>{300, 0, 0}));
+}
+
+}  // namespace
+}  // namespace mac::hostapp::web
