@@ -16,7 +16,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from websession import (AppServer, Failure, Host, Keys, Page, start_browser, wait_until, click_cell, grid_pick,
-                        CHROMIUM, CHROMEDRIVER)
+                        layout, CHROMIUM, CHROMEDRIVER)
 
 FORM = 'frmManCheckListAb'
 TODAY = datetime.date.today().strftime('%d/%m/%Y')
@@ -199,6 +199,90 @@ def variable_ranges(p, server, pictures):
     wait_until('the range deleted on the server', lambda: ranges(server) == before)
     p.chord(Keys.ALT, 'f')
     wait_until('the dialog closed', lambda: DIALOG not in p.forms())
+
+
+# The form descriptions: each control's left, top, width and height within its parent
+# (None where the description leaves it to the control, as a label's size), and the grid
+# columns' widths.
+MAC03000_LAYOUT = {
+    '_window': (336, 136, 544, 388),
+    'lblCodTela': (None, None, 53, None),
+    'panFiltro': (0, 28, 528, 66),
+    'panFiliData': (2, 2, 524, 30),
+    'lblFilial': (6, 11, None, None),
+    'medFilial': (48, 8, 52, 21),
+    'btpFilial': (103, 8, 21, 21),
+    'edtFilial': (130, 8, 261, 21),
+    'lblData': (396, 11, None, None),
+    'depData': (431, 8, 89, 21),
+    'lblCiaVooTrecho': (6, 38, None, None),
+    'medCia': (107, 35, 54, 21),
+    'btpCia': (166, 35, 21, 21),
+    'MedVoo': (192, 35, 54, 21),
+    'btpVoo': (251, 35, 21, 21),
+    'cbbTrecho': (278, 35, 245, 21),
+    'pgcPadrao': (None, 94, 528, 217),
+    'panDbgPadrao': (None, None, 520, 189),
+    'dbgPadrao': (None, None, 514, 183),
+    'panNavigator': (None, 311, 528, None),
+    'dbgPadrao.CDARVPROD': (None, None, 100, None),
+    'dbgPadrao.NMPRODUTO': (None, None, 200, None),
+    'dbgPadrao.QTSERVPREVPROD': (None, None, 60, None),
+}
+MAC03000_SUBGROUP_LAYOUT = {
+    'dbgSubGrupo.NMPRODUTO': (None, None, 200, None),
+    'dbgSubGrupo.IDPROPSGPROD': (None, None, 80, None),
+    'dbgSubGrupo.CONFIGSUBGRUPO': (None, None, 70, None),
+}
+MAC03001_LAYOUT = {
+    '_window': (519, 119, None, None),
+    '_client': (396, 142),
+    'lblCodTela': (None, None, 53, None),
+    'grbDadosRel': (None, None, 341, 142),
+    'dbdServico': (10, 10, 320, 17),
+    'dbgPropVarSG': (2, 39, 337, 101),
+    'panMenu': (341, None, None, 142),
+    'sbtExcluir': (10, 68, 40, 21),
+    'dbgPropVarSG.QTPAXINI': (None, None, 75, None),
+    'dbgPropVarSG.QTPAXFIN': (None, None, 72, None),
+}
+
+
+def check_layout(p, form, expected):
+    found = layout(p, form)
+    wrong = []
+    for name, want in expected.items():
+        got = found.get(name)
+        if got is None:
+            wrong.append(f'{name}: not on the page')
+            continue
+        if any(w is not None and round(g) != w for w, g in zip(want, got)):
+            wrong.append(f'{name}: designed {want}, drawn {tuple(round(g) if g is not None else None for g in got)}')
+    if wrong:
+        raise Failure(f'{form} is not drawn as designed:\n  ' + '\n  '.join(wrong))
+
+
+@scenario
+def layout_check(p, server, host, pictures):
+    open_module(p)
+    check_layout(p, FORM, MAC03000_LAYOUT)
+    fill_filter(p)
+    to_subgroups(p)
+    check_layout(p, FORM, MAC03000_SUBGROUP_LAYOUT)
+    open_ranges(p)
+    check_layout(p, DIALOG, MAC03001_LAYOUT)
+    caption = p.d.execute_script(f'return document.querySelector(\'.window[data-form="{DIALOG}"] .wcaption\').textContent')
+    if caption != 'Proporção Variável  de SubGrupo':
+        raise Failure(f'the dialog\'s caption is {caption!r}')
+    # Right-aligned numbers end 2 pixels from their cell's edge, measured on the page.
+    gaps = p.d.execute_script('''
+        const g = document.querySelector(`.window[data-form="${arguments[0]}"] [data-name="dbgPropVarSG"] .cells`);
+        const col = g.querySelector('[data-col="QTPAXFIN"]').getBoundingClientRect();
+        return [...g.querySelectorAll('.op > span')].filter(s => /^[0-9]+$/.test(s.textContent))
+          .map(s => s.getBoundingClientRect()).filter(r => r.left >= col.left && r.right <= col.right + 1)
+          .map(r => col.right - r.right);''', DIALOG)
+    if not gaps or any(abs(gap - 2) > 0.75 for gap in gaps):
+        raise Failure(f'right-aligned numbers end {gaps} pixels from the edge, not 2')
 
 
 def main():

@@ -290,3 +290,25 @@ def grid_pick(page, form, grid):
     texts = [i.text for i in items]
     hl = [i.text for i in items if 'hl' in i.get_attribute('class').split()]
     return texts, hl[0] if hl else None
+
+
+def layout(page, form):
+    """Every control of the window: its rectangle relative to the element of its parent
+    control (or the client area), and the window's own place on the desktop."""
+    return page.d.execute_script('''
+        const win = document.querySelector(`.window[data-form="${arguments[0]}"]`);
+        const desktop = document.getElementById('desktop').getBoundingClientRect();
+        const w = win.getBoundingClientRect();
+        const client = win.querySelector('.client').getBoundingClientRect();
+        const out = {_window: [w.left - desktop.left, w.top - desktop.top, w.width, w.height],
+                     _client: [client.width, client.height]};
+        for (const e of win.querySelectorAll('.ctl[data-name]')) {
+          const parent = e.parentElement.closest('.ctl, .client').getBoundingClientRect();
+          const r = e.getBoundingClientRect();
+          out[e.dataset.name] = [r.left - parent.left, r.top - parent.top, r.width, r.height];
+        }
+        for (const c of win.querySelectorAll('[data-col]')) {
+          const grid = c.closest('.ctl').dataset.name;
+          out[grid + '.' + c.dataset.col] = [null, null, c.getBoundingClientRect().width, null];
+        }
+        return out;''', form)

@@ -310,7 +310,7 @@ class FormDrawer {
 
 export function drawForm(form, send, desktop) {
   const win = new FormDrawer(form, send).window();
-  if (form.centred || form.kind === 'modal') {
+  if (form.centred) {
     // Centred on the desktop, as on the screen.
     win.style.left = Math.max(0, Math.round((desktop.clientWidth - form.w) / 2)) + 'px';
     win.style.top = Math.max(0, Math.round((desktop.clientHeight - form.h) / 2)) + 'px';
