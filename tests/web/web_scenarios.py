@@ -285,6 +285,90 @@ def layout_check(p, server, host, pictures):
         raise Failure(f'right-aligned numbers end {gaps} pixels from the edge, not 2')
 
 
+def refused(p, text, form, name, field=None):
+    """The message box shows the text; once answered the focus is where the screen puts it."""
+    p.wait_message(text)
+    if p.message() != text:
+        raise Failure(f'the message reads {p.message()!r}, not {text!r}')
+    p.keys(Keys.ENTER)
+    p.wait_no_message()
+    if field:
+        p.wait_cell_focus(form, name, field)
+    else:
+        p.wait_focus(form, name)
+
+
+@scenario
+def refusals(p, server, host, pictures):
+    open_module(p)
+    # The filter: each check of the strip, from the first field on.
+    p.erase(4)
+    p.type('9999')
+    p.keys(Keys.TAB)
+    refused(p, 'Filial não cadastrada.', FORM, 'medFilial')
+    p.erase(4)
+    p.type('0001')
+    p.keys(Keys.TAB)
+    p.wait_focus(FORM, 'depData')
+    p.keys(Keys.TAB)
+    refused(p, 'Data deve ser informada.', FORM, 'depData')
+    p.type(TODAY.replace('/', ''))
+    p.keys(Keys.TAB)
+    p.wait_focus(FORM, 'medCia')
+    p.type('XYZ')
+    p.keys(Keys.TAB)
+    refused(p, 'Companhia não cadastrada.', FORM, 'medCia')
+    p.erase(3)
+    p.keys(Keys.TAB)
+    refused(p, 'Companhia deve ser informada.', FORM, 'medCia')
+    p.type('AZL')
+    p.keys(Keys.TAB)
+    p.wait_focus(FORM, 'MedVoo')
+    p.type('9999')
+    p.keys(Keys.TAB)
+    refused(p, 'Vôo não cadastrado.', FORM, 'MedVoo')
+    p.erase(4)
+    p.type('4510')
+    p.keys(Keys.TAB)
+    p.wait_focus(FORM, 'cbbTrecho')
+    p.keys(Keys.TAB)
+    refused(p, 'Trecho deve ser informado.', FORM, 'cbbTrecho')
+    p.keys(Keys.DOWN, Keys.TAB)
+    wait_until('the services', lambda: 'Refeição quente econômica' in p.grid_texts(FORM, 'dbgPadrao'))
+
+    # The subgroup page: a parameter each type needs, missing or out of bounds.
+    to_subgroups(p)
+    for kind, typed, text in [('Loading', None, 'Valor de Loading deve ser informado.'),
+                              ('Loading', '150', 'Valor de Loading deve estar entre 0 e 100'),
+                              ('Qtde. Fixa', None, 'Quantidade deve ser informada.')]:
+        click_cell(p, FORM, 'dbgSubGrupo', 'Salada de folhas', 'IDPROPSGPROD')
+        choose_type(p, kind)
+        if typed:
+            p.keys(Keys.TAB)
+            p.type(typed)
+            p.keys(Keys.ENTER)
+        p.keys(Keys.ARROW_UP)
+        refused(p, text, FORM, 'dbgSubGrupo', 'CONFIGSUBGRUPO')
+        p.keys(Keys.ESCAPE)
+    if server_subgroups(server)['Salada de folhas'] != ('2', 2.0):
+        raise Failure(f'a refused row reached the server: {server_subgroups(server)["Salada de folhas"]}')
+
+    # MAC03001: a range's bounds and quantity.
+    open_ranges(p)
+    for first, last, quantity, text, field in [
+            ('300', '250', '5', 'Quantidade de passageiros inicial deve ser menor que quantidade  de passageiros final.',
+             'QTPAXFIN'),
+            ('300', '350', '', 'Quantidade deve ser informada.', 'QTSUBGRUPO'),
+            ('150', '350', '5', 'Já existe quantidade de subgrupos cadastrada para o intervalo de passageiros informado.',
+             'QTPAXINI')]:
+        add_range(p, first, last, quantity)
+        p.click(DIALOG, 'sbtConfirma')
+        refused(p, text, DIALOG, 'dbgPropVarSG', field)
+        p.keys(Keys.ESCAPE)
+    if len(ranges(server)) != 3:
+        raise Failure(f'a refused range reached the server: {ranges(server)}')
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('scenario', choices=sorted(SCENARIOS))

@@ -176,11 +176,15 @@ class Page:
         ActionChains(self.d).key_down(modifier).send_keys(key).key_up(modifier).perform()
         self.settle(before)
 
+    def erase(self, count):
+        for _ in range(count):
+            self.keys(Keys.BACKSPACE)
+
     def type(self, text):
         for ch in text:
             self.keys(ch)
 
-    def settle(self, before, timeout=2.0):
+    def settle(self, before, timeout=0.3):
         end = time.monotonic() + timeout
         while time.monotonic() < end and self.serial() == before:
             time.sleep(0.01)
@@ -224,8 +228,8 @@ class Page:
                    lambda: self.focused(form) == grid and self.selected_field(form, grid) == field)
 
     def message(self):
-        boxes = self.d.find_elements(By.CSS_SELECTOR, '#overlays .box.message .text')
-        return boxes[0].text if boxes else None
+        return self.d.execute_script(
+            "const t = document.querySelector('#overlays .box.message .text'); return t ? t.textContent : null;")
 
     def wait_message(self, text):
         return wait_until(f'the message "{text}"', lambda: (self.message() or '') if text in (self.message() or '') else None)
