@@ -64,8 +64,8 @@ public:
 
 }  // namespace
 
-WebFrontEnd::WebFrontEnd(WebEndpoint endpoint, std::optional<std::string> secret, std::ostream& out)
-    : endpoint_(std::move(endpoint)), secret_(std::move(secret)), out_(out),
+WebFrontEnd::WebFrontEnd(WebEndpoint endpoint, std::optional<std::string> secret, bool printSecret, std::ostream& out)
+    : endpoint_(std::move(endpoint)), secret_(std::move(secret)), printSecret_(printSecret), out_(out),
       input_(FrontEndKeys{[this] { ShowKeys(); },
                           [this] {
                             if (!menu_.Menus().empty()) menu_.Open(0);
@@ -83,7 +83,7 @@ int WebFrontEnd::Run(HostSession& session) {
                                         WebServer::Handlers{[this] { Queue({true, {}}); },
                                                             [this](std::string text) { Queue({false, std::move(text)}); },
                                                             {}});
-  out_ << "mac-host: open " << server_->Address() << std::endl;
+  out_ << "mac-host: open " << server_->Address() << (printSecret_ && secret_ ? "?token=" + *secret_ : "") << std::endl;
   WebDialogs dialogs(*this);
   {
     Hooks hooks(dialogs, *this);
@@ -288,11 +288,14 @@ namespace mac::hostapp::web {
 std::unique_ptr<FrontEnd> MakeWebFrontEnd(const std::string& address, std::ostream& out) {
   WebEndpoint endpoint = ParseWebEndpoint(address);
   std::optional<std::string> secret;
-  if (!endpoint.Unix && !IsLoopbackAddress(endpoint.Address)) {
-    const char* file = std::getenv("MAC_HOST_WEB_TOKEN_FILE");
-    secret = file && *file ? ReadTokenFile(file) : RandomSecret();
+  bool printSecret = false;
+  if (const char* file = std::getenv("MAC_HOST_WEB_TOKEN_FILE"); file && *file) {
+    secret = ReadTokenFile(file);
+  } else if (!endpoint.Unix && !IsLoopbackAddress(endpoint.Address)) {
+    secret = RandomSecret();
+    printSecret = true;
   }
-  return std::make_unique<WebFrontEnd>(std::move(endpoint), std::move(secret), out);
+  return std::make_unique<WebFrontEnd>(std::move(endpoint), std::move(secret), printSecret, out);
 }
 
 }  // namespace mac::hostapp::web

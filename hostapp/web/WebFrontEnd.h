@@ -30,8 +30,9 @@ class WebServer;
 
 class WebFrontEnd : public FrontEnd, public TEventSource {
 public:
-  // secret: required of the page when set. The address to open is written to out.
-  WebFrontEnd(WebEndpoint endpoint, std::optional<std::string> secret, std::ostream& out);
+  // secret: required of the page when set; printed with the address to open (written to out)
+  // when printSecret is set.
+  WebFrontEnd(WebEndpoint endpoint, std::optional<std::string> secret, bool printSecret, std::ostream& out);
   ~WebFrontEnd() override;
 
   int Run(HostSession& session) override;
@@ -59,6 +60,7 @@ private:
 
   WebEndpoint endpoint_;
   std::optional<std::string> secret_;
+  bool printSecret_;
   std::ostream& out_;
   std::unique_ptr<WebServer> server_;
   std::mutex mutex_;
@@ -82,9 +84,10 @@ private:
 
 namespace mac::hostapp::web {
 
-// The front end for `--web ADDRESS`: on loopback or a Unix socket no secret; on another
-// address the secret is read from the file MAC_HOST_WEB_TOKEN_FILE names, else a fresh one
-// is made and printed once with the address. Throws std::invalid_argument on a bad address.
+// The front end for `--web ADDRESS`. The secret is read from the file MAC_HOST_WEB_TOKEN_FILE
+// names when it is set (and then required on any address); else on an address other than
+// loopback a fresh one is made and printed once with the address; on loopback and a Unix
+// socket none is needed. Throws std::invalid_argument on a bad address.
 std::unique_ptr<FrontEnd> MakeWebFrontEnd(const std::string& address, std::ostream& out);
 
 }  // namespace mac::hostapp::web

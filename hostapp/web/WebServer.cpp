@@ -234,9 +234,7 @@ std::string WebServer::Address() const {
   if (impl_->endpoint.Unix) return "unix:" + impl_->endpoint.Path;
   const tcp::endpoint bound = impl_->tcpAcceptor->local_endpoint();
   const std::string host = bound.address().is_v6() ? "[" + bound.address().to_string() + "]" : bound.address().to_string();
-  std::string address = "http://" + host + ":" + std::to_string(bound.port()) + "/";
-  if (impl_->secret) address += "?token=" + *impl_->secret;
-  return address;
+  return "http://" + host + ":" + std::to_string(bound.port()) + "/";
 }
 
 void WebServer::Send(std::string text) {

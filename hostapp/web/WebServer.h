@@ -28,8 +28,7 @@ public:
   WebServer(const WebServer&) = delete;
   WebServer& operator=(const WebServer&) = delete;
 
-  // What to open in the browser: http://ADDR:PORT/ (with the secret's ?token= when one is
-  // needed), or unix:PATH.
+  // Where it listens: http://ADDR:PORT/ or unix:PATH.
   std::string Address() const;
   // To the connected page; dropped when none is connected. Any thread.
   void Send(std::string text);

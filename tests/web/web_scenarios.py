@@ -21,6 +21,7 @@ from websession import (AppServer, Failure, Host, Keys, Page, start_browser, wai
 FORM = 'frmManCheckListAb'
 TODAY = datetime.date.today().strftime('%d/%m/%Y')
 SCENARIOS = {}
+host_binary = module_path = None
 
 
 def scenario(f):
@@ -369,6 +370,155 @@ def refusals(p, server, host, pictures):
         raise Failure(f'a refused range reached the server: {ranges(server)}')
 
 
+def active_page(p):
+    return p.d.execute_script(
+        f"const t = document.querySelector('.window[data-form=\"{FORM}\"] [data-name=\"pgcPadrao\"] > .tabs .tab.on');"
+        "return t ? t.dataset.name : null;")
+
+
+@scenario
+def keys(p, server, host, pictures):
+    # The page keeps the keys the browser would take: F5 does not reload the page.
+    p.d.execute_script('window.stillTheSamePage = true')
+    open_module(p)
+    fill_filter(p)
+    # Shift+Tab goes back through the filter in its tab order.
+    for name in ['cbbTrecho', 'MedVoo', 'medCia', 'depData', 'medFilial']:
+        p.chord(Keys.SHIFT, Keys.TAB)
+        p.wait_focus(FORM, name)
+    if p.message():
+        raise Failure(f'going back through a valid filter showed {p.message()!r}')
+    # Entering the filter closed the list; Tab forward through it reads it again.
+    for name in ['depData', 'medCia', 'MedVoo', 'cbbTrecho']:
+        p.keys(Keys.TAB)
+        p.wait_focus(FORM, name)
+    p.keys(Keys.TAB)
+    wait_until('the services', lambda: 'Refeição quente econômica' in p.grid_texts(FORM, 'dbgPadrao'))
+    # F10 opens the bar; the screen's own menu is merged in after the host's.
+    p.keys(Keys.F10)
+    titles = wait_until('the menu bar', lambda: [t.text for t in p.d.find_elements('css selector', '#menubar .title')])
+    if titles != ['Módulos', 'Sair', 'Operação']:
+        raise Failure(f'the menu bar shows {titles}')
+    p.keys(Keys.ARROW_RIGHT, Keys.ARROW_RIGHT)
+    wait_until('the screen\'s menu', lambda: [i.text for i in p.d.find_elements('css selector', '.menu .item')][:1] ==
+               ['✓ Serviço'])
+    p.keys(Keys.ARROW_DOWN, Keys.ENTER)
+    wait_until('the subgroup page from the menu', lambda: active_page(p) == 'tshSubGrupo.tab')
+    # Alt+letter opens a menu by its letter; Esc closes it.
+    p.chord(Keys.ALT, 'o')
+    wait_until('the menu Operação', lambda: p.d.find_elements('css selector', '.menu .item'))
+    p.keys(Keys.ESCAPE)
+    wait_until('the menu closed', lambda: not p.d.find_elements('css selector', '.menu .item'))
+    # F1 lists the keys.
+    p.keys(Keys.F1)
+    p.wait_message('Ctrl+W')
+    p.keys(Keys.ENTER)
+    p.wait_no_message()
+    # Alt+V is the toolbar's Verificar: the list is read again (F5 the same), and the page
+    # was never reloaded by the browser.
+    p.chord(Keys.ALT, 'v')
+    p.keys(Keys.F5)
+    wait_until('the subgroups again', lambda: 'Guardanapo de papel' in p.grid_texts(FORM, 'dbgSubGrupo'))
+    if not p.d.execute_script('return window.stillTheSamePage === true'):
+        raise Failure('the browser reloaded the page on F5')
+    # Ctrl+Enter presses the parameter cell's ellipsis; Ctrl+W closes the dialog.
+    click_cell(p, FORM, 'dbgSubGrupo', 'Água mineral 300 ml', 'CONFIGSUBGRUPO')
+    p.chord(Keys.CONTROL, Keys.ENTER)
+    p.window(DIALOG)
+    p.chord(Keys.CONTROL, 'w')
+    wait_until('the dialog closed', lambda: DIALOG not in p.forms())
+    # The wheel over the grid moves its current row; the mouse picks a tab and a toolbar
+    # button as well as the keys do.
+    before = p.find(FORM, 'dbnPadrao').get_attribute('data-name')
+    p.click(FORM, 'tshPadrao.tab')
+    wait_until('the service page by a click', lambda: active_page(p) == 'tshPadrao.tab')
+    p.click(FORM, 'dbgPadrao')
+    first = p.text(FORM, 'dbtNome')
+    from selenium.webdriver.common.actions.wheel_input import ScrollOrigin
+    from selenium.webdriver.common.action_chains import ActionChains
+    ActionChains(p.d).scroll_from_origin(ScrollOrigin.from_element(p.find(FORM, 'dbgPadrao')), 0, 120).perform()
+    wait_until('the wheel to move the row', lambda: p.text(FORM, 'dbtNome') not in ('', first))
+    p.click(FORM, 'sbtFechar')
+    wait_until('the screen closed by its button', lambda: FORM not in p.forms())
+    del before
+
+
+def request(url, path, headers=None, method='GET'):
+    """One request to the host's server on loopback: (status, headers)."""
+    import http.client
+    import urllib.parse
+    u = urllib.parse.urlparse(url)
+    conn = http.client.HTTPConnection(u.hostname, u.port, timeout=5)
+    try:
+        conn.request(method, path, headers=headers or {})
+        r = conn.getresponse()
+        return r.status, dict(r.getheaders())
+    finally:
+        conn.close()
+
+
+def upgrade(origin=None, cookie=None):
+    h = {'Upgrade': 'websocket', 'Connection': 'Upgrade', 'Sec-WebSocket-Version': '13',
+         'Sec-WebSocket-Key': 'dGhlIHNhbXBsZSBub25jZQ=='}
+    if origin:
+        h['Origin'] = origin
+    if cookie:
+        h['Cookie'] = cookie
+    return h
+
+
+def expect_status(what, got, want):
+    if got != want:
+        raise Failure(f'{what}: status {got}, not {want}')
+
+
+@scenario
+def security(p, server, host, pictures):
+    import urllib.parse
+    here = host.url.rstrip('/')
+    authority = urllib.parse.urlparse(host.url).netloc
+    # On loopback: the page for this machine's name only, the socket for its own pages only.
+    expect_status('the page', request(host.url, '/')[0], 200)
+    expect_status('another site\'s name', request(host.url, '/', {'Host': f'planner.example:{authority.split(":")[1]}'})[0], 403)
+    expect_status('a file not there', request(host.url, '/static/secrets.txt')[0], 404)
+    expect_status('a POST', request(host.url, '/', method='POST')[0], 405)
+    expect_status('the socket from another site', request(host.url, '/ws', upgrade('http://evil.example'))[0], 403)
+    expect_status('the socket without an Origin', request(host.url, '/ws', upgrade())[0], 403)
+
+    # With a secret: nothing without it; given once, it is kept in a cookie the page's socket sends.
+    secret = 'correct-horse-battery-staple-0123456789'
+    work = tempfile.mkdtemp(prefix='mac-web-secret.')
+    with open(f'{work}/web.token', 'w') as f:
+        f.write(secret + '\n')
+    guarded = Host(host_binary, module_path, server, work, env={'MAC_HOST_WEB_TOKEN_FILE': f'{work}/web.token'})
+    try:
+        url = guarded.url
+        origin = url.rstrip('/')
+        expect_status('the page without the secret', request(url, '/')[0], 403)
+        expect_status('the page with a wrong secret', request(url, '/?token=' + secret[:-1] + 'x')[0], 403)
+        expect_status('a file without the secret', request(url, '/static/app.js')[0], 403)
+        status, headers = request(url, '/?token=' + secret)
+        expect_status('the page with the secret', status, 303)
+        cookie = headers.get('Set-Cookie', '')
+        if 'HttpOnly' not in cookie or 'SameSite=Strict' not in cookie or headers.get('Location') != '/':
+            raise Failure(f'the secret is not moved into a safe cookie: {headers}')
+        jar = cookie.split(';')[0]
+        expect_status('the socket without the cookie', request(url, '/ws', upgrade(origin))[0], 403)
+        expect_status('the socket with the cookie', request(url, '/ws', upgrade(origin, jar))[0], 101)
+        # The browser opens the address with the secret and works from the cookie on.
+        p.open(url + '?token=' + secret)
+        open_module(p)
+        if 'token' in p.d.current_url:
+            raise Failure(f'the secret stays in the address bar: {p.d.current_url}')
+    finally:
+        guarded.stop()
+        printed = open(f'{work}/host.err').read() + guarded.url
+        shutil.rmtree(work, ignore_errors=True)
+    if secret in printed:
+        raise Failure('the host wrote the secret out')
+    del here
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('scenario', choices=sorted(SCENARIOS))
@@ -377,6 +527,8 @@ def main():
     parser.add_argument('--module', required=True)
     parser.add_argument('--pictures')
     args = parser.parse_args()
+    global host_binary, module_path
+    host_binary, module_path = args.host, args.module
     if not (os.access(CHROMIUM, os.X_OK) and os.access(CHROMEDRIVER, os.X_OK)):
         print('Chromium or chromedriver is not installed: skipped')
         return 77
