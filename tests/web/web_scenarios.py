@@ -519,6 +519,64 @@ def security(p, server, host, pictures):
     del here
 
 
+@scenario
+def reconnect(p, server, host, pictures):
+    open_module(p)
+    fill_filter(p)
+    # A page loaded anew gets the whole state: the screen as it was left.
+    p.d.refresh()
+    wait_until('the whole state again', lambda: p.stats().get('messages') and p.stats()['messages'][0]['whole'])
+    p.wait_text(FORM, 'MedVoo', '4510')
+    wait_until('the services again', lambda: 'Refeição quente econômica' in p.grid_texts(FORM, 'dbgPadrao'))
+    # and takes input as before.
+    to_subgroups(p)
+    # A second window takes the session over; the first one says so and stops.
+    first = p.d.current_window_handle
+    p.d.switch_to.new_window('tab')
+    p.open(host.url)
+    wait_until('the screen in the new window', lambda: 'Guardanapo de papel' in p.grid_texts(FORM, 'dbgSubGrupo'))
+    p.d.switch_to.window(first)
+    notice = wait_until('the old window\'s notice', lambda: p.d.execute_script(
+        "const n = document.getElementById('notice'); return n.hidden ? null : n.textContent;"))
+    if 'Esta sessão foi aberta em outra janela do navegador.' not in notice:
+        raise Failure(f'the old window says {notice!r}')
+
+
+def percentile(values, q):
+    values = sorted(values)
+    return values[min(len(values) - 1, int(q * len(values)))] if values else float('nan')
+
+
+@scenario
+def measure(p, server, host, pictures):
+    """Not a test: prints the time from a key press to the changed screen drawn, and the bytes
+    the host sends per key press and per whole state, on loopback."""
+    open_module(p)
+    fill_filter(p)
+    to_subgroups(p)
+    click_cell(p, FORM, 'dbgSubGrupo', 'Guardanapo de papel', 'CONFIGSUBGRUPO')
+    p.d.execute_script('window.macStats.latencies = []; window.macStats.messages = [];')
+    for _ in range(5):
+        p.type('1234567890')
+        p.erase(10)
+    typing = p.stats()
+    p.type('40')
+    p.keys(Keys.ENTER)
+    p.d.execute_script('window.macStats.latencies = []; window.macStats.messages = [];')
+    for _ in range(10):
+        p.keys(Keys.ARROW_UP, Keys.ARROW_UP, Keys.ARROW_DOWN, Keys.ARROW_DOWN)
+    moving = p.stats()
+    p.d.refresh()
+    whole = wait_until('the whole state', lambda: [m for m in p.stats().get('messages', []) if m['whole']])
+    for what, st in [('typing in a grid cell', typing), ('moving the grid row', moving)]:
+        lat = st['latencies']
+        sizes = [m['bytes'] for m in st['messages'] if not m['whole']]
+        print(f'{what}: {len(lat)} key presses; key press to drawn: median {percentile(lat, 0.5):.1f} ms, '
+              f'p95 {percentile(lat, 0.95):.1f} ms, max {max(lat):.1f} ms; bytes per key press: '
+              f'median {percentile(sizes, 0.5)}, max {max(sizes)}')
+    print(f'whole state (MAC03000 on the subgroup page): {whole[0]["bytes"]} bytes')
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('scenario', choices=sorted(SCENARIOS))
