@@ -88,7 +88,8 @@ void WebSocketConnection<Protocol>::Close(std::uint16_t code, std::string reason
   boost::asio::post(ws_.get_executor(), [self = this->shared_from_this(), code, reason = std::move(reason)] {
     if (self->finished_ || self->closeAfterWrites_) return;
     self->closeAfterWrites_ = true;
-    self->closeReason_ = websocket::close_reason(code, reason);
+    self->closeReason_.code = code;
+    self->closeReason_.reason = reason;
     self->WriteNext();
   });
 }
