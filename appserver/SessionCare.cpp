@@ -48,11 +48,14 @@ bool ConnectionBroken(soci::session& s, Backend backend) {
   if (backend == Backend::SQLite) return false;
   PGconn* conn = PostgresHandle(s);
   if (PQstatus(conn) != CONNECTION_OK) return true;
-  // An idle connection has nothing to read, unless the server ended it (or sent a notice).
-  pollfd p{PQsocket(conn), POLLIN, 0};
-  if (::poll(&p, 1, 0) <= 0) return false;
-  if (!PQconsumeInput(conn)) return true;
-  return PQstatus(conn) != CONNECTION_OK;
+  // An idle connection has nothing to read, unless the server ended it (its last words, then
+  // the end of the stream, which reads as a broken connection) or sent a notice.
+  for (int reads = 0; reads < 4; ++reads) {
+    pollfd p{PQsocket(conn), POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0) return false;
+    if (!PQconsumeInput(conn) || PQstatus(conn) != CONNECTION_OK) return true;
+  }
+  return false;
 }
 
 void InterruptPastDeadline(soci::session& s, Backend backend, const Deadline* deadline) {
