@@ -164,6 +164,7 @@ public:
   void cdsSubGrupoAfterPost(TDataSet* DataSet);
   void dbgSubGrupoKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
   void dbgSubGrupoKeyPress(TObject* Sender, char32_t& Key);
+  std::optional<std::string> dbgSubGrupoDescribeKey(const TKeyStroke& Key) const;
   void dbgSubGrupoEditButtonClick(TObject* Sender);
   void dbgSubGrupoDrawColumnCell(TObject* Sender, const TRect& Rect, int DataCol, TColumn* Column,
                                  TGridDrawState State);
@@ -198,6 +199,8 @@ private:
   TColumn* ColunaParametro() const;  // the parameter column, likewise
   // The parameter cell's rules apply: typing and erasing are blocked for codes "1" and "3".
   bool CelulaBloqueada() const;
+  // F9 opens the variable proportion: on the parameter cell while it shows the ellipsis.
+  bool ParametroAbreProporcao() const;
   // Ellipsis on the parameter column exactly when the current row's code is "3".
   void RegraBotao();
   // The five type texts in code order, appended to the type column's pick list.

@@ -388,6 +388,7 @@ void TfrmManCheckListAb::WireEvents() {
   dbgSubGrupo->OnEditButtonClick = [this](TObject* s) { dbgSubGrupoEditButtonClick(s); };
   dbgSubGrupo->OnKeyDown = [this](TObject* s, Word& k, TShiftState sh) { dbgSubGrupoKeyDown(s, k, sh); };
   dbgSubGrupo->OnKeyPress = [this](TObject* s, char32_t& k) { dbgSubGrupoKeyPress(s, k); };
+  dbgSubGrupo->OnDescribeKey = [this](const TKeyStroke& k) { return dbgSubGrupoDescribeKey(k); };
 }
 
 }  // namespace mac

@@ -83,14 +83,27 @@ bool TfrmManCheckListAb::CelulaBloqueada() const {
   return tipo == "1" || tipo == kTipoVariavel;
 }
 
+bool TfrmManCheckListAb::ParametroAbreProporcao() const {
+  const TField* campo = dbgSubGrupo->SelectedField();
+  return campo && campo->FieldName() == kCampoParametro && ColunaParametro()->ButtonStyle() == cbsEllipsis;
+}
+
 void TfrmManCheckListAb::dbgSubGrupoKeyDown(TObject*, Word& Key, TShiftState Shift) {
   // Ctrl+Delete would delete the subgroup row: subgroups are never removed on this screen.
   if ((Key == VK_BACK || Key == VK_DELETE) && CelulaBloqueada()) Key = 0;
   if (Key == VK_DELETE && Shift.Contains(ssCtrl)) Key = 0;
-  const TField* campo = dbgSubGrupo->SelectedField();
-  if (Key == VK_F9 && campo && campo->FieldName() == kCampoParametro &&
-      ColunaParametro()->ButtonStyle() == cbsEllipsis)
-    CriaPropSGProd();
+  if (Key == VK_F9 && ParametroAbreProporcao()) CriaPropSGProd();
+}
+
+std::optional<std::string> TfrmManCheckListAb::dbgSubGrupoDescribeKey(const TKeyStroke& Key) const {
+  const bool ctrl = Key.Shift.Contains(ssCtrl);
+  // Subgroups come with the service: none is added (cdsSubGrupoBeforeInsert) or removed here.
+  if (Key.Key == VK_INSERT || (Key.Key == VK_DELETE && ctrl)) return std::string();
+  if (Key.Key == VK_F9 || (Key.Key == VK_RETURN && ctrl))
+    return ParametroAbreProporcao() ? std::string("proporção variável") : std::string();
+  // Enter opens an editor that takes no typing where the cell is blocked.
+  if (Key.Key == VK_RETURN && CelulaBloqueada()) return std::string();
+  return std::nullopt;
 }
 
 void TfrmManCheckListAb::dbgSubGrupoKeyPress(TObject*, char32_t& Key) {

@@ -79,6 +79,12 @@ TfrmPadraoGrid::TfrmPadraoGrid(TComponent* owner) : TForm(owner) {
   OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
   dbgPadrao->OnKeyDown = [this](TObject* s, Word& k, TShiftState sh) { dbgPadraoKeyDown(s, k, sh); };
   dbgPadrao->OnKeyPress = [this](TObject* s, char32_t& k) { dbgPadraoKeyPress(s, k); };
+  dbgPadrao->OnDescribeKey = [this](const TKeyStroke& k) -> std::optional<std::string> {
+    // As dbgPadraoKeyDown: the keys follow the operation menu's commands.
+    if (k.Key == VK_INSERT && !k.Shift.Contains(ssCtrl) && !mnuIncluir->Usable()) return std::string();
+    if (k.Key == VK_DELETE && k.Shift.Contains(ssCtrl)) return mnuExcluir->Usable() ? "exclui" : "";
+    return std::nullopt;
+  };
   dtsPadrao->OnStateChange = [this](TObject* s) { dtsPadraoStateChange(s); };
   mnuIncluir->OnClick = [this](TObject* s) { mnuIncluirClick(s); };
   mnuAlterar->OnClick = [this](TObject* s) { mnuAlterarClick(s); };

@@ -15,6 +15,9 @@ struct HostContext {
   bool server_tls = false;        // HTTPS to the server (nginx as the TLS end)
   std::string server_ca_file;     // authority the server's certificate is checked against;
                                   // empty: the system's authorities
+  // How long a call waits for the server's answer before it fails; longer than the server's
+  // own deadline for a call, so that the server's answer (or refusal) normally comes first.
+  int call_timeout_seconds = 30;
   // Edit mask of picture type 0, the product tree code: group, subgroup, item ("1010001"
   // shows as "1.01.0001").
   std::string product_code_mask = "9.99.9999;0;_";

@@ -42,7 +42,9 @@ void TNetConnection::SetConnected(bool b) {
   }
   if (BeforeConnect) BeforeConnect(this);
   const HostContext& context = CurrentHostContext();
-  auto client = std::make_unique<RpcClient>(host_, port_, serverName_, context.server_token, RpcTimeouts{},
+  RpcTimeouts timeouts;
+  timeouts.Read = std::chrono::seconds(context.call_timeout_seconds);
+  auto client = std::make_unique<RpcClient>(host_, port_, serverName_, context.server_token, timeouts,
                                             RpcTls{context.server_tls, context.server_ca_file});
   client->Connect();
   impl_->client = std::move(client);

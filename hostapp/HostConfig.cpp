@@ -15,7 +15,9 @@
 namespace mac::hostapp {
 namespace {
 
-enum class ValueKind { Text, Flag, Port, Character, Path };
+enum class ValueKind { Text, Flag, Port, Seconds, Character, Path };
+
+constexpr int kMostCallSeconds = 3600;
 
 // One configuration key: where it lives, what it holds and where it goes.
 struct KeySpec {
@@ -46,13 +48,15 @@ bool ParseFlag(const std::string& text, const std::string& where) {
   throw ConfigError(where + ": expected true or false, found \"" + text + "\"");
 }
 
-int ParsePort(const std::string& text, const std::string& where) {
-  int port = 0;
+// A whole number from 1 to most; what names it in the error.
+int ParseCount(const std::string& text, const std::string& where, int most, const char* what) {
+  int n = 0;
   const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, port);
-  if (text.empty() || ec != std::errc() || ptr != end || port < 1 || port > 65535)
-    throw ConfigError(where + ": expected a port number from 1 to 65535, found \"" + text + "\"");
-  return port;
+  auto [ptr, ec] = std::from_chars(text.data(), end, n);
+  if (text.empty() || ec != std::errc() || ptr != end || n < 1 || n > most)
+    throw ConfigError(where + ": expected " + what + " from 1 to " + std::to_string(most) + ", found \"" + text +
+                      "\"");
+  return n;
 }
 
 char ParseCharacter(const std::string& text, const std::string& where) {
@@ -79,6 +83,8 @@ const std::vector<KeySpec>& Keys() {
        [](HostConfig& c, const std::string& v) { c.Context.server_host = v; }},
       {"context", "server_port", ValueKind::Port,
        [](HostConfig& c, const std::string& v) { c.Context.server_port = std::stoi(v); }},
+      {"context", "call_timeout", ValueKind::Seconds,
+       [](HostConfig& c, const std::string& v) { c.Context.call_timeout_seconds = std::stoi(v); }},
       {"context", "server_token_file", ValueKind::Path,
        [](HostConfig& c, const std::string& v) { c.ServerTokenFile = v; }},
       {"context", "server_tls", ValueKind::Flag,
@@ -112,7 +118,9 @@ std::string Normalise(const KeySpec& spec, const std::string& text, const std::s
     case ValueKind::Flag:
       return FlagText(ParseFlag(text, where));
     case ValueKind::Port:
-      return std::to_string(ParsePort(text, where));
+      return std::to_string(ParseCount(text, where, 65535, "a port number"));
+    case ValueKind::Seconds:
+      return std::to_string(ParseCount(text, where, kMostCallSeconds, "a number of seconds"));
     case ValueKind::Character:
       return std::string(1, ParseCharacter(text, where));
     case ValueKind::Path:
@@ -139,6 +147,9 @@ std::string NodeText(const KeySpec& spec, const toml::node& node, const std::str
     case ValueKind::Port:
       if (auto i = node.value_exact<int64_t>()) return std::to_string(*i);
       throw ConfigError(where + ": expected a port number, found a " + TomlTypeName(node));
+    case ValueKind::Seconds:
+      if (auto i = node.value_exact<int64_t>()) return std::to_string(*i);
+      throw ConfigError(where + ": expected a number of seconds, found a " + TomlTypeName(node));
     default:
       if (auto s = node.value_exact<std::string>()) return *s;
       throw ConfigError(where + ": expected a text, found a " + TomlTypeName(node));

@@ -4,6 +4,7 @@
 
 #include "host/BtnPesquisa.h"
 #include "platform/text/Utf8.h"
+#include "platform/ui/DBCtrls.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 
@@ -25,6 +26,18 @@ TSpeedButton* ToolButtonIn(const TWinControl& parent, char32_t letter) {
     }
   }
   return nullptr;
+}
+
+// The navigator button a key stands for: Alt (or Ctrl) with PgUp/PgDn the prior/next
+// record, Alt with Home/End the first/last.
+std::optional<TNavigateBtn> NavigatorButtonFor(const TKeyStroke& s) {
+  const bool alt = s.Shift == TShiftState{ssAlt};
+  const bool altOrCtrl = alt || s.Shift == TShiftState{ssCtrl};
+  if (s.Key == VK_PRIOR && altOrCtrl) return nbPrior;
+  if (s.Key == VK_NEXT && altOrCtrl) return nbNext;
+  if (s.Key == VK_HOME && alt) return nbFirst;
+  if (s.Key == VK_END && alt) return nbLast;
+  return std::nullopt;
 }
 
 bool IsOpen(const TForm* form) {
@@ -80,6 +93,11 @@ bool HostInput::HostKey(const TKeyStroke& stroke) const {
       }
     return false;
   }
+  if (const std::optional<TNavigateBtn> button = NavigatorButtonFor(stroke))
+    if (TDBNavigator* navigator = active ? NavigatorOf(*active) : nullptr) {
+      navigator->UserClick(*button);  // refused while the button is disabled
+      return true;
+    }
   if (stroke.Key == VK_F2 && Plain(stroke) && active)
     if (TBtnPesquisa* lookup = TBtnPesquisa::ForEdit(active->ActiveControl())) {
       app.ClickControl(lookup);
@@ -123,5 +141,15 @@ std::string ToolButtonText(const TSpeedButton& button) {
 }
 
 TSpeedButton* ToolButtonFor(const TForm& form, char32_t letter) { return ToolButtonIn(form, LowerChar(letter)); }
+
+TDBNavigator* NavigatorOf(const TWinControl& parent) {
+  for (TControl* c : parent.Controls()) {
+    if (auto* navigator = dynamic_cast<TDBNavigator*>(c); navigator && Application().AcceptsUserInput(navigator))
+      return navigator;
+    if (auto* win = dynamic_cast<TWinControl*>(c); win && win->Visible())
+      if (TDBNavigator* found = NavigatorOf(*win)) return found;
+  }
+  return nullptr;
+}
 
 }  // namespace mac::hostapp

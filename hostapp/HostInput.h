@@ -10,7 +10,9 @@
 //    Application().AcceptsUserInput / AcceptsUserFocus tell beforehand whether one is taken.
 //  - Key (below): F1 and F10 as the front end provides them; Alt+letter opens the front end's
 //    menu with that hot key, else presses the active screen's tool button whose label starts
-//    with that letter; F2 in an edit that a lookup button serves presses that button;
+//    with that letter; Alt+PgUp/PgDn (or Ctrl+PgUp/PgDn) and Alt+Home/End press the prior,
+//    next, first and last button of the screen's navigator when it shows; F2 in an edit that
+//    a lookup button serves presses that button;
 //    Ctrl+W closes the active window; Ctrl+Q leaves the host; every other key (and any of
 //    these that finds nothing to act on) goes to the application.
 //  - Closing the active window: a modal form is cancelled, a screen closes (its close
@@ -19,12 +21,14 @@
 //    first, and the host stays when one of them stays open; then the main window closes,
 //    which ends the application's event loop. The front end then calls HostSession::Leave.
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/ui/Forms.h"
 #include "platform/ui/Keys.h"
 
 namespace mac {
+class TDBNavigator;
 class TSpeedButton;
 }
 
@@ -67,5 +71,7 @@ std::string ToolButtonText(const TSpeedButton& button);
 // The showing tool button of the form (lookup buttons aside) whose text starts with the
 // letter, in any case; null when none.
 TSpeedButton* ToolButtonFor(const TForm& form, char32_t letter);
+// The first navigator inside the control that the user can reach now; null when none.
+TDBNavigator* NavigatorOf(const TWinControl& parent);
 
 }  // namespace mac::hostapp

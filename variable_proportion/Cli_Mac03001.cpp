@@ -109,10 +109,17 @@ void TfrmPropSGProd::dbgPropVarSGKeyPress(TObject*, char32_t& Key) {
   }
 }
 
+bool TfrmPropSGProd::DeleteKeyAllowed() const {
+  return SelectedFieldName(*dbgPropVarSG) == "QTSUBGRUPO" || cdsPropVarSG->State() == dsInsert;
+}
+
 void TfrmPropSGProd::dbgPropVarSGKeyDown(TObject*, Word& Key, TShiftState) {
-  if (Key == VK_DELETE && SelectedFieldName(*dbgPropVarSG) != "QTSUBGRUPO" &&
-      cdsPropVarSG->State() != dsInsert)
-    Key = 0;
+  if (Key == VK_DELETE && !DeleteKeyAllowed()) Key = 0;
+}
+
+std::optional<std::string> TfrmPropSGProd::dbgPropVarSGDescribeKey(const TKeyStroke& Key) const {
+  if (Key.Key == VK_DELETE && !DeleteKeyAllowed()) return std::string();
+  return std::nullopt;
 }
 
 void TfrmPropSGProd::dtsPropVarSGStateChange(TObject*) {

@@ -37,6 +37,7 @@ public:
   void cdsPropVarSGAfterInsert(TDataSet* DataSet);
   void dbgPropVarSGKeyPress(TObject* Sender, char32_t& Key);
   void dbgPropVarSGKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+  std::optional<std::string> dbgPropVarSGDescribeKey(const TKeyStroke& Key) const;
   void dtsPropVarSGStateChange(TObject* Sender);
   void sbtConfirmaClick(TObject* Sender);
   void sbtExcluirClick(TObject* Sender);
@@ -51,6 +52,8 @@ private:
   void BindEvents();
   // Whether the row in edit or insert holds anything the user typed.
   bool RangeTyped() const;
+  // Delete (and Ctrl+Delete) act only on the quantity cell or on a row being inserted.
+  bool DeleteKeyAllowed() const;
   // The server check shared by both bounds.
   void VdPax(TFloatField* bound);
 };

@@ -133,6 +133,7 @@ void TfrmPropSGProd::BindEvents() {
     dbgPropVarSGKeyDown(s, k, sh);
   };
   dbgPropVarSG->OnKeyPress = [this](TObject* s, char32_t& k) { dbgPropVarSGKeyPress(s, k); };
+  dbgPropVarSG->OnDescribeKey = [this](const TKeyStroke& k) { return dbgPropVarSGDescribeKey(k); };
   sbtConfirma->OnClick = [this](TObject* s) { sbtConfirmaClick(s); };
   sbtExcluir->OnClick = [this](TObject* s) { sbtExcluirClick(s); };
 }

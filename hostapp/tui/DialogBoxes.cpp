@@ -117,6 +117,17 @@ std::optional<TModalResult> MessageBoxState::HandleKey(const TerminalInput& in) 
   return std::nullopt;
 }
 
+std::vector<KeyHint> MessageBoxState::KeyHints() const {
+  std::vector<KeyHint> keys{{"Enter", "aciona"}};
+  if (buttons_.size() > 1) keys.push_back({"\xE2\x86\x90\xE2\x86\x92/Tab", "botão"});
+  for (TMsgDlgBtn b : {mbCancel, mbNo, mbOK})
+    if (std::find(buttons_.begin(), buttons_.end(), b) != buttons_.end()) {
+      keys.push_back({"Esc", ButtonCaption(b)});
+      break;
+    }
+  return keys;
+}
+
 void MessageBoxState::Paint(CellBuffer& buffer) const {
   int buttonsWidth = 0;
   for (TMsgDlgBtn b : buttons_) buttonsWidth += Length(ButtonCaption(b)) + 5;
@@ -153,6 +164,10 @@ void PickListState::Move(int to) {
   highlight_ = std::clamp(to, 0, n - 1);
   if (highlight_ < top_) top_ = highlight_;
   if (highlight_ >= top_ + pageRows_) top_ = highlight_ - pageRows_ + 1;
+}
+
+std::vector<KeyHint> PickListState::KeyHints() {
+  return {{"\xE2\x86\x91\xE2\x86\x93 PgUp/PgDn", "linha"}, {"Enter", "escolhe"}, {"Esc", "cancela"}, {"letra", "busca"}};
 }
 
 PickListState::Outcome PickListState::HandleKey(const TerminalInput& in) {
@@ -224,14 +239,24 @@ void PickListState::Paint(CellBuffer& buffer) {
   buffer.TextFit(inner.Left, inner.Bottom - 1, hint, inner.Width(), style);
 }
 
-std::string BusyText(int kind) { return kind == 0 ? "Aguarde... lendo do servidor" : "Aguarde... gravando no servidor"; }
+// Kind 1 goes with the applies and with the verify command, which reads: only what both do.
+std::string BusyText(int kind) {
+  return kind == 0 ? "Aguarde... lendo do servidor" : "Aguarde... o servidor está processando";
+}
 
-void PaintBusy(CellBuffer& buffer, int kind) {
+std::string BusyClockText(int elapsedSeconds, int limitSeconds) {
+  if (elapsedSeconds < kBusyClockAfterSeconds) return {};
+  return std::to_string(elapsedSeconds) + " s (desiste aos " + std::to_string(limitSeconds) + " s)";
+}
+
+void PaintBusy(CellBuffer& buffer, int kind, int elapsedSeconds, int limitSeconds) {
   const std::string text = BusyText(kind);
+  const std::string clock = BusyClockText(elapsedSeconds, limitSeconds);
   CellStyle style = BoxStyle();
   style.Bold = true;
-  const CellRect inner = CentredBox(buffer, Length(text), 1, "", style);
+  const CellRect inner = CentredBox(buffer, std::max(Length(text), Length(clock)), clock.empty() ? 1 : 2, "", style);
   buffer.Text(inner.Left, inner.Top, text, style);
+  if (!clock.empty()) buffer.Text(inner.Left, inner.Top + 1, clock, style);
 }
 
 }  // namespace mac::hostapp::tui

@@ -8,6 +8,7 @@
 
 #include "hostapp/tui/CellBuffer.h"
 #include "hostapp/tui/KeyMapping.h"
+#include "hostapp/tui/StatusLine.h"
 #include "platform/ui/Dialogs.h"
 
 namespace mac::hostapp::tui {
@@ -27,6 +28,8 @@ public:
   // The answer once a key chose a button: Enter or Space the focused one, a button's first
   // letter that one, Esc the box's cancel (Cancelar, else Não, else OK).
   std::optional<TModalResult> HandleKey(const TerminalInput& in);
+  // The keys HandleKey answers, for the status line.
+  std::vector<KeyHint> KeyHints() const;
   void Paint(CellBuffer& buffer) const;
 
 private:
@@ -46,6 +49,7 @@ public:
   enum class Outcome { Open, Picked, Cancelled };
   // Picked: the highlighted row is the pick.
   Outcome HandleKey(const TerminalInput& in);
+  static std::vector<KeyHint> KeyHints();
   void Paint(CellBuffer& buffer);
 
 private:
@@ -58,10 +62,15 @@ private:
   int pageRows_ = 1;
 };
 
-// What the busy indicator says: "Aguarde..." with what the call does.
+// What the busy indicator says: "Aguarde..." with what the call does, in words true for every
+// use of the kind.
 std::string BusyText(int kind);
-// The busy indicator's box.
-void PaintBusy(CellBuffer& buffer, int kind);
+// The busy box shows the time from this many seconds on.
+inline constexpr int kBusyClockAfterSeconds = 3;
+// How long the call has waited and when it gives up; empty before kBusyClockAfterSeconds.
+std::string BusyClockText(int elapsedSeconds, int limitSeconds);
+// The busy indicator's box, with the clock under the text once it shows.
+void PaintBusy(CellBuffer& buffer, int kind, int elapsedSeconds, int limitSeconds);
 
 // A box of that many inner cells centred on the buffer, with its frame and title; returns
 // the inner cells, which are then the buffer's clip.

@@ -6,16 +6,21 @@
 
 #include "hostapp/tui/CellBuffer.h"
 #include "hostapp/tui/KeyMapping.h"
+#include "hostapp/tui/StatusLine.h"
 
 namespace mac::hostapp::tui {
 
 class DialogHost {
 public:
   virtual ~DialogHost() = default;
-  // Boxes are painted over the screens in the order they were pushed.
-  virtual void PushOverlay(std::function<void(CellBuffer&)> paint) = 0;
+  // Boxes are painted over the screens in the order they were pushed; the status line shows
+  // the keys of the last one (none for a box that reads no keys).
+  virtual void PushOverlay(std::function<void(CellBuffer&)> paint, std::optional<std::vector<KeyHint>> keys) = 0;
   virtual void PopOverlay() = 0;
   virtual void Redraw() = 0;
+  // Paints the boxes again over what the last Redraw showed, from any thread, reading
+  // nothing of the application (the busy box's clock, while a call blocks the loop).
+  virtual void RepaintOverlays() = 0;
   // nullopt once the terminal is gone.
   virtual std::optional<TerminalInput> ReadInput() = 0;
 };

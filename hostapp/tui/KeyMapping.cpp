@@ -14,6 +14,7 @@ constexpr char32_t kEnter = 13;
 constexpr char32_t kEsc = 27;
 constexpr char32_t kDel = 127;
 constexpr int kFunctionKeys = 12;
+constexpr Word kPageKey = VK_F6;
 
 struct CodeKey {
   int Code;
@@ -46,7 +47,9 @@ const std::vector<std::pair<const char*, TKeyStroke>>& ExtendedKeyNames() {
       {"kHOM5", {VK_HOME, {ssCtrl}}},   {"kEND5", {VK_END, {ssCtrl}}},
       {"kPRV5", {VK_PRIOR, {ssCtrl}}},  {"kNXT5", {VK_NEXT, {ssCtrl}}},
       {"kIC5", {VK_INSERT, {ssCtrl}}},  {"kDN", {VK_DOWN, {ssShift}}},
-      {"kUP", {VK_UP, {ssShift}}},
+      {"kUP", {VK_UP, {ssShift}}},      {"kPRV3", {VK_PRIOR, {ssAlt}}},
+      {"kNXT3", {VK_NEXT, {ssAlt}}},    {"kHOM3", {VK_HOME, {ssAlt}}},
+      {"kEND3", {VK_END, {ssAlt}}},
   };
   return names;
 }
@@ -60,7 +63,10 @@ TerminalInput MapKeyCode(int code, const ExtendedKeys& extended) {
     if (code == KEY_F(n)) {
       // Terminals report Shift+F1..F12 as F13..F24.
       const bool shifted = n > kFunctionKeys;
-      return KeyInput(static_cast<Word>(VK_F1 + (n - 1) % kFunctionKeys), shifted ? TShiftState{ssShift} : TShiftState{});
+      const Word key = static_cast<Word>(VK_F1 + (n - 1) % kFunctionKeys);
+      // F6 is the fallback of Ctrl+Tab, which terminals do not send.
+      if (key == kPageKey) return KeyInput(VK_TAB, shifted ? TShiftState{ssCtrl, ssShift} : TShiftState{ssCtrl});
+      return KeyInput(key, shifted ? TShiftState{ssShift} : TShiftState{});
     }
   for (const auto& [extendedCode, stroke] : extended)
     if (extendedCode == code) return KeyInput(stroke.Key, stroke.Shift);
@@ -90,6 +96,7 @@ TerminalInput WithEscPrefix(const TerminalInput& next) {
     return KeyInput(next.Stroke.Key, shift);
   }
   if (next.Kind != InputKind::Char) return next;
+  if (next.Ch == U'6') return KeyInput(VK_TAB, {ssCtrl});
   if (next.Ch >= U'1' && next.Ch <= U'9') return KeyInput(static_cast<Word>(VK_F1 + (next.Ch - U'1')));
   if (next.Ch == U'0') return KeyInput(VK_F10);
   const char32_t upper = UpperChar(next.Ch);
@@ -99,6 +106,7 @@ TerminalInput WithEscPrefix(const TerminalInput& next) {
 
 std::string FallbackKeysText() {
   return "Ctrl+D = Ctrl+Delete   Ctrl+J = Ctrl+Enter\n"
+         "F6 / Shift+F6 = Ctrl+Tab / Ctrl+Shift+Tab   Ctrl+PgUp/PgDn = Alt+PgUp/PgDn\n"
          "Esc e uma tecla = Alt+tecla   Esc e 1..9, 0 = F1..F9, F10";
 }
 

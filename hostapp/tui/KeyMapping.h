@@ -2,6 +2,7 @@
 // What the terminal reports, in the platform's terms: a key stroke (virtual key and shift
 // state) or a typed character. Keys that terminals do not all report have fallbacks:
 //   Ctrl+D  for Ctrl+Delete      Ctrl+J  for Ctrl+Enter
+//   F6 / Shift+F6  for Ctrl+Tab / Ctrl+Shift+Tab (F6 reaches no screen itself)
 //   Esc then a key  for Alt+key (Esc Down is Alt+Down)
 //   Esc then 1..9, 0  for F1..F10 (for terminals that keep F10 for themselves)
 #include <string>

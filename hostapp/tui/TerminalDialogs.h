@@ -1,6 +1,10 @@
 #pragma once
 // The dialog service on the terminal: message boxes and the lookup pick list run their own
 // loop over the keys until answered; the busy indicator stays on screen while a call runs.
+#include <memory>
+
+#include "hostapp/tui/BusyTicker.h"
+#include "hostapp/tui/DialogBoxes.h"
 #include "hostapp/tui/DialogHost.h"
 #include "platform/ui/Dialogs.h"
 
@@ -8,7 +12,11 @@ namespace mac::hostapp::tui {
 
 class TerminalDialogs : public TDialogService {
 public:
-  explicit TerminalDialogs(DialogHost& host) : host_(host) {}
+  // limitSeconds: how long a call waits for the server, which the busy box shows;
+  // clockDelay: when the box is first repainted with its clock (tests make it short).
+  TerminalDialogs(DialogHost& host, int limitSeconds,
+                  std::chrono::milliseconds clockDelay = std::chrono::seconds(kBusyClockAfterSeconds))
+      : host_(host), limitSeconds_(limitSeconds), clockDelay_(clockDelay) {}
 
   TModalResult MessageBox(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons) override;
   std::optional<int> PickList(const std::string& title, const std::vector<std::string>& columnTitles,
@@ -17,8 +25,14 @@ public:
   void BusyOff() override;
 
 private:
+  // F1 in a box lists the keys, as everywhere; false for any other input.
+  bool ShowKeysFor(const TerminalInput& in);
   DialogHost& host_;
+  int limitSeconds_;
+  std::chrono::milliseconds clockDelay_;
   int busyDepth_ = 0;
+  std::unique_ptr<BusyTicker> ticker_;  // while the outermost busy box is up
+  bool showingKeys_ = false;
 };
 
 }  // namespace mac::hostapp::tui

@@ -1,5 +1,6 @@
 #include "hostapp/tui/TerminalFrontEnd.h"
 
+#include "host/Harvesk.h"
 #include "hostapp/HostSession.h"
 #include "hostapp/tui/StatusLine.h"
 #include "hostapp/tui/Terminal.h"
@@ -28,19 +29,6 @@ struct ServiceScope {
 
 }  // namespace
 
-std::string KeysHelpText() {
-  return "Tab / Shift+Tab: próximo / campo anterior\n"
-         "F2: pesquisa (campos com botão de pesquisa)\n"
-         "F5: verificar   F9 ou Ctrl+Enter: proporção variável\n"
-         "Enter: edita / grava a célula   Esc: cancela\n"
-         "Insert: inclui   Ctrl+Delete: exclui a linha\n"
-         "Alt+\xE2\x86\x93 ou F4: abre a lista   \xE2\x86\x91\xE2\x86\x93 PgUp PgDn Home End\n"
-         "Ctrl+Tab ou \xE2\x86\x90\xE2\x86\x92 nas abas: troca a página\n"
-         "F10: menu   Alt+letra: menu ou botão da barra\n"
-         "Ctrl+W: fecha a janela   Ctrl+Q: sai\n"
-         "Onde o terminal não as envia:\n" + FallbackKeysText();
-}
-
 TerminalFrontEnd::TerminalFrontEnd()
     : input_(FrontEndKeys{[] { MessageDlg(KeysHelpText(), mtInformation, {mbOK}); },
                           [this] {
@@ -51,7 +39,7 @@ TerminalFrontEnd::~TerminalFrontEnd() = default;
 
 int TerminalFrontEnd::Run(HostSession& session) {
   terminal_ = std::make_unique<Terminal>();
-  TerminalDialogs dialogs(*this);
+  TerminalDialogs dialogs(*this, CurrentHostContext().call_timeout_seconds);
   {
     ServiceScope scope(&dialogs, this);
     TApplication& app = Application();
@@ -63,10 +51,32 @@ int TerminalFrontEnd::Run(HostSession& session) {
   return 0;
 }
 
-void TerminalFrontEnd::PushOverlay(std::function<void(CellBuffer&)> paint) { overlays_.push_back(std::move(paint)); }
+void TerminalFrontEnd::PushOverlay(std::function<void(CellBuffer&)> paint, std::optional<std::vector<KeyHint>> keys) {
+  std::lock_guard lock(drawing_);
+  overlays_.push_back({std::move(paint), std::move(keys)});
+}
 
 void TerminalFrontEnd::PopOverlay() {
+  std::lock_guard lock(drawing_);
   if (!overlays_.empty()) overlays_.pop_back();
+}
+
+void TerminalFrontEnd::DrawOverlays(CellBuffer buffer, CaretPosition caret) {
+  for (const Overlay& overlay : overlays_) overlay.Paint(buffer);
+  if (!overlays_.empty()) caret.Shown = false;
+  terminal_->Draw(buffer, caret);
+}
+
+void TerminalFrontEnd::RepaintOverlays() {
+  std::lock_guard lock(drawing_);
+  // Only while the box on top reads no keys: a box that does has the terminal to itself.
+  if (terminal_ && lastScreen_ && !overlays_.empty() && !overlays_.back().Keys) DrawOverlays(*lastScreen_, {});
+}
+
+std::optional<std::vector<KeyHint>> TerminalFrontEnd::BoxKeys() {
+  std::lock_guard lock(drawing_);
+  if (overlays_.empty()) return std::nullopt;
+  return overlays_.back().Keys.value_or(std::vector<KeyHint>{});
 }
 
 void TerminalFrontEnd::Redraw() {
@@ -78,12 +88,18 @@ void TerminalFrontEnd::Redraw() {
   // Under a modal form the menus cannot be reached.
   menu_.SetMenus(active && !active->Modal() ? BarMenus(mainWindow) : std::vector<TMenuItem*>{});
   const TForm* screen = active == mainWindow ? nullptr : active;
-  const std::string status = menu_.IsOpen() ? MenuStatusText() : StatusText(screen, screen ? screen->ActiveControl() : nullptr);
+  const int width = terminal_->Cols() - 2;
+  std::string status;
+  if (const std::optional<std::vector<KeyHint>> box = BoxKeys())
+    status = box->empty() ? std::string() : FitStatus(*box, width);
+  else if (menu_.IsOpen())
+    status = FitStatus(MenuHints(), width);
+  else
+    status = StatusText(screen, screen ? screen->ActiveControl() : nullptr, width);
   lastPaint_ = PaintDesktop(buffer, mainWindow, menu_, status);
-  for (const auto& overlay : overlays_) overlay(buffer);
-  CaretPosition caret = lastPaint_.Caret;
-  if (!overlays_.empty()) caret.Shown = false;
-  terminal_->Draw(buffer, caret);
+  std::lock_guard lock(drawing_);
+  lastScreen_ = buffer;
+  DrawOverlays(std::move(buffer), lastPaint_.Caret);
 }
 
 std::optional<TerminalInput> TerminalFrontEnd::ReadInput() {

@@ -5,6 +5,8 @@
 // F1 lists the keys.
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 #include "hostapp/FrontEnd.h"
@@ -26,12 +28,17 @@ public:
   int Run(HostSession& session) override;
   bool Pump() override;
 
-  void PushOverlay(std::function<void(CellBuffer&)> paint) override;
+  void PushOverlay(std::function<void(CellBuffer&)> paint, std::optional<std::vector<KeyHint>> keys) override;
   void PopOverlay() override;
   void Redraw() override;
+  void RepaintOverlays() override;
   std::optional<TerminalInput> ReadInput() override;
 
 private:
+  // The keys of the box on top (empty for one that reads none); nullopt when no box is up.
+  std::optional<std::vector<KeyHint>> BoxKeys();
+  // Paints the boxes over the screen and shows it; drawing_ is held.
+  void DrawOverlays(CellBuffer buffer, CaretPosition caret);
   void Handle(const TerminalInput& in);
   void HandleClick();
   bool OpenMenu(char32_t letter);
@@ -40,10 +47,15 @@ private:
   MenuBar menu_;
   HostInput input_;
   DesktopPaint lastPaint_;
-  std::vector<std::function<void(CellBuffer&)>> overlays_;
+  struct Overlay {
+    std::function<void(CellBuffer&)> Paint;
+    std::optional<std::vector<KeyHint>> Keys;
+  };
+  std::vector<Overlay> overlays_;
+  // The busy box's clock repaints from another thread while a call blocks this one: the
+  // boxes, the last screen and the terminal are shared under this lock.
+  std::mutex drawing_;
+  std::optional<CellBuffer> lastScreen_;
 };
-
-// Every key the front end offers, for the key list (F1) and the user guide.
-std::string KeysHelpText();
 
 }  // namespace mac::hostapp::tui

@@ -102,14 +102,22 @@ TRect TPageControl::AlignRect() const {
 }
 
 void TPageControl::KeyDown(Word& Key, TShiftState Shift) {
-  bool forward;
-  if (Key == VK_TAB && Shift.Contains(ssCtrl))
-    forward = !Shift.Contains(ssShift);
-  else if (Key == VK_RIGHT || Key == VK_LEFT)
-    forward = Key == VK_RIGHT;
-  else
-    return;
+  if (Key == VK_RIGHT || Key == VK_LEFT) {
+    const bool forward = Key == VK_RIGHT;
+    Key = 0;
+    StepPage(forward);
+  } else {
+    DialogKey(Key, Shift);
+  }
+}
+
+void TPageControl::DialogKey(Word& Key, TShiftState Shift) {
+  if (Key != VK_TAB || !Shift.Contains(ssCtrl) || Shift.Contains(ssAlt)) return;
   Key = 0;
+  StepPage(!Shift.Contains(ssShift));
+}
+
+void TPageControl::StepPage(bool forward) {
   TTabSheet* next = FindNextPage(active_, forward);
   if (!next || next == active_) return;
   bool allow = true;

@@ -59,6 +59,9 @@ public:
   TRect AlignRect() const override;
   bool FocusOnClick() const override { return true; }
 
+  // Ctrl+Tab (Ctrl+Shift+Tab) from a control on a page: the next (previous) page.
+  void DialogKey(Word& Key, TShiftState Shift) override;
+
   TNotifyEvent OnChange;
   std::function<void(TObject* Sender, bool& AllowChange)> OnChanging;
 
@@ -72,6 +75,8 @@ private:
   void AddPage(TTabSheet* p);
   void RemovePage(TTabSheet* p);
   void ChangeActivePage(TTabSheet* page);
+  // To the next (previous) page that can be picked, if OnChanging allows it.
+  void StepPage(bool forward);
   std::vector<TTabSheet*> pages_;
   TTabSheet* active_ = nullptr;
 };

@@ -2,6 +2,7 @@
 // Controls with geometry, alignment, visibility, enabling, colour, font and hints; windowed
 // controls with children, tab order, focus and keyboard events.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -180,10 +181,22 @@ public:
   // panels and other containers do not).
   virtual bool FocusOnClick() const { return false; }
 
+  // A key that a control inside left unused, offered to each container on its way up to the
+  // form (a page control takes Ctrl+Tab); set Key to 0 when it was used.
+  virtual void DialogKey(Word& /*Key*/, TShiftState /*Shift*/) {}
+
   TNotifyEvent OnEnter;
   TNotifyEvent OnExit;
   TKeyEvent OnKeyDown;
   TKeyPressEvent OnKeyPress;
+  // What a key does here now, for front ends that list the keys acting where the focus is.
+  // The screen answers from the same rules its key handlers follow: nullopt leaves it to the
+  // control's own behaviour, an empty text says the key does nothing here now, another text
+  // names what the screen makes of it.
+  std::function<std::optional<std::string>(const TKeyStroke& Key)> OnDescribeKey;
+  std::optional<std::string> DescribeKey(const TKeyStroke& key) const {
+    return OnDescribeKey ? OnDescribeKey(key) : std::nullopt;
+  }
 
   // Called by the focus engine: the entry and exit of the focus (fire OnEnter/OnExit).
   virtual void DoEnter();

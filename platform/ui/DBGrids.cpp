@@ -506,7 +506,8 @@ void TDBGrid::PickKey(Word& key, TShiftState shift) {
       else
         ClosePickList();
       break;
-    case VK_ESCAPE: ClosePickList(); break;
+    case VK_ESCAPE:
+    case VK_F4: ClosePickList(); break;
     default: return;
   }
   key = 0;
@@ -521,6 +522,9 @@ void TDBGrid::KeyDown(Word& Key, TShiftState Shift) {
   const bool alt = Shift.Contains(ssAlt);
   TDataSet* ds = DataSet();
   switch (Key) {
+    case VK_F4:
+      OpenPickList();
+      break;
     case VK_DOWN:
       if (alt)
         OpenPickList();

@@ -183,7 +183,7 @@ public:
   bool EditorSelected() const { return editorSelected_; }
   bool EditorModified() const { return editorModified_; }
 
-  // The pick list of the selected cell, as grid state (Alt+Down opens it).
+  // The pick list of the selected cell, as grid state (Alt+Down or F4 opens it).
   bool PickListDropped() const { return pickDropped_; }
   int PickListIndex() const { return pickIndex_; }
   void ClosePickList();

@@ -382,6 +382,10 @@ bool TApplication::SendKey(Word key, TShiftState shift) {
     if (k == 0) return;
     ctrl->PerformKeyDown(k, shift);
     if (k == 0) return;
+    for (TWinControl* p = ctrl == form ? nullptr : ctrl->Parent(); p && p != form; p = p->Parent()) {
+      p->DialogKey(k, shift);
+      if (k == 0) return;
+    }
     if (k == VK_TAB && !shift.Contains(ssCtrl) && !shift.Contains(ssAlt)) {
       form->SelectNext(ctrl == form ? nullptr : ctrl, !shift.Contains(ssShift));
       return;

@@ -78,6 +78,7 @@ TEST(HostConfig, WithoutFileOrEnvironmentKeepsTheDefaults) {
   EXPECT_EQ(c.Context.server_host, "127.0.0.1");
   EXPECT_EQ(c.Context.server_port, 8211);
   EXPECT_FALSE(c.Context.server_tls);
+  EXPECT_EQ(c.Context.call_timeout_seconds, 30);
   EXPECT_FALSE(c.Context.branch_fixed);
   EXPECT_TRUE(c.ServerTokenFile.empty());
   EXPECT_EQ(c.Context.product_code_mask, HostContext{}.product_code_mask);
@@ -116,6 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
                 [](const HostConfig& c) { return c.Context.server_host == "localhost"; }},
         EnvCase{"MAC_HOST_CONTEXT_SERVER_PORT", "65535",
                 [](const HostConfig& c) { return c.Context.server_port == 65535; }},
+        EnvCase{"MAC_HOST_CONTEXT_CALL_TIMEOUT", "45",
+                [](const HostConfig& c) { return c.Context.call_timeout_seconds == 45; }},
         EnvCase{"MAC_HOST_CONTEXT_SERVER_TOKEN_FILE", "/run/token",
                 [](const HostConfig& c) { return c.ServerTokenFile == "/run/token"; }},
         EnvCase{"MAC_HOST_CONTEXT_SERVER_TLS", "yes",
@@ -176,6 +179,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "[context] server_port: expected a port number, found a string"},
         ErrorCase{"port zero", "[context]\nserver_port = 0\n", {}, "from 1 to 65535, found \"0\""},
         ErrorCase{"port too big", "[context]\nserver_port = 70000\n", {}, "found \"70000\""},
+        ErrorCase{"no call timeout", "[context]\ncall_timeout = 0\n", {}, "seconds from 1 to 3600, found \"0\""},
+        ErrorCase{"call timeout as text",
+                  "[context]\ncall_timeout = \"30\"\n",
+                  {},
+                  "[context] call_timeout: expected a number of seconds, found a string"},
+        ErrorCase{"env call timeout", nullptr, {{"MAC_HOST_CONTEXT_CALL_TIMEOUT", "3601"}}, "found \"3601\""},
         ErrorCase{"flag as text",
                   "[context]\nbranch_fixed = \"yes\"\n",
                   {},

@@ -1,6 +1,10 @@
 #include "host/NetConnection.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -128,6 +132,44 @@ TEST_F(TokenConnectionTest, TheHostContextsTokenGoesWithTheCalls) {
   SetHostContext(wrong);
   EXPECT_THROW(net.SetConnected(true), EServerError);
   EXPECT_FALSE(net.Connected());
+}
+
+// A loopback port that takes connections (into the listen backlog) and never answers.
+class SilentListener {
+public:
+  SilentListener() : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof addr;
+    if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&addr), size) != 0 || listen(fd_, 4) != 0 ||
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &size) != 0)
+      throw std::runtime_error("no loopback listener");
+    port_ = ntohs(addr.sin_port);
+  }
+  ~SilentListener() { close(fd_); }
+  SilentListener(const SilentListener&) = delete;
+  SilentListener& operator=(const SilentListener&) = delete;
+  int Port() const { return port_; }
+
+private:
+  int fd_;
+  int port_ = 0;
+};
+
+TEST(NetConnectionTimeout, AServerThatNeverAnswersFailsAfterTheHostsCallTimeout) {
+  SilentListener silent;
+  HostContext context;
+  context.server_port = silent.Port();
+  context.call_timeout_seconds = 1;
+  SetHostContext(context);
+  TNetConnection net{nullptr};
+  net.SetServerName(rdm::kServerName);
+  net.SetHost("127.0.0.1");
+  net.SetPort(silent.Port());
+  EXPECT_THROW(net.SetConnected(true), EServerError);
+  EXPECT_FALSE(net.Connected());
+  SetHostContext({});
 }
 
 }  // namespace

@@ -239,28 +239,60 @@ TEST_F(ScreenPaint, AClickReachesTheControlOrTabUnderItAndNothingOnABarePartOfTh
   EXPECT_EQ(FindClickTarget(paint, 0, 12).Menu, -1);
 }
 
-TEST_F(ScreenPaint, TheStatusLineNamesTheKeysThatWorkWhereTheFocusIs) {
+// Wide enough for every hint, so that each case sees them all.
+constexpr int kWideStatus = 200;
+
+std::string StatusOf(const TForm& form, int width = kWideStatus) { return StatusText(&form, form.ActiveControl(), width); }
+
+TEST_F(ScreenPaint, TheStatusLineNamesOnlyTheKeysThatActWhereTheFocusIs) {
   const struct {
     const char* Label;
     std::function<void()> Move;
     std::vector<const char*> Has;
     std::vector<const char*> HasNot;
   } cases[] = {
-      {"branch edit", [&] { fx.Focus("medFilial"); }, {"F2 Pesquisar", "F5 Verificar", "F10(Esc 0) Menu"}, {"F9"}},
-      {"leg combo", [&] { fx.Focus("cbbTrecho"); }, {"Alt+", "F4"}, {"F2"}},
-      {"variable proportion cell", [&] { fx.Focus("medFilial"); fx.OpenSubGroups(); fx.SelectCell("dbgSubGrupo", "CONFIGSUBGRUPO", 3); },
-       {"F9/Ctrl+Enter(^J)", "Ins inclui", "Ctrl+Del(^D)"}, {"F2"}},
-      {"fixed proportion cell", [&] { fx.SelectCell("dbgSubGrupo", "CONFIGSUBGRUPO", 2); }, {"Enter edita"}, {"F9"}},
-      {"proportion type cell", [&] { fx.SelectCell("dbgSubGrupo", "IDPROPSGPROD", 2); }, {"Alt+\xE2\x86\x93(Esc \xE2\x86\x93) lista"}, {"F9"}},
+      {"branch edit", [&] { fx.Focus("medFilial"); }, {"F2 Pesquisar", "F5 Verificar", "F10(Esc 0) Menu", "Alt+letra botão"},
+       {"F9", "página", "registro"}},
+      {"leg combo", [&] { fx.Focus("cbbTrecho"); }, {"F4/Alt+\xE2\x86\x93 lista"}, {"F2"}},
+      {"services grid", [&] { fx.LoadServices("0001", mac::testing::kFlightDay, "AZL", "1234", "GRU-GIG"); },
+       {"Alt+PgUp/PgDn registro", "Ctrl+Tab(F6) página"}, {"Ins inclui", "Ctrl+Del", "F2"}},
+      // Subgroups are never added or removed on this screen, and F9 names what it opens.
+      {"variable proportion cell", [&] { fx.PickPage("tshSubGrupo"); fx.SelectCell("dbgSubGrupo", "CONFIGSUBGRUPO", 3); },
+       // The services' navigator lies beside the pages: it steps the services from here too.
+       {"F9/Ctrl+Enter(^J) proporção variável", "Ctrl+Tab(F6) página", "Alt+PgUp/PgDn registro"},
+       {"Ins", "Ctrl+Del", "F2"}},
+      {"fixed proportion cell", [&] { fx.SelectCell("dbgSubGrupo", "CONFIGSUBGRUPO", 2); }, {"Enter edita"}, {"F9", "Ins"}},
+      {"proportion type cell", [&] { fx.SelectCell("dbgSubGrupo", "IDPROPSGPROD", 2); },
+       {"F4/Alt+\xE2\x86\x93 lista"}, {"F9", "Enter edita", "Esc cancela"}},
   };
   for (const auto& c : cases) {
     c.Move();
-    TForm& form = Screen();
-    const std::string status = StatusText(&form, form.ActiveControl());
+    const std::string status = StatusOf(Screen());
     for (const char* part : c.Has) EXPECT_NE(status.find(part), std::string::npos) << c.Label << ": " << status;
     for (const char* part : c.HasNot) EXPECT_EQ(status.find(part), std::string::npos) << c.Label << ": " << status;
   }
-  EXPECT_NE(StatusText(nullptr, nullptr).find("F10(Esc 0) Menu"), std::string::npos);
+  EXPECT_NE(StatusText(nullptr, nullptr, kWideStatus).find("F10(Esc 0) Menu"), std::string::npos);
+}
+
+// At every width: whole hints only, in the order of importance, F1 always at the end.
+TEST_F(ScreenPaint, TheStatusLineLeavesOutWhatDoesNotFitAndKeepsF1) {
+  fx.Focus("medFilial");
+  const std::vector<KeyHint> hints = StatusHints(&Screen(), Screen().ActiveControl());
+  for (int width : {12, 40, 78, 98, 130}) {
+    const std::string line = FitStatus(hints, width);
+    SCOPED_TRACE(line);
+    EXPECT_LE(Length(line), width);
+    ASSERT_GE(line.size(), std::string("F1 Teclas").size());
+    EXPECT_EQ(line.substr(line.size() - std::string("F1 Teclas").size()), "F1 Teclas");
+    std::size_t from = 0;
+    for (const KeyHint& hint : hints) {
+      const std::size_t at = line.find(hint.Text() + "  ", from);
+      if (at != std::string::npos) from = at + hint.Text().size();
+    }
+    // Every hint shown was found whole and in order: nothing but F1 is left after them.
+    EXPECT_EQ(line.substr(from + (from ? 2 : 0)), "F1 Teclas");
+  }
+  EXPECT_EQ(FitStatus(hints, 78).find("F2 Pesquisar"), 0u);  // the focused control's key first
 }
 
 TEST_F(ScreenPaint, TheVariableProportionDialogFitsAndShowsItsRanges) {
@@ -281,6 +313,24 @@ TEST_F(ScreenPaint, TheVariableProportionDialogFitsAndShowsItsRanges) {
   ASSERT_TRUE(fx.SelectCell("dbgSubGrupo", "CONFIGSUBGRUPO", 3));
   fx.ClickEllipsis("dbgSubGrupo");
   EXPECT_TRUE(painted);
+}
+
+// Delete and Ctrl+Delete act only on the quantity of a stored range (or on a new row).
+TEST_F(ScreenPaint, TheVariableProportionDialogOffersDeletionOnlyWhereItActs) {
+  std::string onPax, onQuantity;
+  fx.WhileModal([&] {
+    TForm* dialog = ScreenFixture::FormNamed("frmPropSGProd");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(fx.SelectCell("dbgPropVarSG", "QTPAXINI", 1));
+    onPax = StatusOf(*dialog);
+    ASSERT_TRUE(fx.SelectCell("dbgPropVarSG", "QTSUBGRUPO", 1));
+    onQuantity = StatusOf(*dialog);
+  });
+  ASSERT_TRUE(fx.SelectCell("dbgSubGrupo", "CONFIGSUBGRUPO", 3));
+  fx.ClickEllipsis("dbgSubGrupo");
+  EXPECT_EQ(onPax.find("Ctrl+Del"), std::string::npos) << onPax;
+  EXPECT_NE(onQuantity.find("Ctrl+Del(^D) exclui"), std::string::npos) << onQuantity;
+  EXPECT_EQ(onQuantity.find("F10"), std::string::npos) << onQuantity;  // no menu under a modal form
 }
 
 }  // namespace

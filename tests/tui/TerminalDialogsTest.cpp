@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <deque>
+#include <thread>
 
 namespace mac::hostapp::tui {
 namespace {
@@ -10,7 +12,10 @@ namespace {
 // A front end that answers with queued keys and keeps what each redraw showed.
 class ScriptedHost : public DialogHost {
 public:
-  void PushOverlay(std::function<void(CellBuffer&)> paint) override { overlays.push_back(std::move(paint)); }
+  void PushOverlay(std::function<void(CellBuffer&)> paint, std::optional<std::vector<KeyHint>> keys) override {
+    overlays.push_back(std::move(paint));
+    statusKeys.push_back(keys ? FitStatus(*keys, 78) : "");
+  }
   void PopOverlay() override { overlays.pop_back(); }
   void Redraw() override {
     CellBuffer buffer(80, 24);
@@ -19,6 +24,7 @@ public:
     for (int row = 0; row < buffer.Rows(); ++row) text += buffer.RowText(row) + "\n";
     screens.push_back(text);
   }
+  void RepaintOverlays() override { ++repaints; }
   std::optional<TerminalInput> ReadInput() override {
     if (keys.empty()) return std::nullopt;
     TerminalInput in = keys.front();
@@ -27,13 +33,15 @@ public:
   }
 
   std::vector<std::function<void(CellBuffer&)>> overlays;
+  std::vector<std::string> statusKeys;  // the status line each box asked for
+  std::atomic<int> repaints = 0;
   std::deque<TerminalInput> keys;
   std::vector<std::string> screens;
 };
 
 TEST(TerminalDialogs, AMessageBoxStaysUntilAKeyAnswersItAndLeavesTheScreenAsItWas) {
   ScriptedHost host;
-  TerminalDialogs dialogs(host);
+  TerminalDialogs dialogs(host, 30);
   host.keys = {KeyInput(VK_F5), KeyInput(VK_RIGHT), KeyInput(VK_RETURN)};
   EXPECT_EQ(dialogs.MessageBox("Confirma exclusão?", mtConfirmation, mbYesNo), mrNo);
   EXPECT_TRUE(host.overlays.empty());
@@ -43,7 +51,7 @@ TEST(TerminalDialogs, AMessageBoxStaysUntilAKeyAnswersItAndLeavesTheScreenAsItWa
 
 TEST(TerminalDialogs, AGoneTerminalAnswersAsEscWouldAndCancelsAPickList) {
   ScriptedHost host;
-  TerminalDialogs dialogs(host);
+  TerminalDialogs dialogs(host, 30);
   EXPECT_EQ(dialogs.MessageBox("Confirma?", mtConfirmation, mbYesNoCancel), mrCancel);
   EXPECT_EQ(dialogs.MessageBox("Erro", mtError, {mbOK}), mrOk);
   EXPECT_EQ(dialogs.PickList("Vôo", {"Vôo"}, {{"4510"}, {"4512"}}), std::nullopt);
@@ -52,7 +60,7 @@ TEST(TerminalDialogs, AGoneTerminalAnswersAsEscWouldAndCancelsAPickList) {
 
 TEST(TerminalDialogs, APickListAnswersWithTheRowPickedOrNothingOnEsc) {
   ScriptedHost host;
-  TerminalDialogs dialogs(host);
+  TerminalDialogs dialogs(host, 30);
   host.keys = {KeyInput(VK_DOWN), KeyInput(VK_RETURN)};
   EXPECT_EQ(dialogs.PickList("Vôo", {"Vôo"}, {{"4510"}, {"4512"}}), 1);
   host.keys = {KeyInput(VK_DOWN), KeyInput(VK_ESCAPE)};
@@ -62,17 +70,61 @@ TEST(TerminalDialogs, APickListAnswersWithTheRowPickedOrNothingOnEsc) {
 
 TEST(TerminalDialogs, TheBusyIndicatorIsShownAtOnceAndGoesWithItsPair) {
   ScriptedHost host;
-  TerminalDialogs dialogs(host);
+  TerminalDialogs dialogs(host, 30);
   dialogs.BusyOn(0);
   ASSERT_EQ(host.screens.size(), 1u);
   EXPECT_NE(host.screens.back().find("Aguarde"), std::string::npos);
-  dialogs.BusyOn(1);
-  EXPECT_NE(host.screens.back().find("gravando"), std::string::npos);
+  dialogs.BusyOn(1);  // around applies and the verify command, which reads: no "gravando"
+  EXPECT_NE(host.screens.back().find("o servidor está processando"), std::string::npos);
+  EXPECT_EQ(host.screens.back().find("desiste"), std::string::npos);  // no clock at first
+  EXPECT_EQ(host.statusKeys.back(), "");  // no key acts while a call runs
   dialogs.BusyOff();
   dialogs.BusyOff();
   EXPECT_TRUE(host.overlays.empty());
   dialogs.BusyOff();  // an unpaired off takes nothing else away
   EXPECT_TRUE(host.overlays.empty());
+}
+
+TEST(TerminalDialogs, TheBusyBoxShowsHowLongItHasWaitedAndHowLongItWill) {
+  CellBuffer early(80, 24), late(80, 24);
+  PaintBusy(early, 0, kBusyClockAfterSeconds - 1, 30);
+  PaintBusy(late, 0, 12, 30);
+  const auto text = [](const CellBuffer& b) {
+    std::string t;
+    for (int row = 0; row < b.Rows(); ++row) t += b.RowText(row) + "\n";
+    return t;
+  };
+  EXPECT_EQ(text(early).find(" s (desiste"), std::string::npos);
+  EXPECT_NE(text(late).find("Aguarde... lendo do servidor"), std::string::npos);
+  EXPECT_NE(text(late).find("12 s (desiste aos 30 s)"), std::string::npos);
+
+  // While the call blocks the loop, the box is repainted from its own thread, until it goes.
+  ScriptedHost host;
+  TerminalDialogs dialogs(host, 30, std::chrono::milliseconds(1));
+  dialogs.BusyOn(0);
+  for (int i = 0; i < 500 && host.repaints == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  dialogs.BusyOff();
+  const int repaints = host.repaints;
+  EXPECT_GE(repaints, 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(host.repaints, repaints);
+}
+
+TEST(TerminalDialogs, EachBoxNamesItsOwnKeysAndF1ListsEveryKeyOverIt) {
+  ScriptedHost host;
+  TerminalDialogs dialogs(host, 30);
+  host.keys = {KeyInput(VK_F1), KeyInput(VK_RETURN), KeyInput(VK_ESCAPE)};
+  EXPECT_EQ(dialogs.MessageBox("Confirma?", mtConfirmation, mbYesNo), mrNo);
+  ASSERT_EQ(host.statusKeys.size(), 2u);  // the question, then the key list over it
+  EXPECT_EQ(host.statusKeys[0], "Enter aciona  \xE2\x86\x90\xE2\x86\x92/Tab botão  Esc Não  F1 Teclas");
+  EXPECT_EQ(host.statusKeys[1], "Enter aciona  Esc OK  F1 Teclas");
+  bool listed = false;
+  for (const std::string& screen : host.screens) listed = listed || screen.find("Ctrl+Q: sai") != std::string::npos;
+  EXPECT_TRUE(listed);
+  host.keys = {KeyInput(VK_ESCAPE)};
+  EXPECT_EQ(dialogs.PickList("Vôo", {"Vôo"}, {{"4510"}}), std::nullopt);
+  EXPECT_EQ(host.statusKeys.back().find("F2"), std::string::npos);
+  EXPECT_NE(host.statusKeys.back().find("Enter escolhe"), std::string::npos);
 }
 
 }  // namespace
