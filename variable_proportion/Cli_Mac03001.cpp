@@ -96,12 +96,17 @@ void TfrmPropSGProd::cdsPropVarSGAfterInsert(TDataSet*) {
 
 // The bounds of a stored range are never typed over; the first key into an empty list passes
 // as it is, since it starts the list's first row.
+bool TfrmPropSGProd::StoredBoundCell() const {
+  return IsPassengerField(SelectedFieldName(*dbgPropVarSG)) && cdsPropVarSG->State() != dsInsert &&
+         !cdsPropVarSG->IsEmpty();
+}
+
 void TfrmPropSGProd::dbgPropVarSGKeyPress(TObject*, char32_t& Key) {
   const std::string& field = SelectedFieldName(*dbgPropVarSG);
   if (IsPassengerField(field)) {
     if (cdsPropVarSG->State() == dsInsert) {
       if (!IsNumberKey(Key)) Key = 0;
-    } else if (!cdsPropVarSG->IsEmpty()) {
+    } else if (StoredBoundCell()) {
       if (Key != 13) Key = 0;
     }
   } else if (field == "QTSUBGRUPO") {
@@ -119,6 +124,8 @@ void TfrmPropSGProd::dbgPropVarSGKeyDown(TObject*, Word& Key, TShiftState) {
 
 std::optional<std::string> TfrmPropSGProd::dbgPropVarSGDescribeKey(const TKeyStroke& Key) const {
   if (Key.Key == VK_DELETE && !DeleteKeyAllowed()) return std::string();
+  // Enter passes, but the editor it opens takes no typing there.
+  if (Key.Key == VK_RETURN && Key.Shift.Empty() && StoredBoundCell()) return std::string();
   return std::nullopt;
 }
 

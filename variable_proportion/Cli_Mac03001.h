@@ -54,6 +54,8 @@ private:
   bool RangeTyped() const;
   // Delete (and Ctrl+Delete) act only on the quantity cell or on a row being inserted.
   bool DeleteKeyAllowed() const;
+  // A passenger bound of a stored range: never typed over.
+  bool StoredBoundCell() const;
   // The server check shared by both bounds.
   void VdPax(TFloatField* bound);
 };

@@ -62,23 +62,18 @@ namespace mac::hostapp::tui {
 
 namespace {
 
-// The window's start along one axis: designed or centred, then pulled inside the desktop.
-int PlaceAxis(int designed, int size, int desktopStart, int desktopSize, bool centred) {
-  int start = centred ? desktopStart + (desktopSize - size) / 2 : desktopStart + designed;
-  start = std::min(start, desktopStart + desktopSize - size);
-  return std::max(start, desktopStart);
-}
+// The window's start along one axis: centred, at the desktop's start when it does not fit.
+int PlaceAxis(int size, int desktopStart, int desktopSize) { return desktopStart + std::max((desktopSize - size) / 2, 0); }
 
 }  // namespace
 
-WindowPlacement PlaceWindow(int clientWidthPx, int clientHeightPx, int leftPx, int topPx, bool centred,
-                            const CellRect& desktop) {
+WindowPlacement PlaceWindow(int clientWidthPx, int clientHeightPx, const CellRect& desktop) {
   WindowPlacement p;
   p.Scale = ChooseScale(clientWidthPx, clientHeightPx, desktop.Width() - 2, desktop.Height() - 2);
   const int cols = CeilDiv(clientWidthPx, p.Scale.PixelsPerCol) + 2;
   const int rows = CeilDiv(clientHeightPx, p.Scale.PixelsPerRow) + 2;
-  const int left = PlaceAxis(FloorDiv(leftPx, p.Scale.PixelsPerCol), cols, desktop.Left, desktop.Width(), centred);
-  const int top = PlaceAxis(FloorDiv(topPx, p.Scale.PixelsPerRow), rows, desktop.Top, desktop.Height(), centred);
+  const int left = PlaceAxis(cols, desktop.Left, desktop.Width());
+  const int top = PlaceAxis(rows, desktop.Top, desktop.Height());
   p.Frame = {left, top, left + cols, top + rows};
   p.Client = {left + 1, top + 1, left + cols - 1, top + rows - 1};
   return p;

@@ -61,10 +61,10 @@ struct WindowPlacement {
   CellScale Scale;
 };
 
-// A window of that client size in pixels, designed at (leftPx, topPx) on its parent, or
-// centred; moved (never shrunk below its client) so that it lies inside the desktop, and
-// clipped only where the desktop is smaller than the window at the coarsest scale.
-WindowPlacement PlaceWindow(int clientWidthPx, int clientHeightPx, int leftPx, int topPx, bool centred,
-                            const CellRect& desktop);
+// A window of that client size in pixels, centred in the desktop (the designed positions
+// suit a desktop of the designed size, not a terminal's, where they left the window in a
+// corner); clipped only where the desktop is smaller than the window at the coarsest scale,
+// which then starts at the desktop's corner.
+WindowPlacement PlaceWindow(int clientWidthPx, int clientHeightPx, const CellRect& desktop);
 
 }  // namespace mac::hostapp::tui

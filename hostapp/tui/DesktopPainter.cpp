@@ -117,10 +117,7 @@ CellRect DesktopCells(int cols, int rows) { return {0, 1, cols, std::max(rows - 
 
 WindowPlacement PlaceForm(const TForm& form, const CellRect& desktop) {
   const TRect client = form.ClientRect();
-  const TPosition pos = form.Position();
-  const bool centred = pos == poScreenCenter || pos == poDesktopCenter || pos == poMainFormCenter ||
-                       pos == poOwnerFormCenter;
-  return PlaceWindow(client.Width(), client.Height(), form.Left(), form.Top(), centred, desktop);
+  return PlaceWindow(client.Width(), client.Height(), desktop);
 }
 
 std::vector<TMenuItem*> BarMenus(const TForm* mainWindow) {

@@ -1,6 +1,8 @@
 #pragma once
 // An open drop-down list (a combo box's items, a grid column's pick list): under the control
-// it belongs to, or above it where the screen has no room below, the highlighted item marked.
+// it belongs to, or above it where the screen has no room below, framed and in the list
+// colours (the menus' colours), so that its items never read as part of the cells beside it,
+// the highlighted item marked.
 #include <string>
 #include <vector>
 
@@ -8,8 +10,11 @@
 
 namespace mac::hostapp::tui {
 
-// Returns the cells the list took.
+// The colours of an open list and its frame.
+CellStyle DropListStyle();
+
+// Returns the cells the list took, its frame included.
 CellRect PaintDropList(CellBuffer& buffer, const CellRect& owner, const std::vector<std::string>& items,
-                       int highlight, int maxRows, TColor bg);
+                       int highlight, int maxRows);
 
 }  // namespace mac::hostapp::tui

@@ -212,10 +212,7 @@ void FormPainter::PaintCombo(TComboBox& combo, const CellRect& cells) {
     const std::vector<std::string> items = combo.Items().List();
     const int highlight = combo.HighlightIndex();
     const int rows = combo.DropDownCount();
-    const TColor bg = combo.Color();
-    overlays_.push_back([this, cells, items, highlight, rows, bg] {
-      PaintDropList(buffer_, cells, items, highlight, rows, bg);
-    });
+    overlays_.push_back([this, cells, items, highlight, rows] { PaintDropList(buffer_, cells, items, highlight, rows); });
   }
 }
 

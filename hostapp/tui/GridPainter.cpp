@@ -1,6 +1,7 @@
 #include "hostapp/tui/GridPainter.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "hostapp/tui/DropList.h"
 #include "hostapp/tui/TerminalCanvas.h"
@@ -49,6 +50,84 @@ void PaintColumnLines(CellBuffer& buffer, const TDBGrid& grid, const CellRect& c
   }
 }
 
+// The visible columns on screen, in order, with their designed pixel rectangles.
+std::vector<int> ShownColumns(const TDBGrid& grid) {
+  std::vector<int> shown;
+  for (int i = grid.LeftCol(); i < grid.Columns().Count(); ++i) {
+    if (!grid.Columns().Items(i)->Visible()) continue;
+    if (grid.CellRect(0, i).Left >= grid.ClientRect().Right) break;
+    shown.push_back(i);
+  }
+  return shown;
+}
+
+// While the grid is painted on cells, each column whose title or shown values need more
+// cells than its designed width maps to gets them, the first columns first: from the room
+// the grid leaves unused on its right, then from columns whose texts need fewer cells than
+// they have. The designed widths come back afterwards.
+class ColumnWidening {
+public:
+  ColumnWidening(TDBGrid& grid, int gridCols, int pixelsPerCol) {
+    const std::vector<int> shown = ShownColumns(grid);
+    if (shown.empty()) return;
+    std::vector<int> needed(shown.size(), 0);
+    TRecordingCanvas texts;
+    grid.Paint(texts);
+    // A text belongs to the cell it is drawn in: its rectangle, or the one filled last on its
+    // line (a right-aligned text wider than its cell starts left of it).
+    std::optional<TRect> lastFill;
+    for (const TCanvasOp& op : texts.Ops()) {
+      if (op.Kind == TCanvasOpKind::FillRect || op.Kind == TCanvasOpKind::TextRect) lastFill = op.Rect;
+      if ((op.Kind != TCanvasOpKind::TextOut && op.Kind != TCanvasOpKind::TextRect) || op.Text.empty()) continue;
+      const bool inFill = lastFill && op.Y >= lastFill->Top && op.Y < lastFill->Bottom;
+      const int x = inFill ? lastFill->Left : op.X;
+      for (std::size_t k = 0; k < shown.size(); ++k) {
+        const TRect r = grid.CellRect(0, shown[k]);
+        if (x >= r.Left && x < r.Right) needed[k] = std::max(needed[k], static_cast<int>(Utf8Length(op.Text)));
+      }
+    }
+    // Cells each column has and wants (its longest text and a cell of margin each side).
+    const std::size_t n = shown.size();
+    std::vector<int> change(n, 0), spare(n, 0), lacking(n, 0);
+    for (std::size_t k = 0; k < n; ++k) {
+      const TRect r = grid.CellRect(0, shown[k]);
+      const int has = FloorDiv(r.Right, pixelsPerCol) - CeilDiv(r.Left, pixelsPerCol);
+      const int wants = needed[k] > 0 ? needed[k] + 2 : has;
+      (wants > has ? lacking[k] : spare[k]) = std::abs(wants - has);
+    }
+    // First the unused cells on the grid's right, then what other columns do not need.
+    int room = gridCols - (CeilDiv(grid.CellRect(0, shown.back()).Right, pixelsPerCol) + 1);
+    for (std::size_t k = 0; k < n; ++k) {
+      int& lack = lacking[k];
+      const int fromRoom = std::clamp(room, 0, lack);
+      room -= fromRoom;
+      change[k] += fromRoom;
+      lack -= fromRoom;
+      for (std::size_t d = 0; d < n && lack > 0; ++d) {
+        const int taken = std::min(spare[d], lack);
+        spare[d] -= taken;
+        change[d] -= taken;
+        change[k] += taken;
+        lack -= taken;
+      }
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+      if (change[k] == 0) continue;
+      TColumn* column = grid.Columns().Items(shown[k]);
+      saved_.push_back({column, column->Width()});
+      column->SetWidth(column->Width() + change[k] * pixelsPerCol);
+    }
+  }
+  ~ColumnWidening() {
+    for (const auto& [column, width] : saved_) column->SetWidth(width);
+  }
+  ColumnWidening(const ColumnWidening&) = delete;
+  ColumnWidening& operator=(const ColumnWidening&) = delete;
+
+private:
+  std::vector<std::pair<TColumn*, int>> saved_;
+};
+
 }  // namespace
 
 int GridLinePitch(const TDBGrid& grid) {
@@ -61,6 +140,7 @@ GridPaint PaintGrid(CellBuffer& buffer, TDBGrid& grid, const CellRect& cells, in
   const int pitch = GridLinePitch(grid);
   const CellRect saved = buffer.Clip();
   buffer.SetClip(Intersect(saved, cells));
+  const ColumnWidening widening(grid, cells.Width(), pixelsPerCol);
   TerminalCanvas canvas(buffer, cells.Left, cells.Top, pixelsPerCol, pitch);
   grid.Paint(canvas);
 
@@ -92,7 +172,7 @@ GridPaint PaintGrid(CellBuffer& buffer, TDBGrid& grid, const CellRect& cells, in
       const std::vector<std::string> items = column->PickList().List();
       const int highlight = grid.PickListIndex();
       overlays.push_back([&buffer, current, items, highlight] {
-        PaintDropList(buffer, current, items, highlight, kPickListRows, clWindow);
+        PaintDropList(buffer, current, items, highlight, kPickListRows);
       });
     }
   }

@@ -59,6 +59,8 @@ TerminalInput MapKeyCode(int code, const ExtendedKeys& extended) {
   if (code == KEY_MOUSE) return {InputKind::Mouse, {}, 0};
   for (const CodeKey& c : kCodes)
     if (c.Code == code) return KeyInput(c.Key, c.Shift);
+  // A vt100's keypad calls its F10 key F0.
+  if (code == KEY_F(0)) return KeyInput(VK_F10);
   for (int n = 1; n <= 2 * kFunctionKeys; ++n)
     if (code == KEY_F(n)) {
       // Terminals report Shift+F1..F12 as F13..F24.

@@ -45,6 +45,28 @@ void RestoreStopHandlers() {
   sigaction(SIGHUP, &previousHup, nullptr);
 }
 
+// The sequences xterm-like terminals (and tmux) send for the keys, taught to curses where
+// the terminal's description lacks them: a terminal that says it is a vt100 still sends
+// these, and F10 or the arrows must not be lost.
+void DefineCommonKeys() {
+  const struct {
+    const char* Sequence;
+    int Code;
+  } keys[] = {
+      {"\033OP", KEY_F(1)},     {"\033OQ", KEY_F(2)},     {"\033OR", KEY_F(3)},     {"\033OS", KEY_F(4)},
+      {"\033[11~", KEY_F(1)},   {"\033[12~", KEY_F(2)},   {"\033[13~", KEY_F(3)},   {"\033[14~", KEY_F(4)},
+      {"\033[15~", KEY_F(5)},   {"\033[17~", KEY_F(6)},   {"\033[18~", KEY_F(7)},   {"\033[19~", KEY_F(8)},
+      {"\033[20~", KEY_F(9)},   {"\033[21~", KEY_F(10)},  {"\033[23~", KEY_F(11)},  {"\033[24~", KEY_F(12)},
+      {"\033[A", KEY_UP},       {"\033[B", KEY_DOWN},     {"\033[C", KEY_RIGHT},    {"\033[D", KEY_LEFT},
+      {"\033OA", KEY_UP},       {"\033OB", KEY_DOWN},     {"\033OC", KEY_RIGHT},    {"\033OD", KEY_LEFT},
+      {"\033[H", KEY_HOME},     {"\033[F", KEY_END},      {"\033[1~", KEY_HOME},    {"\033[4~", KEY_END},
+      {"\033[2~", KEY_IC},      {"\033[3~", KEY_DC},      {"\033[5~", KEY_PPAGE},   {"\033[6~", KEY_NPAGE},
+      {"\033[Z", KEY_BTAB},
+  };
+  for (const auto& key : keys)
+    if (key_defined(key.Sequence) == 0) define_key(key.Sequence, key.Code);
+}
+
 attr_t Attributes(const TerminalAttr& a) {
   attr_t attrs = A_NORMAL;
   if (a.Bold) attrs |= A_BOLD;
@@ -79,6 +101,7 @@ Terminal::Terminal() {
   nonl();
   keypad(stdscr, TRUE);
   meta(stdscr, TRUE);
+  DefineCommonKeys();
   if (has_colors()) {
     start_color();
     depth_ = DepthForColors(COLORS);
@@ -97,6 +120,9 @@ Terminal::Terminal() {
 
 Terminal::~Terminal() {
   RestoreStopHandlers();
+  // A terminal without an alternate screen (a vt100) would keep the last screen: clear it.
+  clear();
+  refresh();
   endwin();
   if (screen) delscreen(screen);
   screen = nullptr;

@@ -74,11 +74,20 @@ int Nearest256(Rgb c) {
 }
 
 // Where the nearest colour would lose what the colour says, the terminal's own colour that
-// says it: the hint yellow stays yellow, the selection stays blue.
+// says it: the hint yellow stays yellow, the selection stays blue; with eight colours the
+// menus and open lists are cyan, to stand apart from the windows and the cells under them.
 int Preferred(TColor c, ColorDepth depth) {
   if (c == clInfoBk) return depth == ColorDepth::Full256 ? 230 : depth == ColorDepth::Sixteen ? 11 : 3;
   if (c == clHighlight || c == clActiveCaption) return depth == ColorDepth::Full256 ? 25 : 4;
+  if (c == clMenu && depth == ColorDepth::Eight) return 6;
   return -1;
+}
+
+// With eight colours a grey has no neighbour of its own but the olive of the yellow: greys
+// stay neutral, black or white by their lightness.
+int NeutralEight(Rgb c) {
+  constexpr int kLightGrey = 160;
+  return c.R < kLightGrey ? 0 : 7;
 }
 
 bool IsDark(TColor c) {
@@ -122,7 +131,7 @@ int PaletteIndex(TColor c, ColorDepth depth) {
   switch (depth) {
     case ColorDepth::Full256: return Nearest256(rgb);
     case ColorDepth::Sixteen: return NearestAnsi(rgb, 16);
-    default: return NearestAnsi(rgb, 8);
+    default: return rgb.R == rgb.G && rgb.G == rgb.B ? NeutralEight(rgb) : NearestAnsi(rgb, 8);
   }
 }
 

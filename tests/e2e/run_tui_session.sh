@@ -4,8 +4,11 @@
 # the filter to the services (lookups for airline and flight, the leg from its list), reads
 # the screen, switches to page "Sub-Grupo", changes a proportion, saves it, reads it back
 # from the server, opens the variable-proportion dialog with F9 (and with Ctrl+J, the
-# fallback of Ctrl+Enter), closes it, checks that a resized terminal is painted anew, and
-# leaves with Ctrl+Q.
+# fallback of Ctrl+Enter), closes it, opens the proportion's pick list with F4, steps the
+# services with the navigator's keys and the pages with F6 (the fallback of Ctrl+Tab),
+# checks that the status line always ends in F1 and never cuts a key, that a resized
+# terminal is painted anew, and leaves with Ctrl+Q. Last, on a terminal that calls itself a
+# vt100: F10 opens the menu and leaving clears the screen.
 #
 #   run_tui_session.sh --host BIN --appserver BIN --module SO [--size COLSxROWS]...
 #                      [--pictures DIR]
@@ -73,6 +76,29 @@ wait_for() {
     sleep 0.1
   done
   fail "the screen never showed \"$text\""
+}
+
+# The status line (the last row) ends in "F1 Teclas": what does not fit was left out whole.
+status_ends_in_f1() {
+  local last
+  for _ in $(seq 100); do
+    last=$(screen | tail -n 1)
+    [[ $last =~ F1\ Teclas\ *$ ]] && return 0
+    sleep 0.1
+  done
+  fail "the status line does not end in F1 Teclas: \"$last\""
+}
+
+# Ctrl+Q, then the host ends with status 0 and no errors.
+leave_cleanly() {
+  keys C-q
+  for _ in $(seq 100); do
+    host_ended && break
+    sleep 0.1
+  done
+  host_ended || fail "the host did not end $1"
+  [[ $(cat "$work/host.status") == 0 ]] || fail "the host ended with status $(cat "$work/host.status") $1"
+  [[ ! -s $work/host.err ]] || fail "the host wrote errors $1"
 }
 
 # Waits until the screen no longer shows the text.
@@ -209,7 +235,10 @@ for size in "${sizes[@]}"; do
   expect_line "2.02.0002" "Salada de folhas" "Prop. Fixa" "1:2"
   expect_line "2.02.0004" "Sobremesa do dia" "Loading" "95,00%"
   keys Tab
-  wait_for "Enter edita"
+  # Code cells take no typing and subgroups are never added here: neither is offered.
+  wait_for "Ctrl+Tab(F6) página"
+  status_ends_in_f1
+  screen | tail -n 1 | grep -qE "Enter edita|Ins inclui|exclui" && fail "the status line offers keys that do nothing here"
   keys Down Down Down Tab Tab Tab
   typed "$quantity"
   keys Enter
@@ -225,7 +254,8 @@ for size in "${sizes[@]}"; do
 
   # F9 on the water's variable proportion opens MAC03001 with its passenger ranges.
   keys Up
-  wait_for "F9/Ctrl+Enter"
+  wait_for "F9/Ctrl+Enter(^J) proporção variável"
+  status_ends_in_f1
   keys F9
   wait_for "Proporção Variável  de SubGrupo"
   wait_for "MAC03001"
@@ -245,6 +275,28 @@ for size in "${sizes[@]}"; do
   keys C-w
   wait_gone "MAC03001"
 
+  # F4 opens the proportion type's pick list, framed in its own colours; Esc closes it.
+  keys Left F4
+  wait_for "Enter escolhe"
+  expect_line "│ Prop. Fixa"
+  expect_line "│ Qtde. Fixa"
+  picture mac03000-lista.txt
+  keys Escape
+  wait_gone "Enter escolhe"
+
+  # The navigator from the subgroup page: Alt+PgDn (Esc then PgDn) the next service, Alt+PgUp
+  # back; F6 steps the pages as Ctrl+Tab does.
+  wait_for "Alt+PgUp/PgDn registro"
+  keys Escape PageDown
+  expect_line "Lanche frio econômica" "|<"
+  keys M-PageUp
+  expect_line "Refeição quente econômica" "|<"
+  keys F6
+  wait_for "[Serviço]"
+  keys F6
+  wait_for "[Sub-Grupo]"
+  wait_for "Guardanapo de papel"
+
   # A resized terminal is painted anew at its new size.
   wider=$((cols + 20))
   tm resize-window -t "$session" -x "$wider" -y "$rows"
@@ -257,15 +309,22 @@ for size in "${sizes[@]}"; do
   expect_line "2.01.0005" "Guardanapo de papel" "Qtde. Fixa" "$quantity"
 
   # Leaving the host closes the screen and ends the program cleanly.
-  keys C-q
-  for _ in $(seq 100); do
-    host_ended && break
-    sleep 0.1
-  done
-  host_ended || fail "the host did not end"
-  [[ $(cat "$work/host.status") == 0 ]] || fail "the host ended with status $(cat "$work/host.status")"
-  [[ ! -s $work/host.err ]] || fail "the host wrote errors"
+  leave_cleanly "at $size"
   tm kill-session -t "$session" 2>/dev/null
   first_size=0
 done
-echo "terminal session ok at ${sizes[*]}"
+
+# A terminal that calls itself a vt100 (tmux still sends its own keys): F10 opens the menu,
+# and leaving leaves no screen behind.
+rm -f "$work/host.status"
+tm new-session -d -s "$session" -x 80 -y 24 \
+  "TERM=vt100 LANG=C.UTF-8 '$host' --config '$work/host.toml' 2>'$work/host.err'; echo \$? >'$work/host.status'; sleep 30"
+wait_for "F10(Esc 0) Menu"
+keys F10
+wait_for "Manutenção Check List (Abordagem)"
+keys Escape
+wait_gone "Manutenção Check List (Abordagem)"
+leave_cleanly "on a vt100"
+screen | grep -qE "Planejamento|Módulos|F1 Teclas" && fail "the last screen stayed on the vt100"
+tm kill-session -t "$session" 2>/dev/null
+echo "terminal session ok at ${sizes[*]} and on a vt100"

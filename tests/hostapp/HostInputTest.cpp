@@ -6,6 +6,10 @@
 #include <vector>
 
 #include "host/BtnPesquisa.h"
+#include "platform/data/ClientDataSet.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/Field.h"
+#include "platform/ui/DBCtrls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/StdCtrls.h"
 
@@ -190,6 +194,38 @@ TEST_F(HostInputTest, UnderAModalFormCloseCancelsItAndLeavingIsRefused) {
   EXPECT_TRUE(closed);
   EXPECT_TRUE(screen_->Visible());
   EXPECT_FALSE(Application().Terminated());
+}
+
+TEST_F(HostInputTest, TheNavigatorKeysPressItsButtonsWhereItShows) {
+  auto* rows = new TClientDataSet(screen_);
+  auto* code = new TStringField(screen_);
+  code->SetFieldName("CODE");
+  code->SetSize(4);
+  code->SetDataSet(rows);
+  rows->SetData(DataPacket{{{"CODE", FieldType::String, 4}}, {{Variant("A")}, {Variant("B")}, {Variant("C")}}});
+  auto* source = new TDataSource(screen_);
+  source->SetDataSet(rows);
+  auto* navigator = screen_->Place<TDBNavigator>("dbnPadrao", 100);
+  navigator->SetDataSource(source);
+  rows->First();
+  const HostInput input;
+  ASSERT_TRUE(Application().UserFocus(screen_->edtOutro));
+  const struct {
+    TKeyStroke Stroke;
+    int RecNo;
+  } steps[] = {
+      {{VK_NEXT, {ssAlt}}, 2}, {{VK_NEXT, {ssCtrl}}, 3}, {{VK_PRIOR, {ssAlt}}, 2},
+      {{VK_END, {ssAlt}}, 3},  {{VK_HOME, {ssAlt}}, 1}, {{VK_PRIOR, {ssCtrl}}, 1},
+  };
+  for (const auto& s : steps) {
+    input.Key(s.Stroke);
+    EXPECT_EQ(rows->RecNo(), s.RecNo) << KeyName(s.Stroke);
+  }
+  EXPECT_TRUE(screen_->events.empty());  // taken by the navigator, not the screen
+  navigator->SetVisible(false);
+  input.Key({VK_NEXT, {ssAlt}});
+  EXPECT_EQ(rows->RecNo(), 1);
+  EXPECT_EQ(screen_->events, std::vector<std::string>{"key 34"});
 }
 
 // Which control takes user input: one rule for clicks, keys and every front end.

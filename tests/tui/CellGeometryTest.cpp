@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace mac::hostapp::tui {
 namespace {
 
@@ -68,20 +70,15 @@ TEST(CellGeometry, InnerCellsOfNeighbouringGridCellsLeaveTheCellOfTheLineBetween
   EXPECT_LT(first.Right, second.Left);
 }
 
-TEST(CellGeometry, WindowsKeepTheirDesignedPlaceWhereItFitsAndAreMovedInsideOtherwise) {
-  const CellRect desktop{0, 1, 80, 23};
-  // MAC03000 designed at 336,136 does not fit there on 80x24: it moves to the desktop's edge.
-  const WindowPlacement big = PlaceWindow(528, 354, 336, 136, false, desktop);
-  EXPECT_EQ(big.Frame, (CellRect{2, 1, 80, 23}));
-  EXPECT_EQ(big.Client, (CellRect{3, 2, 79, 22}));
-  // On a large terminal it stays where it was designed, scaled.
-  const WindowPlacement roomy = PlaceWindow(528, 354, 336, 136, false, {0, 1, 200, 59});
-  EXPECT_EQ(roomy.Frame.Left, 336 / 6);
-  EXPECT_EQ(roomy.Frame.Top, 1 + 136 / 13);
-  // Centred windows are centred; a desktop smaller than the window starts it at its corner.
-  const WindowPlacement centred = PlaceWindow(396, 142, 519, 119, true, desktop);
-  EXPECT_EQ(centred.Frame.Left + centred.Frame.Right, 80);
-  const WindowPlacement clipped = PlaceWindow(528, 354, 336, 136, false, {0, 1, 40, 11});
+TEST(CellGeometry, WindowsAreCentredInTheDesktopAndStartAtItsCornerWhereTheyDoNotFit) {
+  // MAC03000's client area at 80x24 and at 132x43: centred both ways, the empty cells shared.
+  for (const CellRect desktop : {CellRect{0, 1, 80, 23}, CellRect{0, 1, 132, 42}}) {
+    const WindowPlacement p = PlaceWindow(528, 354, desktop);
+    EXPECT_LE(std::abs((p.Frame.Left - desktop.Left) - (desktop.Right - p.Frame.Right)), 1);
+    EXPECT_LE(std::abs((p.Frame.Top - desktop.Top) - (desktop.Bottom - p.Frame.Bottom)), 1);
+    EXPECT_EQ(p.Client, (CellRect{p.Frame.Left + 1, p.Frame.Top + 1, p.Frame.Right - 1, p.Frame.Bottom - 1}));
+  }
+  const WindowPlacement clipped = PlaceWindow(528, 354, {0, 1, 40, 11});
   EXPECT_EQ(clipped.Frame.Left, 0);
   EXPECT_EQ(clipped.Frame.Top, 1);
 }

@@ -4,6 +4,7 @@
 
 #include "host/BtnPesquisa.h"
 #include "hostapp/tui/DesktopPainter.h"
+#include "hostapp/tui/DropList.h"
 #include "hostapp/tui/StatusLine.h"
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/ExtCtrls.h"
@@ -132,6 +133,50 @@ TEST_F(ScreenPaint, TheDesktopShowsTheFilterTheTabsAndTheSubgroupRows) {
       lastRow = found;
     }
   }
+}
+
+// The grid's columns take the room the grid leaves on its right before a title or a value is
+// cut; the designed widths come back after painting.
+TEST_F(ScreenPaint, GridColumnsTakeTheRoomBesideThemBeforeTheirTextsAreCut) {
+  TDBGrid& grid = fx.Find<TDBGrid>("dbgSubGrupo");
+  std::vector<int> designed;
+  for (int i = 0; i < grid.Columns().Count(); ++i) designed.push_back(grid.Columns().Items(i)->Width());
+  for (TerminalSize size : kSizes) {
+    CellBuffer buffer(size.Cols, size.Rows);
+    MenuBar menu;
+    PaintDesktop(buffer, &fx.MainWindow(), menu, "");
+    const std::string screen = ScreenText(buffer);
+    for (const char* text : {"Configuração", "Prop. Variável", "Guardanapo"})
+      EXPECT_NE(screen.find(text), std::string::npos) << size.Cols << "x" << size.Rows << ": no \"" << text << "\"\n"
+                                                      << screen;
+  }
+  for (int i = 0; i < grid.Columns().Count(); ++i) EXPECT_EQ(grid.Columns().Items(i)->Width(), designed[i]);
+}
+
+// F4 opens the proportion type's pick list as Alt+Down does: framed, in the lists' colours.
+TEST_F(ScreenPaint, F4OpensThePickListFramedInItsOwnColours) {
+  ASSERT_TRUE(fx.SelectCell("dbgSubGrupo", "IDPROPSGPROD", 2));
+  ASSERT_TRUE(fx.Key(VK_F4));
+  ASSERT_TRUE(fx.Find<TDBGrid>("dbgSubGrupo").PickListDropped());
+  CellBuffer buffer(80, 24);
+  MenuBar menu;
+  PaintDesktop(buffer, &fx.MainWindow(), menu, "");
+  int row = -1, col = -1;
+  for (int r = 0; r < buffer.Rows() && row < 0; ++r) {
+    const std::vector<char32_t> line = Utf8Decode(buffer.RowText(r));
+    const std::vector<char32_t> item = Utf8Decode("\xE2\x94\x82 Qtde. Fixa");
+    for (std::size_t c = 0; c + item.size() <= line.size(); ++c)
+      if (std::equal(item.begin(), item.end(), line.begin() + static_cast<std::ptrdiff_t>(c))) {
+        row = r;
+        col = static_cast<int>(c);
+        break;
+      }
+  }
+  ASSERT_GE(row, 0) << ScreenText(buffer);
+  EXPECT_EQ(buffer.At(col, row).Style.Bg, DropListStyle().Bg);
+  EXPECT_EQ(buffer.At(col + 2, row).Style.Bg, DropListStyle().Bg);
+  ASSERT_TRUE(fx.Key(VK_F4));  // and closes it
+  EXPECT_FALSE(fx.Find<TDBGrid>("dbgSubGrupo").PickListDropped());
 }
 
 TEST_F(ScreenPaint, TheCurrentCellIsPaintedFromTheScreensOwnDrawingInTheSelectionColours) {
@@ -329,6 +374,7 @@ TEST_F(ScreenPaint, TheVariableProportionDialogOffersDeletionOnlyWhereItActs) {
   ASSERT_TRUE(fx.SelectCell("dbgSubGrupo", "CONFIGSUBGRUPO", 3));
   fx.ClickEllipsis("dbgSubGrupo");
   EXPECT_EQ(onPax.find("Ctrl+Del"), std::string::npos) << onPax;
+  EXPECT_EQ(onPax.find("Enter edita"), std::string::npos) << onPax;  // a stored bound takes no typing
   EXPECT_NE(onQuantity.find("Ctrl+Del(^D) exclui"), std::string::npos) << onQuantity;
   EXPECT_EQ(onQuantity.find("F10"), std::string::npos) << onQuantity;  // no menu under a modal form
 }

@@ -1,5 +1,7 @@
 #include "hostapp/tui/TerminalColors.h"
 
+#include "hostapp/tui/DropList.h"
+
 #include <gtest/gtest.h>
 
 namespace mac::hostapp::tui {
@@ -37,6 +39,18 @@ TEST(TerminalColors, TheScreensColoursKeepTheirMeaningAtEveryDepth) {
     EXPECT_EQ(a.Bold, c.Bold) << c.Label;
     EXPECT_FALSE(a.Reverse) << c.Label;
   }
+}
+
+// An open list over a grid's cells, and the desktop behind the windows, at every depth.
+TEST(TerminalColors, OpenListsStandApartFromTheCellsUnderThemAndTheDesktopIsNeutral) {
+  for (ColorDepth depth : {ColorDepth::Eight, ColorDepth::Sixteen, ColorDepth::Full256}) {
+    const int list = ResolveStyle(DropListStyle(), depth).Bg;
+    for (TColor cells : {clInfoBk, clWindow}) EXPECT_NE(list, ResolveStyle(On(clWindowText, cells), depth).Bg);
+  }
+  // With eight colours the grey desktop was the olive of the yellow; a grey stays neutral.
+  const int desktop = ResolveStyle(On(clWindowText, clAppWorkSpace), ColorDepth::Eight).Bg;
+  EXPECT_TRUE(desktop == 0 || desktop == 7) << desktop;
+  EXPECT_NE(desktop, ResolveStyle(On(clWindowText, clBtnFace), ColorDepth::Eight).Bg);  // windows stand out
 }
 
 TEST(TerminalColors, ATextNeverTakesTheColourOfItsBackground) {

@@ -100,5 +100,24 @@ TEST_F(PageControlTest, AFocusOnAPageThatGoesAwayLeavesItThroughItsExit) {
   EXPECT_EQ(log.events, (std::vector<std::string>{"exit edServico", "exit tshPadrao"}));
 }
 
+// Ctrl+Tab from a control on a page steps the pages as on the tabs; the focus, on the page
+// that went away, moves to the page control; OnChanging may refuse.
+TEST_F(PageControlTest, CtrlTabFromAControlOnAPageStepsThePages) {
+  tshOutro->SetEnabled(false);
+  ASSERT_TRUE(Application().UserFocus(edServico));
+  EXPECT_TRUE(Application().SendKey(VK_TAB, {ssCtrl}));
+  EXPECT_EQ(pgc->ActivePage(), tshSubGrupo);
+  EXPECT_EQ(form->ActiveControl(), pgc);
+  ASSERT_TRUE(Application().UserFocus(edSubGrupo));
+  EXPECT_TRUE(Application().SendKey(VK_TAB, {ssCtrl}));  // past the disabled page, round to the first
+  EXPECT_EQ(pgc->ActivePage(), tshPadrao);
+  EXPECT_EQ(changes, (std::vector<std::string>{"tshSubGrupo", "tshPadrao"}));
+  pgc->OnChanging = [](TObject*, bool& allow) { allow = false; };
+  ASSERT_TRUE(Application().UserFocus(edServico));
+  Application().SendKey(VK_TAB, {ssCtrl, ssShift});
+  EXPECT_EQ(pgc->ActivePage(), tshPadrao);
+  EXPECT_EQ(form->ActiveControl(), edServico);
+}
+
 }  // namespace
 }  // namespace mac::test
