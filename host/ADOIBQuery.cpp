@@ -1,11 +1,10 @@
 #include "host/ADOIBQuery.h"
 
-#include <sqlite3.h>
-
 #include <memory>
 #include <optional>
 
 #include "host/DBGeral.h"
+#include "host/Sqlite.h"
 #include "platform/core/Exceptions.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/JsonWriter.h"
@@ -15,53 +14,33 @@ namespace mac {
 
 namespace {
 
-struct StatementDeleter {
-  void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
-
-[[noreturn]] void Fail(sqlite3* db, const std::string& what) {
-  throw EDatabaseError(what + ": " + sqlite3_errmsg(db));
-}
-
-void Bind(sqlite3* db, sqlite3_stmt* stmt, int index, const Variant& v) {
-  int rc = SQLITE_OK;
+void Bind(SqliteStatement& statement, int index, const Variant& v) {
   switch (v.Type()) {
-    case VarType::Null: rc = sqlite3_bind_null(stmt, index); break;
-    case VarType::Bool: rc = sqlite3_bind_int(stmt, index, v.AsBool() ? 1 : 0); break;
-    case VarType::Integer: rc = sqlite3_bind_int64(stmt, index, v.AsInteger()); break;
-    case VarType::Float: rc = sqlite3_bind_double(stmt, index, v.AsFloat()); break;
-    case VarType::String: {
-      const std::string& s = v.AsString();
-      rc = sqlite3_bind_text(stmt, index, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
-      break;
-    }
+    case VarType::Null: statement.BindNull(index); break;
+    case VarType::Bool: statement.BindInteger(index, v.AsBool() ? 1 : 0); break;
+    case VarType::Integer: statement.BindInteger(index, v.AsInteger()); break;
+    case VarType::Float: statement.BindFloat(index, v.AsFloat()); break;
+    case VarType::String: statement.BindText(index, v.AsString()); break;
     case VarType::DateTime: {
       std::string s = IsoDateTime(v.AsDateTime());
       s[10] = ' ';  // the file keeps dates as 'YYYY-MM-DD HH:MM:SS'
-      rc = sqlite3_bind_text(stmt, index, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+      statement.BindText(index, s);
       break;
     }
     default:
       throw EDatabaseError("Parâmetro de tipo não suportado pela consulta local.");
   }
-  if (rc != SQLITE_OK) Fail(db, "Parâmetro da consulta local");
-}
-
-std::string ColumnText(sqlite3_stmt* stmt, int col) {
-  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
-  return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, col)));
 }
 
 // The column's value in the type of the field that shows it.
-Variant ColumnValue(sqlite3_stmt* stmt, int col, FieldType type) {
-  if (sqlite3_column_type(stmt, col) == SQLITE_NULL) return Variant();
+Variant ColumnValue(const SqliteStatement& statement, int col, FieldType type) {
+  if (statement.IsNull(col)) return Variant();
   switch (type) {
-    case FieldType::String: return ColumnText(stmt, col);
-    case FieldType::Float: return sqlite3_column_double(stmt, col);
-    case FieldType::Integer: return static_cast<std::int64_t>(sqlite3_column_int64(stmt, col));
+    case FieldType::String: return statement.Text(col);
+    case FieldType::Float: return statement.Float(col);
+    case FieldType::Integer: return statement.Integer(col);
     case FieldType::DateTime: {
-      std::string s = ColumnText(stmt, col);
+      std::string s = statement.Text(col);
       if (s.size() > 10 && s[10] == ' ') s[10] = 'T';
       return ParseIsoDateTime(s);
     }
@@ -69,9 +48,9 @@ Variant ColumnValue(sqlite3_stmt* stmt, int col, FieldType type) {
   return Variant();
 }
 
-std::optional<int> ColumnIndex(sqlite3_stmt* stmt, std::string_view name) {
-  for (int c = 0, n = sqlite3_column_count(stmt); c < n; ++c)
-    if (SameText(sqlite3_column_name(stmt, c), name)) return c;
+std::optional<int> ColumnIndex(const SqliteStatement& statement, std::string_view name) {
+  for (int c = 0, n = statement.ColumnCount(); c < n; ++c)
+    if (SameText(statement.ColumnName(c), name)) return c;
   return std::nullopt;
 }
 
@@ -124,53 +103,41 @@ void TADOIBQuery::Open() {
   TLocalConnection& connection = EffectiveConnection();
   if (!connection.Database())
     throw EDatabaseError("Conexão " + connection.Name() + " sem banco de dados local.");
-  sqlite3* db = connection.Database()->Handle();
+  SqliteConnection& db = connection.Database()->Connection();
   TLocalTransaction* transaction = connection.Transaction();
-  const bool ownTransaction = transaction && !transaction->InTransaction();
 
-  const std::string text = Text();
-  sqlite3_stmt* raw = nullptr;
-  if (sqlite3_prepare_v2(db, text.c_str(), static_cast<int>(text.size()), &raw, nullptr) != SQLITE_OK)
-    Fail(db, "Consulta " + Name());
-  Statement stmt(raw);
-  for (int i = 1, n = sqlite3_bind_parameter_count(raw); i <= n; ++i) {
-    const char* name = sqlite3_bind_parameter_name(raw, i);
-    TParam* param = name ? params_.FindParam(name + 1) : nullptr;
+  SqliteStatement statement = db.Prepare(Text());
+  for (int i = 1, n = statement.ParameterCount(); i <= n; ++i) {
+    const std::string name = statement.ParameterName(i);
+    TParam* param = name.empty() ? nullptr : params_.FindParam(name);
     if (!param)
-      throw EDatabaseError("Consulta " + Name() + ": parâmetro " + (name ? name + 1 : "?") +
+      throw EDatabaseError("Consulta " + Name() + ": parâmetro " + (name.empty() ? "?" : name) +
                            " desconhecido.");
-    Bind(db, raw, i, param->Value());
+    Bind(statement, i, param->Value());
   }
 
   // The declared fields, in their order, and the result column each one reads.
   DataPacket packet;
   std::vector<std::pair<int, FieldType>> columns;
   for (TField* field : query_->Fields()) {
-    const auto col = ColumnIndex(raw, field->FieldName());
+    const auto col = ColumnIndex(statement, field->FieldName());
     if (!col) continue;  // the load reports the missing field
     packet.Fields.push_back({field->FieldName(), field->DataType(), field->Size()});
     columns.emplace_back(*col, field->DataType());
   }
 
-  if (ownTransaction) transaction->StartTransaction();
-  try {
-    for (;;) {
-      if (maxRecords_ > 0 && static_cast<int>(packet.Rows.size()) >= maxRecords_) break;
-      const int rc = sqlite3_step(raw);
-      if (rc == SQLITE_DONE) break;
-      if (rc != SQLITE_ROW) Fail(db, "Consulta " + Name());
-      PacketRow row;
-      row.reserve(columns.size());
-      for (const auto& [col, type] : columns) row.push_back(ColumnValue(raw, col, type));
-      packet.Rows.push_back(std::move(row));
-    }
-    stmt.reset();
-    if (ownTransaction) transaction->Commit();
-  } catch (...) {
-    stmt.reset();
-    if (ownTransaction) transaction->Rollback();
-    throw;
+  // The read sees one state of the file: in the connection's transaction when one is active,
+  // else in one of its own.
+  std::optional<SqliteTransaction> own;
+  if (transaction && !transaction->InTransaction()) own.emplace(db);
+  while ((maxRecords_ <= 0 || static_cast<int>(packet.Rows.size()) < maxRecords_) && statement.Step()) {
+    PacketRow row;
+    row.reserve(columns.size());
+    for (const auto& [col, type] : columns) row.push_back(ColumnValue(statement, col, type));
+    packet.Rows.push_back(std::move(row));
   }
+  statement.Reset();
+  if (own) own->Commit();
   query_->SetData(packet);
 }
 

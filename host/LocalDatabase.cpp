@@ -1,7 +1,5 @@
 #include "host/LocalDatabase.h"
 
-#include <sqlite3.h>
-
 #include "platform/core/Exceptions.h"
 
 namespace mac {
@@ -10,7 +8,7 @@ namespace {
 constexpr int kBusyTimeoutMs = 2000;
 }
 
-TLocalDatabase::~TLocalDatabase() { Close(); }
+TLocalDatabase::~TLocalDatabase() = default;
 
 void TLocalDatabase::SetDatabaseName(std::string path) {
   Close();
@@ -18,37 +16,17 @@ void TLocalDatabase::SetDatabaseName(std::string path) {
 }
 
 void TLocalDatabase::Open() {
-  if (db_) return;
+  if (connection_) return;
   if (path_.empty()) throw EDatabaseError("Banco de dados local não configurado.");
-  sqlite3* db = nullptr;
-  const int rc = sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-  if (rc != SQLITE_OK) {
-    const std::string why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    sqlite3_close(db);
-    throw EDatabaseError("Banco de dados local " + path_ + " não pode ser aberto: " + why);
-  }
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
-  db_ = db;
+  connection_ = std::make_unique<SqliteConnection>(path_, SqliteConnection::Mode::ReadWrite, kBusyTimeoutMs,
+                                                   "Banco de dados local " + path_);
 }
 
-void TLocalDatabase::Close() {
-  if (!db_) return;
-  sqlite3_close_v2(db_);
-  db_ = nullptr;
-}
+void TLocalDatabase::Close() { connection_.reset(); }
 
-sqlite3* TLocalDatabase::Handle() {
+SqliteConnection& TLocalDatabase::Connection() {
   Open();
-  return db_;
-}
-
-void TLocalDatabase::Execute(const char* sql) {
-  char* error = nullptr;
-  if (sqlite3_exec(Handle(), sql, nullptr, nullptr, &error) != SQLITE_OK) {
-    const std::string why = error ? error : "erro desconhecido";
-    sqlite3_free(error);
-    throw EDatabaseError("Banco de dados local " + path_ + ": " + why);
-  }
+  return *connection_;
 }
 
 TLocalDatabase& TLocalTransaction::Database() const {
@@ -57,21 +35,31 @@ TLocalDatabase& TLocalTransaction::Database() const {
 }
 
 void TLocalTransaction::StartTransaction() {
-  if (active_) throw EDatabaseError("Transação já iniciada.");
-  Database().Execute("BEGIN");
-  active_ = true;
+  if (transaction_) throw EDatabaseError("Transação já iniciada.");
+  transaction_.emplace(Database().Connection());
 }
 
+namespace {
+
+// The transaction is over once its commit or rollback has been tried, whatever SQLite said: a
+// failed commit is rolled back as it is released.
+struct Ending {
+  std::optional<SqliteTransaction>& transaction;
+  ~Ending() { transaction.reset(); }
+};
+
+}  // namespace
+
 void TLocalTransaction::Commit() {
-  if (!active_) return;
-  active_ = false;
-  Database().Execute("COMMIT");
+  if (!transaction_) return;
+  Ending ending{transaction_};
+  transaction_->Commit();
 }
 
 void TLocalTransaction::Rollback() {
-  if (!active_) return;
-  active_ = false;
-  Database().Execute("ROLLBACK");
+  if (!transaction_) return;
+  Ending ending{transaction_};
+  transaction_->Rollback();
 }
 
 }  // namespace mac

@@ -1,11 +1,12 @@
 #pragma once
 // The host's local database (an SQLite file holding the branch table FILIAL), as the host's
 // data module offers it: the database, its transaction and the connection queries run on.
+#include <memory>
+#include <optional>
 #include <string>
 
+#include "host/Sqlite.h"
 #include "platform/core/Component.h"
-
-struct sqlite3;
 
 namespace mac {
 
@@ -18,16 +19,14 @@ public:
 
   const std::string& DatabaseName() const { return path_; }
   void SetDatabaseName(std::string path);  // closes an open file first
-  bool Connected() const { return db_ != nullptr; }
-  void Open();   // EDatabaseError naming the file when it cannot be opened
+  bool Connected() const { return connection_ != nullptr; }
+  void Open();   // ESqliteError naming the file when it cannot be opened
   void Close();
-  sqlite3* Handle();  // opens when needed
-  // Runs a statement without parameters or results (transaction control).
-  void Execute(const char* sql);
+  SqliteConnection& Connection();  // opens when needed
 
 private:
   std::string path_;
-  sqlite3* db_ = nullptr;
+  std::unique_ptr<SqliteConnection> connection_;
 };
 
 // A transaction on the database; reads run inside one so that they see one state of the file.
@@ -37,7 +36,7 @@ public:
 
   TLocalDatabase* DefaultDatabase() const { return database_; }
   void SetDefaultDatabase(TLocalDatabase* db) { database_ = db; }
-  bool InTransaction() const { return active_; }
+  bool InTransaction() const { return transaction_.has_value(); }
   void StartTransaction();  // EDatabaseError when one is active already
   void Commit();
   void Rollback();
@@ -45,7 +44,7 @@ public:
 private:
   TLocalDatabase& Database() const;
   TLocalDatabase* database_ = nullptr;
-  bool active_ = false;
+  std::optional<SqliteTransaction> transaction_;
 };
 
 // What a query names as its connection: the database with the transaction its reads use.

@@ -1,46 +1,20 @@
 #include "hostapp/LocalDatabase.h"
 
-#include <memory>
-
-#include <sqlite3.h>
+#include "host/Sqlite.h"
 
 namespace mac::hostapp {
 namespace {
 
-struct CloseDb {
-  void operator()(sqlite3* db) const { sqlite3_close(db); }
-};
-struct FinalizeStatement {
-  void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
-};
-using Db = std::unique_ptr<sqlite3, CloseDb>;
-using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
+constexpr int kBusyTimeoutMs = 5000;
 
-[[noreturn]] void Fail(const std::filesystem::path& path, const std::string& what, sqlite3* db) {
-  throw LocalDbError(path.string() + ": " + what + (db ? std::string(": ") + sqlite3_errmsg(db) : ""));
-}
-
-Db Open(const std::filesystem::path& path, int flags) {
-  sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
-  Db db(raw);
-  if (rc != SQLITE_OK) Fail(path, "cannot open the local database", db.get());
-  sqlite3_busy_timeout(db.get(), 5000);
-  return db;
-}
-
-Statement Prepare(sqlite3* db, const std::filesystem::path& path, const char* sql) {
-  sqlite3_stmt* raw = nullptr;
-  if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK) Fail(path, "bad local database", db);
-  return Statement(raw);
-}
-
-void Execute(sqlite3* db, const std::filesystem::path& path, const char* sql) {
-  char* error = nullptr;
-  if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-    std::string message = error ? error : "unknown failure";
-    sqlite3_free(error);
-    throw LocalDbError(path.string() + ": " + message);
+// The shared layer's errors, as the host program reports its start-up failures: the file,
+// what failed and SQLite's own words, with its result code kept.
+template <typename Work>
+auto Reporting(const std::filesystem::path& path, const std::string& what, Work work) {
+  try {
+    return work();
+  } catch (const ESqliteError& e) {
+    throw LocalDbError(path.string() + ": " + what + ": " + e.Detail(), e.ResultCode());
   }
 }
 
@@ -63,40 +37,37 @@ void InitLocalDatabase(const std::filesystem::path& path, bool demo) {
     if (ec)
       throw LocalDbError(path.parent_path().string() + ": cannot create the directory: " + ec.message());
   }
-  Db db = Open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-  Execute(db.get(), path, "BEGIN IMMEDIATE");
-  Execute(db.get(), path,
-          "CREATE TABLE IF NOT EXISTS FILIAL(CDFILIAL VARCHAR(4) PRIMARY KEY, NMFILIAL VARCHAR(30))");
-  if (demo) {
-    Statement upsert = Prepare(db.get(), path,
-                               "INSERT INTO FILIAL(CDFILIAL, NMFILIAL) VALUES(?1, ?2) "
-                               "ON CONFLICT(CDFILIAL) DO UPDATE SET NMFILIAL = excluded.NMFILIAL");
-    for (const Branch& b : DemoBranches()) {
-      sqlite3_reset(upsert.get());
-      sqlite3_bind_text(upsert.get(), 1, b.Code.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_text(upsert.get(), 2, b.Name.c_str(), -1, SQLITE_TRANSIENT);
-      if (sqlite3_step(upsert.get()) != SQLITE_DONE) {
-        sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
-        Fail(path, "cannot store the demo branches", db.get());
+  Reporting(path, "cannot create the local database", [&] {
+    SqliteConnection db(path.string(), SqliteConnection::Mode::ReadWriteCreate, kBusyTimeoutMs, path.string());
+    SqliteTransaction tx(db, "BEGIN IMMEDIATE");
+    db.Execute("CREATE TABLE IF NOT EXISTS FILIAL(CDFILIAL VARCHAR(4) PRIMARY KEY, NMFILIAL VARCHAR(30))");
+    if (demo) {
+      SqliteStatement upsert = db.Prepare(
+          "INSERT INTO FILIAL(CDFILIAL, NMFILIAL) VALUES(?1, ?2) "
+          "ON CONFLICT(CDFILIAL) DO UPDATE SET NMFILIAL = excluded.NMFILIAL");
+      for (const Branch& b : DemoBranches()) {
+        upsert.Reset();
+        upsert.BindText(1, b.Code);
+        upsert.BindText(2, b.Name);
+        upsert.Step();
       }
     }
-  }
-  Execute(db.get(), path, "COMMIT");
+    tx.Commit();
+  });
 }
 
 void CheckLocalDatabase(const std::filesystem::path& path) {
   if (!std::filesystem::exists(path))
     throw LocalDbError(path.string() +
                        ": the local database does not exist (create it with mac-host init-local-db)");
-  Db db = Open(path, SQLITE_OPEN_READONLY);
-  Statement st =
-      Prepare(db.get(), path, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'FILIAL'");
-  const int rc = sqlite3_step(st.get());
-  if (rc == SQLITE_ROW) return;
-  if (rc == SQLITE_DONE)
+  const bool hasBranches = Reporting(path, "not a local database", [&] {
+    SqliteConnection db(path.string(), SqliteConnection::Mode::ReadOnly, kBusyTimeoutMs, path.string());
+    SqliteStatement st = db.Prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'FILIAL'");
+    return st.Step();
+  });
+  if (!hasBranches)
     throw LocalDbError(path.string() +
                        ": the local database has no table FILIAL (create it with mac-host init-local-db)");
-  Fail(path, "not a local database", db.get());
 }
 
 }  // namespace mac::hostapp

@@ -10,7 +10,13 @@ namespace mac::hostapp {
 
 class LocalDbError : public std::runtime_error {
 public:
-  using std::runtime_error::runtime_error;
+  explicit LocalDbError(const std::string& what, int sqliteResultCode = 0)
+      : std::runtime_error(what), sqliteResultCode_(sqliteResultCode) {}
+  // SQLite's result code when SQLite refused the work, else 0.
+  int SqliteResultCode() const { return sqliteResultCode_; }
+
+private:
+  int sqliteResultCode_;
 };
 
 struct Branch {

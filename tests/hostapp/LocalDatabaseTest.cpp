@@ -80,11 +80,12 @@ TEST(LocalDatabase, CheckRefusesWhatIsNoLocalDatabaseAndCreatesNothing) {
   const struct {
     std::filesystem::path File;
     const char* MessagePart;
+    int SqliteResultCode;  // 0: refused before SQLite was asked
   } cases[] = {
-      {dir.Path() / "absent.db", "does not exist"},
-      {noTable, "no table FILIAL"},
+      {dir.Path() / "absent.db", "does not exist", 0},
+      {noTable, "no table FILIAL", 0},
       {dir.Write("text.db", "this is a text file, not a database, long enough to have a header page\n"),
-       "not a database"},
+       "not a database", SQLITE_NOTADB},
   };
   for (const auto& c : cases) {
     try {
@@ -92,6 +93,7 @@ TEST(LocalDatabase, CheckRefusesWhatIsNoLocalDatabaseAndCreatesNothing) {
       ADD_FAILURE() << c.File << ": accepted";
     } catch (const LocalDbError& e) {
       EXPECT_NE(std::string(e.what()).find(c.MessagePart), std::string::npos) << e.what();
+      EXPECT_EQ(e.SqliteResultCode(), c.SqliteResultCode) << e.what();
     }
   }
   EXPECT_FALSE(std::filesystem::exists(dir.Path() / "absent.db"));
