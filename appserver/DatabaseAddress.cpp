@@ -1,6 +1,7 @@
 #include "appserver/DatabaseAddress.h"
 
 #include <algorithm>
+#include <cctype>
 #include <stdexcept>
 
 namespace mac::appserver {
@@ -11,14 +12,19 @@ bool StartsWith(std::string_view s, std::string_view prefix) {
   return s.substr(0, prefix.size()) == prefix;
 }
 
-// "postgresql://user:secret@host/db" -> "postgresql://user:***@host/db".
-std::string WithoutPassword(std::string_view uri) {
-  const auto scheme = uri.find("://");
-  const auto at = uri.find('@', scheme + 3);
-  if (at == std::string_view::npos) return std::string(uri);
-  const auto colon = uri.find(':', scheme + 3);
-  if (colon == std::string_view::npos || colon > at) return std::string(uri);
-  return std::string(uri.substr(0, colon + 1)) + "***" + std::string(uri.substr(at));
+// The end of a keyword's or parameter's value starting at Begin: a quoted value ends at its
+// closing quote, a bare one at a blank or the next parameter.
+std::size_t ValueEnd(std::string_view text, std::size_t begin) {
+  if (begin < text.size() && text[begin] == '\'') {
+    for (std::size_t i = begin + 1; i < text.size(); ++i) {
+      if (text[i] == '\\') ++i;
+      else if (text[i] == '\'') return i + 1;
+    }
+    return text.size();
+  }
+  std::size_t i = begin;
+  while (i < text.size() && text[i] != ' ' && text[i] != '\t' && text[i] != '&') ++i;
+  return i;
 }
 
 int HexValue(char c) {
@@ -96,6 +102,32 @@ std::string PostgresKeywords(std::string_view uri) {
 
 }  // namespace
 
+std::string MaskPasswords(std::string_view text) {
+  std::string out(text);
+  if (const auto scheme = out.find("://"); scheme != std::string::npos) {
+    // The last '@' ends the user information, even of a password holding one unescaped.
+    const auto at = out.rfind('@');
+    const auto colon = out.find(':', scheme + 3);
+    if (at != std::string::npos && colon != std::string::npos && colon < at)
+      out.replace(colon + 1, at - colon - 1, "***");
+  }
+  std::string lower = out;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  constexpr std::string_view kKey = "password";
+  for (std::size_t found = lower.find(kKey); found != std::string::npos;
+       found = lower.find(kKey, found + 1)) {
+    std::size_t i = found + kKey.size();
+    while (i < out.size() && out[i] == ' ') ++i;
+    if (i >= out.size() || out[i] != '=') continue;
+    ++i;
+    while (i < out.size() && out[i] == ' ') ++i;
+    const std::size_t end = ValueEnd(out, i);
+    out.replace(i, end - i, "***");
+    lower.replace(i, end - i, "***");
+  }
+  return out;
+}
+
 DatabaseAddress ParseDatabaseAddress(std::string_view text) {
   if (StartsWith(text, "sqlite:")) {
     std::string path(text.substr(7));
@@ -104,10 +136,14 @@ DatabaseAddress ParseDatabaseAddress(std::string_view text) {
     return {Backend::SQLite, path, "sqlite:" + path};
   }
   if (StartsWith(text, "postgresql://") || StartsWith(text, "postgres://")) {
-    return {Backend::PostgreSQL, PostgresKeywords(text), WithoutPassword(text)};
+    return {Backend::PostgreSQL, PostgresKeywords(text), MaskPasswords(text)};
   }
-  throw std::invalid_argument("Unknown database address \"" + std::string(text) +
-                              "\": use sqlite:PATH or postgresql://...");
+  // libpq's keywords, as they stand: "host=db dbname=mac user=mac".
+  if (text.find("://") == std::string_view::npos && text.find('=') != std::string_view::npos &&
+      text.find('=') > 0)
+    return {Backend::PostgreSQL, std::string(text), MaskPasswords(text)};
+  throw std::invalid_argument("Unknown database address \"" + MaskPasswords(text) +
+                              "\": use sqlite:PATH, postgresql://... or libpq's keywords");
 }
 
 }  // namespace mac::appserver

@@ -2,6 +2,10 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 #include "appserver/UserMessages.h"
 #include "platform/core/Exceptions.h"
 #include "platform/data/JsonReader.h"
@@ -31,6 +35,34 @@ Variant ReadId(element e) {
   }
 }
 
+// The first key that an object of the document repeats, with whether that object is the root.
+// Readers disagree on which of two equal keys counts, so a request holding one is refused
+// rather than read one way here and another way elsewhere.
+struct RepeatedKey {
+  std::string Key;
+  bool AtRoot = false;
+};
+
+std::optional<RepeatedKey> FindRepeatedKey(element e, bool root) {
+  simdjson::dom::array items;
+  if (!e.get_array().get(items)) {
+    for (element item : items)
+      if (auto found = FindRepeatedKey(item, false)) return found;
+    return std::nullopt;
+  }
+  simdjson::dom::object fields;
+  if (e.get_object().get(fields)) return std::nullopt;
+  std::vector<std::string_view> keys;
+  for (const auto field : fields) {
+    keys.push_back(field.key);
+    if (auto found = FindRepeatedKey(field.value, false)) return found;
+  }
+  std::sort(keys.begin(), keys.end());
+  const auto repeated = std::adjacent_find(keys.begin(), keys.end());
+  if (repeated == keys.end()) return std::nullopt;
+  return RepeatedKey{std::string(*repeated), root};
+}
+
 void BeginAnswer(JsonWriter& w, const Variant& id) {
   w.BeginObject().Key("jsonrpc").String("2.0").Key("id").Value(id);
 }
@@ -48,10 +80,14 @@ RpcRequest ParseRpcRequest(std::string_view body) {
          root.is_array() ? "Chamadas em lote não são atendidas" : "A chamada deve ser um objeto JSON");
 
   RpcRequest out;
+  const std::optional<RepeatedKey> repeated = FindRepeatedKey(root, true);
   element id;
   if (request["id"].get(id))
     Fail(rpc_code::kInvalidRequest, "A chamada não tem id: notificações não são atendidas");
-  out.Id = ReadId(id);
+  // An id given twice is no id to answer to.
+  if (!(repeated && repeated->AtRoot && repeated->Key == "id")) out.Id = ReadId(id);
+  if (repeated)
+    Fail(rpc_code::kInvalidRequest, "A chamada repete a chave \"" + repeated->Key + "\"", out.Id);
 
   std::string_view version;
   if (request["jsonrpc"].get_string().get(version) || version != "2.0")

@@ -1,17 +1,24 @@
 // mac-appserver: the application server of the check-list module.
-//   mac-appserver serve --listen 127.0.0.1:8211 --db sqlite:var/app.db [--token-file F] [--threads N]
+//   mac-appserver serve [--config FILE] [--listen 127.0.0.1:8211] [--db sqlite:var/app.db] ...
 //   mac-appserver init-db --db sqlite:var/app.db [--demo]
+//   mac-appserver --version
+// Every setting of serve is also a key of the --config file and a MAC_APPSERVER_<KEY>
+// variable (ServeConfig.h). SIGTERM or SIGINT stops it: no new connections, the calls under
+// way get the stop grace to finish, and it exits 0.
 #include <CLI/CLI.hpp>
+
+#include <pthread.h>
 
 #include <csignal>
 #include <iostream>
-#include <pthread.h>
 #include <thread>
 
 #include "appserver/AppServer.h"
 #include "appserver/Database.h"
 #include "appserver/DemoData.h"
 #include "appserver/Schema.h"
+#include "appserver/ServeConfig.h"
+#include "mac/Version.h"
 #include "platform/service/ServiceNotify.h"
 #include "platform/rpc/TokenFile.h"
 #include "platform/text/Convert.h"
@@ -20,24 +27,11 @@ namespace {
 
 using namespace mac::appserver;
 
-// "HOST:PORT", the host possibly in brackets for IPv6.
-void SplitListen(const std::string& listen, std::string& host, int& port) {
-  const auto colon = listen.rfind(':');
-  if (colon == std::string::npos) throw std::invalid_argument("--listen takes HOST:PORT");
-  host = listen.substr(0, colon);
-  if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
-  port = std::stoi(listen.substr(colon + 1));
-  if (port < 0 || port > 65535) throw std::invalid_argument("--listen: bad port");
-}
-
-int Serve(const std::string& listen, const std::string& dbText, const std::string& tokenFile,
-          std::size_t threads) {
-  ServerOptions options;
-  SplitListen(listen, options.Host, options.Port);
-  if (!tokenFile.empty()) options.Token = mac::ReadTokenFile(tokenFile);
-  options.Threads = threads;
-  // Every call may hold a session; /health takes one more.
-  Database db(ParseDatabaseAddress(dbText), threads + 1);
+int Serve(const ServeConfig& config) {
+  ServerOptions options = config.Server;
+  if (!config.TokenFile.empty()) options.Token = mac::ReadTokenFile(config.TokenFile);
+  // Every worker holds a session; /health runs on a worker too, the one more is for start-up.
+  Database db(ParseDatabaseAddress(config.Db), options.Threads + 1);
 
   // SIGINT and SIGTERM end the server from a thread of its own, not inside a signal handler.
   sigset_t signals;
@@ -53,13 +47,17 @@ int Serve(const std::string& listen, const std::string& dbText, const std::strin
     int received = 0;
     sigwait(&signals, &received);
     mac::service::NotifyServiceManager("STOPPING=1");
-    server.Stop();
+    server.Stop(config.StopGrace);
   });
-  server.Run();
-  if (stopper.joinable()) {
+  try {
+    server.Run();
+  } catch (...) {
+    // The server never ran: wake the stopper so that it ends.
     pthread_kill(stopper.native_handle(), SIGTERM);
     stopper.join();
+    throw;
   }
+  stopper.join();
   return 0;
 }
 
@@ -76,25 +74,21 @@ int InitDb(const std::string& dbText, bool demo) {
 
 int main(int argc, char** argv) {
   CLI::App app{"Application server of the check-list module (Mac03000.rdmManCheckListAb)"};
+  app.set_version_flag("--version", std::string("mac-appserver ") + mac::kVersion);
   app.require_subcommand(1);
 
-  std::string listen = "127.0.0.1:8211", db = "sqlite:var/app.db", tokenFile;
-  std::size_t threads = 8;
-  bool demo = false;
+  ServeFlags flags;
   auto* serve = app.add_subcommand("serve", "Serve the remote data module over HTTP");
-  serve->add_option("--listen", listen, "HOST:PORT to listen on")->capture_default_str();
-  serve->add_option("--db", db, "sqlite:PATH or postgresql://...")->capture_default_str();
-  serve->add_option("--token-file", tokenFile, "File whose first line is the bearer token");
-  serve->add_option("--threads", threads, "Calls served at once")
-      ->check(CLI::Range(1, 1024))
-      ->capture_default_str();
+  flags.AddTo(*serve);
+  std::string db = "sqlite:var/app.db";
+  bool demo = false;
   auto* init = app.add_subcommand("init-db", "Create the schema (idempotent)");
   init->add_option("--db", db, "sqlite:PATH or postgresql://...")->capture_default_str();
   init->add_flag("--demo", demo, "Replace the content by the demo data, dated around today");
 
   CLI11_PARSE(app, argc, argv);
   try {
-    if (serve->parsed()) return Serve(listen, db, tokenFile, threads);
+    if (serve->parsed()) return Serve(ResolveServeConfig(flags));
     return InitDb(db, demo);
   } catch (const std::exception& e) {
     std::cerr << "mac-appserver: " << e.what() << '\n';

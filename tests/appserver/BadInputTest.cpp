@@ -51,6 +51,10 @@ TEST_P(BadInput, EnvelopeFaultsGetTheirJsonRpcCodes) {
       {"an unknown method", R"({"jsonrpc":"2.0","id":4,"method":"DropTables","params":[]})", -32601, 4},
       {"named arguments", R"({"jsonrpc":"2.0","id":5,"method":"GetPropVarSg","params":{"a":"1"}})", -32602, 5},
       {"a nested list argument", R"({"jsonrpc":"2.0","id":6,"method":"GetPropVarSg","params":[["1"],"2"]})", -32602, 6},
+      {"a repeated key", R"({"jsonrpc":"2.0","id":8,"method":"GetPropVarSg","method":"GetServico","params":["1","2"]})", -32600, 8},
+      {"a repeated id", R"({"jsonrpc":"2.0","id":8,"id":9,"method":"GetPropVarSg","params":["1","2"]})", -32600, {}},
+      {"a repeated key inside an argument",
+       R"({"jsonrpc":"2.0","id":10,"method":"SetPropVarSg","params":[{"fields":[],"fields":[],"changes":[]}]})", -32600, 10},
       {"a delta of a wrong shape",
        R"({"jsonrpc":"2.0","id":7,"method":"SetPropVarSg","params":[{"fields":[],"changes":{}}]})", -32602, 7},
   };

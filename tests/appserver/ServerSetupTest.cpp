@@ -1,10 +1,19 @@
 // What the server is given at start: its database address, and what it writes to its log.
 #include <gtest/gtest.h>
 
+#include <CLI/CLI.hpp>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <mutex>
+#include <optional>
 
 #include "appserver/AppServer.h"
 #include "appserver/DatabaseAddress.h"
+#include "appserver/ServeConfig.h"
 #include "tests/appserver/CheckListFixture.h"
 #include "tests/appserver/RpcTestClient.h"
 #include "tests/support/TestServer.h"
@@ -42,6 +51,105 @@ TEST(DatabaseAddress, ReadsSqlitePathsAndPostgresUris) {
   }
   for (const char* bad : {"sqlite:", "mysql://x/y", "var/app.db", ""})
     EXPECT_THROW(appserver::ParseDatabaseAddress(bad), std::invalid_argument) << bad;
+}
+
+TEST(DatabaseAddress, PasswordsAreMaskedInEveryFormOfTheAddress) {
+  struct MaskCase {
+    const char* text;
+    const char* display;
+  };
+  const std::vector<MaskCase> cases{
+      {"postgresql://mac:s3gr3do@db/app", "postgresql://mac:***@db/app"},
+      {"postgresql://mac:s3@gr3do@db:5432/app", "postgresql://mac:***@db:5432/app"},
+      {"postgresql://mac@db/app?password=s3gr3do&sslmode=require",
+       "postgresql://mac@db/app?password=***&sslmode=require"},
+      {"postgresql://mac@db/app?sslmode=require&sslpassword=s3gr3do",
+       "postgresql://mac@db/app?sslmode=require&sslpassword=***"},
+      {"host=db user=mac password=s3gr3do dbname=app", "host=db user=mac password=*** dbname=app"},
+      {R"(host=db PASSWORD = 's3 gr\'3do' dbname=app)", "host=db PASSWORD = *** dbname=app"},
+  };
+  for (const MaskCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    const appserver::DatabaseAddress a = appserver::ParseDatabaseAddress(c.text);
+    EXPECT_EQ(a.Kind, Backend::PostgreSQL);
+    EXPECT_EQ(a.Display, c.display);
+    EXPECT_EQ(a.Display.find("gr3do"), std::string::npos);
+  }
+  // The keyword form reaches the database as it was given.
+  EXPECT_EQ(appserver::ParseDatabaseAddress("host=db password=x").ConnectString, "host=db password=x");
+  try {
+    appserver::ParseDatabaseAddress("postgress://mac:s3gr3do@db/app");
+    ADD_FAILURE() << "a misspelt scheme is refused";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_EQ(std::string(e.what()).find("s3gr3do"), std::string::npos) << e.what();
+  }
+}
+
+// Resolves the serve settings from a command line, a variable table and a TOML text.
+appserver::ServeConfig Resolve(std::vector<std::string> args, std::map<std::string, std::string> env,
+                               const std::string& toml = {}) {
+  std::string file;
+  if (!toml.empty()) {
+    file = (std::filesystem::temp_directory_path() / ("mac-serve-" + std::to_string(getpid()) + ".toml")).string();
+    std::ofstream(file) << toml;
+    args.push_back("--config");
+    args.push_back(file);
+  }
+  CLI::App app;
+  appserver::ServeFlags flags;
+  flags.AddTo(app);
+  std::reverse(args.begin(), args.end());
+  app.parse(args);
+  struct Removed {
+    std::string path;
+    ~Removed() {
+      if (!path.empty()) std::filesystem::remove(path);
+    }
+  } removed{file};
+  return appserver::ResolveServeConfig(flags, [&](const std::string& name) -> std::optional<std::string> {
+    const auto it = env.find(name);
+    return it == env.end() ? std::nullopt : std::optional<std::string>(it->second);
+  });
+}
+
+TEST(ServeConfig, AFlagWinsOverAVariableAndAVariableOverTheFile) {
+  const appserver::ServeConfig c =
+      Resolve({"--threads", "6"}, {{"MAC_APPSERVER_THREADS", "5"}, {"MAC_APPSERVER_IDLE_TIMEOUT", "9"}},
+              "threads = 3\nhead_timeout = 0.5\nidle_timeout = 7\nlisten = \"127.0.0.2:9000\"\n");
+  EXPECT_EQ(c.Server.Threads, 6u);
+  EXPECT_EQ(c.Server.IdleTimeout, std::chrono::seconds(9));
+  EXPECT_EQ(c.Server.HeadTimeout, std::chrono::milliseconds(500));
+  EXPECT_EQ(c.Server.Host, "127.0.0.2");
+  EXPECT_EQ(c.Server.Port, 9000);
+  EXPECT_EQ(c.Server.CallTimeout, std::chrono::seconds(15)) << "what nobody set keeps its default";
+  EXPECT_EQ(c.Db, "sqlite:var/app.db");
+}
+
+TEST(ServeConfig, AValueItCannotTakeNamesWhereItCameFrom) {
+  struct BadCase {
+    std::vector<std::string> args;
+    std::map<std::string, std::string> env;
+    std::string toml;
+    const char* named;
+  };
+  const std::vector<BadCase> cases{
+      {{"--head-timeout", "soon"}, {}, "", "--head-timeout"},
+      {{}, {{"MAC_APPSERVER_THREADS", "0"}}, "", "MAC_APPSERVER_THREADS"},
+      {{}, {{"MAC_APPSERVER_MAX_CONNECTIONS", "12 "}}, "", "MAC_APPSERVER_MAX_CONNECTIONS"},
+      {{}, {}, "treads = 4\n", "treads: unknown key"},
+      {{}, {}, "threads = [1]\n", "threads: expected"},
+      {{}, {}, "threads = \n", ".toml:1"},
+      {{"--listen", "127.0.0.1:http"}, {}, "", "listen"},
+  };
+  for (const BadCase& c : cases) {
+    SCOPED_TRACE(c.named);
+    try {
+      Resolve(c.args, c.env, c.toml);
+      ADD_FAILURE() << "accepted";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
+    }
+  }
 }
 
 TEST(ServerLog, OneLinePerCallWithMethodDurationAndOutcomeAndNeverTheToken) {
