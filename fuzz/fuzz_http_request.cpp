@@ -18,7 +18,6 @@ constexpr http::ReadLimits kLimits{512, 256};
 struct Reading {
   std::vector<std::string> Requests;  // method, target and body of each request read
   int Refusal = 0;                    // the status that ended the connection, or 0
-  bool operator==(const Reading&) const = default;
 };
 
 void CheckRequest(const http::Request& r) {
@@ -73,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes = fuzz::Text(data + 1, size - 1);
   const Reading whole = Read(bytes, bytes.size() + 1);
   const Reading pieces = Read(bytes, piece);
-  fuzz::Check(whole == pieces, "bytes read in pieces give what they give read at once",
-              std::string(bytes));
+  fuzz::Check(whole.Requests == pieces.Requests && whole.Refusal == pieces.Refusal,
+              "bytes read in pieces are read as they are read at once", std::string(bytes));
   return 0;
 }

@@ -1,5 +1,7 @@
 #include "platform/http/RequestReader.h"
 
+#include <algorithm>
+
 #include <boost/asio/buffer.hpp>
 #include <boost/beast/core/string.hpp>
 #include <boost/beast/http/error.hpp>
@@ -17,8 +19,6 @@ Refusal RefusalOf(const boost::system::error_code& ec) {
   if (ec == bh::error::bad_content_length) return {Status::bad_request, "bad Content-Length"};
   if (ec == bh::error::bad_transfer_encoding)
     return {Status::bad_request, "bad Transfer-Encoding"};
-  if (ec == bh::error::bad_chunk || ec == bh::error::bad_chunk_extension)
-    return {Status::bad_request, "bad chunk"};
   return {Status::bad_request, "malformed request"};
 }
 
@@ -39,6 +39,11 @@ void RequestReader::Reset() {
   // The head is judged on its own before any byte of the body is read.
   parser_->eager(false);
   started_ = false;
+  scanned_ = 0;
+  framing_ = Framing::Head;
+  left_ = 0;
+  chunked_.reset();
+  body_ = std::string();
 }
 
 RequestReader::Progress RequestReader::Refuse(Status code, std::string_view reason) {
@@ -62,30 +67,76 @@ std::optional<Refusal> RequestReader::JudgeHead(std::string_view head) const {
   return std::nullopt;
 }
 
+RequestReader::Progress RequestReader::ReadHead(std::string_view bytes, std::size_t& used) {
+  // The parser is handed a head only once it is whole, and nothing after it, so that how the
+  // bytes were split on their way cannot change how the head is read.
+  const std::size_t from = scanned_ > 3 ? scanned_ - 3 : 0;
+  const std::size_t end = bytes.find("\r\n\r\n", from);
+  if (end == std::string_view::npos || end + 4 > limits_.HeadLimit) {
+    if (bytes.size() >= limits_.HeadLimit)
+      return Refuse(Status::request_header_fields_too_large, "head too large");
+    scanned_ = bytes.size();
+    return Progress::NeedMore;
+  }
+  const std::string_view head = bytes.substr(0, end + 4);
+  boost::system::error_code ec;
+  const std::size_t n = parser_->put(boost::asio::buffer(head.data(), head.size()), ec);
+  // A whole head the parser still finds unfinished is malformed.
+  if (ec || !parser_->is_header_done() || n != head.size()) {
+    const Refusal refusal = ec && ec != bh::error::need_more
+                                ? RefusalOf(ec)
+                                : Refusal{Status::bad_request, "malformed head"};
+    return Refuse(refusal.Code, refusal.Reason);
+  }
+  if (const auto refusal = JudgeHead(head)) return Refuse(refusal->Code, refusal->Reason);
+  used = n;
+  // The body is read here rather than by the parser: its chunks' lines too are read only once
+  // they are whole.
+  if (parser_->chunked()) {
+    framing_ = Framing::Chunked;
+    chunked_.emplace(limits_);
+  } else if (const auto length = parser_->content_length(); length && *length > 0) {
+    framing_ = Framing::Length;
+    left_ = *length;
+  } else {
+    framing_ = Framing::None;
+  }
+  return Progress::NeedMore;
+}
+
 RequestReader::Progress RequestReader::Read(std::string_view bytes, std::size_t& used) {
   used = 0;
   if (!bytes.empty()) started_ = true;
-  while (used < bytes.size() && !parser_->is_done()) {
-    boost::system::error_code ec;
-    const bool headBefore = parser_->is_header_done();
-    const std::size_t n =
-        parser_->put(boost::asio::buffer(bytes.data() + used, bytes.size() - used), ec);
-    if (ec == bh::error::need_more) {
-      used += n;
-      break;
-    }
-    if (ec) return Refuse(RefusalOf(ec).Code, RefusalOf(ec).Reason);
-    if (!headBefore && parser_->is_header_done())
-      if (const auto refusal = JudgeHead(bytes.substr(used, n)))
-        return Refuse(refusal->Code, refusal->Reason);
-    used += n;
-    if (n == 0) break;
+  if (framing_ == Framing::Head) {
+    const Progress head = ReadHead(bytes, used);
+    if (head == Progress::Refused || framing_ == Framing::Head) return head;
   }
-  return parser_->is_done() ? Progress::Complete : Progress::NeedMore;
+  const std::string_view rest = bytes.substr(used);
+  switch (framing_) {
+    case Framing::Head:
+    case Framing::None: return Progress::Complete;
+    case Framing::Length: {
+      const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left_, rest.size()));
+      body_.append(rest.substr(0, n));
+      used += n;
+      left_ -= n;
+      return left_ == 0 ? Progress::Complete : Progress::NeedMore;
+    }
+    case Framing::Chunked: {
+      std::size_t taken = 0;
+      const ChunkedBody::Progress progress = chunked_->Read(rest, taken, body_);
+      used += taken;
+      if (progress == ChunkedBody::Progress::Refused)
+        return Refuse(chunked_->Refused().Code, chunked_->Refused().Reason);
+      return progress == ChunkedBody::Progress::Complete ? Progress::Complete : Progress::NeedMore;
+    }
+  }
+  return Progress::NeedMore;
 }
 
 Request RequestReader::TakeRequest() {
   Request request = parser_->release();
+  request.body() = std::move(body_);
   Reset();
   return request;
 }

@@ -6,25 +6,18 @@
 // chunked, no folded header lines. Bytes past the end of one request belong to the next one
 // (pipelining); the reader never takes them.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include <boost/beast/http/parser.hpp>
 
+#include "platform/http/ChunkedBody.h"
 #include "platform/http/HttpMessage.h"
+#include "platform/http/ReadLimits.h"
 
 namespace mac::http {
-
-struct ReadLimits {
-  std::size_t HeadLimit = 16 * 1024;   // request line and header fields
-  std::size_t BodyLimit = 1024 * 1024;
-};
-
-// Why a request is refused: the status of the answer that closes the connection.
-struct Refusal {
-  Status Code = Status::bad_request;
-  std::string_view Reason;  // for the log
-};
 
 class RequestReader {
 public:
@@ -41,7 +34,7 @@ public:
   // True once some byte of the current request was taken, so that the connection knows
   // whether it waits for a new request or in the middle of one.
   bool Started() const { return started_; }
-  bool HeadDone() const { return parser_->is_header_done(); }
+  bool HeadDone() const { return framing_ != Framing::Head; }
   const Refusal& Refused() const { return refusal_; }
   // The complete request; the reader then waits for the next one.
   Request TakeRequest();
@@ -54,7 +47,16 @@ private:
   ReadLimits limits_;
   std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
   Refusal refusal_;
+  enum class Framing { Head, None, Length, Chunked };
+
+  Progress ReadHead(std::string_view bytes, std::size_t& used);
+
   bool started_ = false;
+  std::size_t scanned_ = 0;  // bytes of the head already searched for its end
+  Framing framing_ = Framing::Head;
+  std::uint64_t left_ = 0;   // of a body framed by its length
+  std::optional<ChunkedBody> chunked_;
+  std::string body_;
 };
 
 }  // namespace mac::http

@@ -76,6 +76,8 @@ TEST(HttpFraming, EachFramingIsReadOrRefusedAsTheRulesSay) {
       {"chunked and length", RawPost("/a", "Transfer-Encoding: chunked\r\nContent-Length: 4\r\n", "abcd"), 400, ""},
       {"a coding other than chunked", RawPost("/a", "Transfer-Encoding: gzip\r\n", "abcd"), 400, ""},
       {"chunked twice", RawPost("/a", "Transfer-Encoding: chunked, chunked\r\n", "0\r\n\r\n"), 400, ""},
+      {"chunk longer than its size", RawPost("/a", "Transfer-Encoding: chunked\r\n", "2\r\nabc\r\n0\r\n\r\n"), 400, ""},
+      {"chunk size with a sign", RawPost("/a", "Transfer-Encoding: chunked\r\n", "+2\r\nab\r\n0\r\n\r\n"), 400, ""},
       {"bad chunk size", RawPost("/a", "Transfer-Encoding: chunked\r\n", "zz\r\nab\r\n0\r\n\r\n"), 400, ""},
       {"body over the limit by its length", RawPost("/a", "Content-Length: 2000\r\n", big), 413, ""},
       {"body over the limit in chunks", RawPost("/a", "Transfer-Encoding: chunked\r\n", "3e8\r\n" + big.substr(0, 1000) + "\r\n3e8\r\n" + big.substr(0, 1000) + "\r\n0\r\n\r\n"), 413, ""},
