@@ -119,6 +119,8 @@ Database::Lease::Lease(Database& db, TransactionKind kind, Deadline deadline)
       deadline_(deadline),
       turn_(kind == TransactionKind::Write && db.Kind() == Backend::SQLite ? &db.writers_ : nullptr,
             deadline) {
+  // A call whose deadline passed while it waited to run starts nothing.
+  CheckDeadline(deadline, DeadlineMessage(kind));
   try {
     position_ = db_.Borrow(deadline);
   } catch (const DeadlineExceeded&) {
