@@ -1,8 +1,11 @@
 // The database side of the application server: an apply's time against the number of its
 // changes and against the size of the table it writes, and the server's memory around large
 // read answers. SQLite in a temporary directory; the applies go through the remote data
-// module as a call would, without HTTP.
+// module as a call would, without HTTP. Apply times are wall-clock: how long a delta holds the
+// write lock.
 //   BM_ApplyNewRanges/C/T     C new passenger ranges in one delta, T rows already in the tables
+//   BM_ApplyNewRangesPostgres/C/T  the same on a PostgreSQL cluster of the run's own (skipped
+//                             without PostgreSQL's server programs)
 //   BM_ApplySubgroupEdits/C/T C subgroup rows changed in one delta, T subgroup rows stored
 //   BM_LargeAnswersMemory     four 19,000-row GetSubGrupo at once through the dispatch; the
 //                             counters give the process's resident memory before, at the
@@ -28,6 +31,7 @@
 #include "appserver/Schema.h"
 #include "platform/data/JsonWriter.h"
 #include "tests/appserver/CheckListFixture.h"
+#include "tests/appserver/PostgresCluster.h"
 
 namespace {
 
@@ -39,10 +43,15 @@ constexpr std::size_t kAnswerRows = 19000;
 // A database holding the tests' fixture and `rows` more rows in each of SUBGRUPO_SERVICO and
 // PROPVAR_SUBGRUPO, none of them in the subgroup the ranges are added to.
 struct Tables {
-  explicit Tables(std::size_t rows) {
-    char pattern[] = "/tmp/mac-bench-apply-XXXXXX";
-    dir = mkdtemp(pattern);
-    db = std::make_unique<Database>(ParseDatabaseAddress("sqlite:" + dir + "/app.db"), 6);
+  // On SQLite in a directory of its own, or in the PostgreSQL database `url`.
+  Tables(std::size_t rows, const std::string& url) {
+    std::string address = url;
+    if (address.empty()) {
+      char pattern[] = "/tmp/mac-bench-apply-XXXXXX";
+      dir = mkdtemp(pattern);
+      address = "sqlite:" + dir + "/app.db";
+    }
+    db = std::make_unique<Database>(ParseDatabaseAddress(address), 6);
     CreateSchema(*db);
     RunSqlScript(*db, testing::kCheckListFixture);
     soci::session sql(db->Pool());
@@ -74,6 +83,7 @@ struct Tables {
   }
   ~Tables() {
     db.reset();
+    if (dir.empty()) return;
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
   }
@@ -87,8 +97,21 @@ struct Tables {
 Tables& TablesOf(std::size_t rows) {
   static std::map<std::size_t, std::unique_ptr<Tables>> all;
   auto& t = all[rows];
-  if (!t) t = std::make_unique<Tables>(rows);
+  if (!t) t = std::make_unique<Tables>(rows, std::string());
   return *t;
+}
+
+// On PostgreSQL: null when no cluster could be started.
+Tables* PostgresTablesOf(std::size_t rows) {
+  static testing::PostgresCluster cluster;
+  static std::map<std::size_t, std::unique_ptr<Tables>> all;
+  auto& t = all[rows];
+  if (!t) {
+    const std::string url = cluster.FreshDatabase();
+    if (url.empty()) return nullptr;
+    t = std::make_unique<Tables>(rows, url);
+  }
+  return t.get();
 }
 
 const std::vector<PacketField>& RangeFields() {
@@ -102,9 +125,8 @@ const std::vector<PacketField>& RangeFields() {
 
 Variant AsDelta(DeltaPacket d) { return Variant(std::make_shared<const DeltaPacket>(std::move(d))); }
 
-void BM_ApplyNewRanges(benchmark::State& state) {
+void ApplyNewRanges(benchmark::State& state, Tables& t) {
   const auto changes = static_cast<std::size_t>(state.range(0));
-  Tables& t = TablesOf(static_cast<std::size_t>(state.range(1)));
   RemoteDataModule module(*t.db);
   DeltaPacket d{RangeFields(), {}};
   // Descending, so that every new range lies below the ones the delta already added.
@@ -127,9 +149,29 @@ void BM_ApplyNewRanges(benchmark::State& state) {
       static_cast<double>(changes) * static_cast<double>(state.iterations()),
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
 }
+
+void BM_ApplyNewRanges(benchmark::State& state) {
+  ApplyNewRanges(state, TablesOf(static_cast<std::size_t>(state.range(1))));
+}
+
+void BM_ApplyNewRangesPostgres(benchmark::State& state) {
+  Tables* t = PostgresTablesOf(static_cast<std::size_t>(state.range(1)));
+  if (!t) {
+    state.SkipWithError("no PostgreSQL cluster");
+    return;
+  }
+  ApplyNewRanges(state, *t);
+}
+BENCHMARK(BM_ApplyNewRangesPostgres)
+    ->ArgsProduct({{500, 5000, 10000}, {0, 100000}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
+
 BENCHMARK(BM_ApplyNewRanges)
     ->ArgsProduct({{500, 5000, 10000}, {0, 100000}})
     ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
     ->Iterations(3);
 
 const std::vector<PacketField>& SubgroupFields() {
@@ -176,6 +218,7 @@ void BM_ApplySubgroupEdits(benchmark::State& state) {
 BENCHMARK(BM_ApplySubgroupEdits)
     ->ArgsProduct({{500, 5000, 10000}, {100000}})
     ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
     ->Iterations(4);
 
 double ResidentMiB() {
