@@ -116,35 +116,39 @@ TEST_P(OutsideWriter, ASaveWaitsUntilItsDeadlineAndThenEveryCallWorksAtOnce) {
   EXPECT_EQ(client_->Get("/health").Http, 200);
 }
 
-// A long apply against a short deadline: rolled back whole, the session fit for the next call.
+// An apply that runs past its deadline: rolled back whole, the session fit for the next call.
 class ShortDeadline : public BackendTest {
 protected:
   void Configure(TestServerOptions& o) override {
     o.Threads = 1;
-    o.CallTimeout = milliseconds(OnSqlite() ? 5 : 300);
+    o.CallTimeout = milliseconds(300);
   }
 };
 MAC_ON_EVERY_BACKEND(ShortDeadline);
 
 TEST_P(ShortDeadline, AnApplyPastItsDeadlineStoresNothing) {
   const DataPacket before = client_->Call("GetPropVarSg", kRangesRead).Packet();
+  // The first change is written; the second runs until the deadline stops it.
+  DeltaPacket d = NewRanges(before, "0000000101", "0000000003", 1000, 1);
+  std::unique_ptr<appserver::Database> outside;
   if (OnSqlite()) {
-    // Ten thousand new ranges take longer than five milliseconds.
-    const RpcAnswer a =
-        client_->Call("SetPropVarSg", {AsDelta(NewRanges(before, "0000000101", "0000000003", 1000, 10000))});
-    EXPECT_EQ(a.Message(), appserver::kWriteDeadlineMessage) << a.Raw;
+    // Storing the range from 5000 on never ends.
+    server_->Execute(
+        "CREATE TRIGGER ENDLESS AFTER INSERT ON PROPVAR_SUBGRUPO WHEN NEW.QTPAXINI = 5000 BEGIN "
+        "SELECT COUNT(*) FROM (WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N) "
+        "SELECT I FROM N); END;");
+    d.Changes.push_back(NewRanges(before, "0000000101", "0000000003", 5000, 1).Changes[0]);
   } else {
-    // The first change is written, the second waits for a row another transaction holds.
-    appserver::Database outside(appserver::ParseDatabaseAddress(url_), 1);
-    soci::session& s = outside.Pool().at(0);
+    // The range's row is held by another transaction until after the deadline.
+    outside = std::make_unique<appserver::Database>(appserver::ParseDatabaseAddress(url_), 1);
+    soci::session& s = outside->Pool().at(0);
     s << "BEGIN";
     s << "SELECT QTPAXINI FROM PROPVAR_SUBGRUPO WHERE QTPAXINI = 150 FOR UPDATE";
-    DeltaPacket d = NewRanges(before, "0000000101", "0000000003", 1000, 1);
     d.Changes.push_back(UpdateOf(before.Rows[2], With(before, before.Rows[2], "QTSUBGRUPO", 1.0)));
-    const RpcAnswer a = client_->Call("SetPropVarSg", {AsDelta(std::move(d))});
-    EXPECT_EQ(a.Message(), appserver::kWriteDeadlineMessage) << a.Raw;
-    s << "ROLLBACK";
   }
+  const RpcAnswer a = client_->Call("SetPropVarSg", {AsDelta(std::move(d))});
+  EXPECT_EQ(a.Message(), appserver::kWriteDeadlineMessage) << a.Raw;
+  if (outside) outside->Pool().at(0) << "ROLLBACK";
   EXPECT_EQ(client_->Call("GetPropVarSg", kRangesRead).Packet(), before);
   const RpcAnswer small =
       client_->Call("SetPropVarSg", {AsDelta(NewRanges(before, "0000000101", "0000000003", 300, 1))});
