@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -16,6 +17,7 @@
 
 #include "hostapp/web/AccessGuard.h"
 #include "hostapp/web/PageFiles.h"
+#include "platform/http/HttpServer.h"
 #include "platform/http/WebSocket.h"
 
 namespace mac::hostapp::web {
@@ -29,6 +31,7 @@ using local = asio::local::stream_protocol;
 namespace {
 
 constexpr std::size_t kRequestLimit = 16 * 1024;
+constexpr std::size_t kMaxConnections = 32;
 constexpr auto kRequestDeadline = std::chrono::seconds(30);
 constexpr int kReplacedCode = 4001;
 const char* const kReplacedReason = "Esta sessão foi aberta em outra janela do navegador.";
@@ -72,7 +75,9 @@ struct WebServer::Impl {
   AccessGuard guard;
   Handlers handlers;
   asio::io_context io;
-  std::optional<tcp::acceptor> tcpAcceptor;
+  // The session's bookkeeping runs here until the server stops, connected or not.
+  asio::executor_work_guard<asio::io_context::executor_type> keepRunning = asio::make_work_guard(io);
+  std::optional<http::Server> engine;  // TCP: the platform's HTTP engine
   std::optional<local::acceptor> unixAcceptor;
   std::optional<Session> session;  // touched on the network thread only
   unsigned generation = 0;
@@ -133,6 +138,21 @@ struct WebServer::Impl {
     if (handlers.OnConnected) handlers.OnConnected();
   }
 
+  // The platform's engine serves TCP: the page's files, and the socket's upgrade handed over
+  // to a WebSocket here.
+  void Handle(const std::shared_ptr<http::Exchange>& exchange) {
+    bool upgrade = false;
+    auto response = Answer(exchange->Received(), upgrade);
+    if (!upgrade) return exchange->Reply(std::move(response));
+    exchange->TakeOver([this, request = exchange->Received()](tcp::socket socket) mutable {
+      asio::post(io, [this, socket = std::move(socket), request = std::move(request)]() mutable {
+        StartSession<tcp>(std::move(socket), std::move(request));
+      });
+    });
+  }
+
+  // The engine listens on TCP only: the gateway's Unix socket is read here, one request after
+  // another, under the same limits and deadline.
   template <class Protocol>
   class HttpConnection : public std::enable_shared_from_this<HttpConnection<Protocol>> {
   public:
@@ -196,10 +216,16 @@ struct WebServer::Impl {
       unixAcceptor.emplace(io, local::endpoint(endpoint.Path));
       Accept(*unixAcceptor);
     } else {
-      tcp::resolver resolver(io);
-      const auto found = resolver.resolve(endpoint.Address, std::to_string(endpoint.Port));
-      tcpAcceptor.emplace(io, found.begin()->endpoint());
-      Accept(*tcpAcceptor);
+      http::ServerSettings settings;
+      settings.Host = endpoint.Address;
+      settings.Port = endpoint.Port;
+      // One planner's page: its files, its socket, a reload or two.
+      settings.IoThreads = 1;
+      settings.MaxConnections = kMaxConnections;
+      settings.Limits.HeadLimit = kRequestLimit;
+      settings.Limits.BodyLimit = kRequestLimit;
+      engine.emplace(std::move(settings), [this](std::shared_ptr<http::Exchange> exchange) { Handle(exchange); });
+      engine->Start();
     }
   }
 };
@@ -220,21 +246,21 @@ WebServer::~WebServer() {
   asio::post(impl_->io, [this, &deadline] {
     impl_->stopping = true;
     beast::error_code ignored;
-    if (impl_->tcpAcceptor) impl_->tcpAcceptor->close(ignored);
     if (impl_->unixAcceptor) impl_->unixAcceptor->close(ignored);
     if (!impl_->session) return impl_->io.stop();
     impl_->session->Close(kHostLeftCode, kHostLeftReason);
     deadline.async_wait([this](beast::error_code) { impl_->io.stop(); });
   });
   impl_->thread.join();
+  if (impl_->engine) impl_->engine->Stop(std::chrono::milliseconds(0));
   if (impl_->endpoint.Unix) ::unlink(impl_->endpoint.Path.c_str());
 }
 
 std::string WebServer::Address() const {
   if (impl_->endpoint.Unix) return "unix:" + impl_->endpoint.Path;
-  const tcp::endpoint bound = impl_->tcpAcceptor->local_endpoint();
-  const std::string host = bound.address().is_v6() ? "[" + bound.address().to_string() + "]" : bound.address().to_string();
-  return "http://" + host + ":" + std::to_string(bound.port()) + "/";
+  const std::string& a = impl_->endpoint.Address;
+  const std::string host = a.find(':') != std::string::npos ? "[" + a + "]" : a;
+  return "http://" + host + ":" + std::to_string(impl_->engine->Port()) + "/";
 }
 
 void WebServer::Send(std::string text) {

@@ -1,7 +1,7 @@
 #pragma once
 // WebSocket connections on Beast, for any server built on this library: a request that asks
-// to become a WebSocket is handed over with its socket; the connection then reads text
-// messages and writes queued ones. Every call may come from any thread: the work runs on the
+// to become a WebSocket is handed over with its socket (Exchange::TakeOver); the connection
+// then reads text messages and writes queued ones. Every call may come from any thread: the work runs on the
 // connection's own executor.
 #include <cstdint>
 #include <deque>
@@ -13,13 +13,11 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core/basic_stream.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/http/message.hpp>
-#include <boost/beast/http/string_body.hpp>
 #include <boost/beast/websocket/stream.hpp>
 
-namespace mac::http {
+#include "platform/http/HttpMessage.h"
 
-using Request = boost::beast::http::request<boost::beast::http::string_body>;
+namespace mac::http {
 
 // Whether the request asks to become a WebSocket (an Upgrade: websocket GET).
 bool IsWebSocketUpgrade(const Request& request);

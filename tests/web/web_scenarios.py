@@ -517,6 +517,56 @@ def security(p, server, host, pictures):
     if secret in printed:
         raise Failure('the host wrote the secret out')
     del here
+    unix_socket(server)
+
+
+def unix_request(path, target, headers):
+    import http.client
+    import socket as sockets
+
+    class UnixConnection(http.client.HTTPConnection):
+        def connect(self):
+            self.sock = sockets.socket(sockets.AF_UNIX, sockets.SOCK_STREAM)
+            self.sock.settimeout(5)
+            self.sock.connect(path)
+
+    conn = UnixConnection('session')
+    try:
+        conn.request('GET', target, headers=headers)
+        r = conn.getresponse()
+        return r.status, r.read() if r.status != 101 else b''
+    finally:
+        conn.close()
+
+
+def unix_socket(server):
+    """Behind the gateway: the page and its socket on a Unix socket; a socket file left by a
+    host that was ended does not keep the next one from listening there."""
+    work = tempfile.mkdtemp(prefix='mac-web-unix.')
+    path = f'{work}/session.sock'
+    behind = Host(host_binary, module_path, server, work, listen='unix:' + path)
+    try:
+        if behind.url != 'unix:' + path:
+            raise Failure(f'the host says it listens on {behind.url}')
+        status, body = unix_request(path, '/', {'Host': 'planner.example'})
+        expect_status('the page on the Unix socket', status, 200)
+        if b'static/app.js' not in body:
+            raise Failure('the Unix socket does not serve the page')
+        origin = upgrade('https://planner.example')
+        origin['Host'] = 'planner.example'
+        expect_status('the socket on the Unix socket', unix_request(path, '/ws', origin)[0], 101)
+        origin['Origin'] = 'https://evil.example'
+        expect_status('another site\'s socket on the Unix socket', unix_request(path, '/ws', origin)[0], 403)
+    finally:
+        behind.stop()
+    try:
+        again = Host(host_binary, module_path, server, work, listen='unix:' + path)
+        try:
+            expect_status('the page on the socket again', unix_request(path, '/', {'Host': 'planner.example'})[0], 200)
+        finally:
+            again.stop()
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
 
 
 @scenario
