@@ -200,7 +200,9 @@ Transaction::Transaction(Database::Lease& lease, Backend backend, TransactionKin
     // A write waiting for a lock, or running long, is cancelled by the server just after the
     // deadline, so that the call sees its failure as the deadline's.
     const long long ms = Remaining(deadline).count() + kCancelAfterDeadline.count();
-    session_ << "SET LOCAL statement_timeout = " + std::to_string(ms);
+    PacketRow set;
+    lease.Changes().FetchFirst("SELECT set_config('statement_timeout', :ms, true)",
+                               {SqlText(std::to_string(ms))}, {FieldType::String}, set);
   }
 }
 

@@ -192,7 +192,7 @@ void ApplyDelta(ChangeStatements& sql, Backend backend, const ApplyRules& rules,
                      std::to_string(limits.MaxDeltaChanges) + " por gravação.");
   CheckFields(rules, delta);
   if (rules.SerializeWrites && backend == Backend::PostgreSQL)
-    sql.Session() << "LOCK TABLE " + rules.Table + " IN SHARE ROW EXCLUSIVE MODE";
+    sql.Execute("LOCK TABLE " + rules.Table + " IN SHARE ROW EXCLUSIVE MODE", {});
   DeltaStatements statements(rules, delta, backend);
   std::size_t number = 0;
   PacketRow merged;
