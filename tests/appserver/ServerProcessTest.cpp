@@ -1,0 +1,247 @@
+// The real mac-appserver process against hostile and busy clients on loopback: floods of idle
+// and slow connections, the connection cap, broken framing, pipelining, its threads and
+// descriptors under load, its configuration, its log and its graceful stop. Every test is
+// bounded in connections and time and stops what it started.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/appserver/CheckListFixture.h"
+#include "tests/appserver/Deltas.h"
+#include "tests/appserver/RpcTestClient.h"
+#include "tests/appserver/ServerProcess.h"
+#include "tests/support/RawHttpClient.h"
+
+namespace mac::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kDescribe = "GET /rpc/Mac03000.rdmManCheckListAb HTTP/1.1\r\nHost: x\r\n\r\n";
+
+// A fresh client's call, as a planner's would be: it must be answered whatever the others do.
+void ExpectAFreshCallIsAnswered(int port, const char* during) {
+  const auto started = std::chrono::steady_clock::now();
+  RpcTestClient client(port);
+  const RpcAnswer a = client.Call("GetPropVarSg", kRangesRead);
+  const double ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  EXPECT_EQ(a.Http, 200) << during;
+  EXPECT_EQ(a.Status(), "ok") << during << ": " << a.Raw;
+  // The latency is a benchmark's figure (bench/server_bench); here it is only shown.
+  ::testing::Test::RecordProperty(std::string("fresh_call_ms_") + during, std::to_string(ms));
+}
+
+// Waits (at most Within) until Condition holds.
+template <class Condition>
+bool Eventually(Condition condition, std::chrono::milliseconds within = 5s) {
+  const auto until = std::chrono::steady_clock::now() + within;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(10ms);
+  }
+  return true;
+}
+
+TEST(ServerProcessFloods, IdleAndSlowFloodsNeitherLockOutAFreshClientNorGrowItsThreads) {
+  ServerProcess server({"--head-timeout", "2", "--idle-timeout", "30"});
+  ExpectAFreshCallIsAnswered(server.Port(), "alone");
+  const int threads = server.Threads();
+  const int descriptors = server.Descriptors();
+
+  // 10,000 kept-alive clients, each after one answered request.
+  std::vector<RawHttpClient> idle;
+  idle.reserve(10'000);
+  for (int i = 0; i < 10'000; ++i) {
+    idle.emplace_back(server.Port());
+    idle.back().Send(kDescribe);
+  }
+  for (RawHttpClient& c : idle) ASSERT_EQ(c.Read(1).size(), 1u);
+  // 1,000 clients sending their heads a byte at a time.
+  std::vector<RawHttpClient> slow;
+  slow.reserve(1'000);
+  for (int i = 0; i < 1'000; ++i) {
+    slow.emplace_back(server.Port());
+    slow.back().Send("GET /rpc/Mac03000.rdmManCheckListAb HTTP/1.1\r\nX-Slow: ");
+  }
+  const auto slowStarted = std::chrono::steady_clock::now();
+  for (int round = 0; round < 3; ++round) {
+    for (RawHttpClient& c : slow) c.Send("s");
+    std::this_thread::sleep_for(200ms);
+  }
+  ExpectAFreshCallIsAnswered(server.Port(), "flooded");
+  EXPECT_EQ(server.Threads(), threads) << "connections cost no threads";
+  EXPECT_GT(server.Descriptors(), descriptors + 10'000) << "the idle clients are all still served";
+
+  // The slow heads are cut at their deadline (2 s), the idle clients are not (30 s).
+  const auto cutBy = slowStarted + 4s;
+  std::size_t cut = 0;
+  for (RawHttpClient& c : slow) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(cutBy - std::chrono::steady_clock::now());
+    cut += c.ClosedWithin(std::max(left, 1ms)) ? 1 : 0;
+  }
+  EXPECT_EQ(cut, slow.size());
+  EXPECT_FALSE(idle.front().ClosedWithin(10ms));
+  ExpectAFreshCallIsAnswered(server.Port(), "idle-flooded");
+
+  idle.clear();
+  slow.clear();
+  EXPECT_TRUE(Eventually([&] { return server.Descriptors() <= descriptors + 2; }))
+      << server.Descriptors() << " descriptors against " << descriptors << " before the floods";
+  EXPECT_EQ(server.Threads(), threads);
+  EXPECT_EQ(server.Signal(SIGTERM), 0);
+}
+
+TEST(ServerProcessFloods, PastTheConnectionCapANewClientGets503AtOnce) {
+  ServerProcess server({"--max-connections", "50"});
+  std::vector<RawHttpClient> held;
+  for (int i = 0; i < 50; ++i) {
+    held.emplace_back(server.Port());
+    held.back().Send(kDescribe);
+    ASSERT_EQ(held.back().Read(1).size(), 1u);
+  }
+  RawHttpClient over(server.Port());
+  over.Send(kDescribe);
+  const std::vector<RawResponse> answers = over.Read(1);
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0].Status, 503);
+  EXPECT_TRUE(over.ClosedWithin(3s));
+  held.clear();
+  EXPECT_TRUE(Eventually([&] {
+    RawHttpClient next(server.Port());
+    next.Send(kDescribe);
+    const auto r = next.Read(1);
+    return r.size() == 1 && r[0].Status == 200;
+  }));
+}
+
+struct WireCase {
+  const char* what;
+  std::string request;
+  int status;
+};
+
+TEST(ServerProcessWire, BrokenFramingIsRefusedAndPipelinedCallsAreAnsweredInOrder) {
+  ServerProcess server;
+  const std::string call = R"({"jsonrpc":"2.0","id":1,"method":"GetPropVarSg","params":["0000000101","0000000003"]})";
+  const std::string length = "Content-Length: " + std::to_string(call.size()) + "\r\n";
+  const std::vector<WireCase> cases{
+      {"length and chunked", RawPost(kRpcPath, length + "Transfer-Encoding: chunked\r\n", call), 400},
+      {"a length with a letter", RawPost(kRpcPath, "Content-Length: 4x\r\n", call), 400},
+      {"a length with a sign", RawPost(kRpcPath, "Content-Length: +4\r\n", call), 400},
+      {"a length folded onto the next line", RawPost(kRpcPath, "Content-Length:\r\n " + std::to_string(call.size()) + "\r\n", call), 400},
+  };
+  for (const WireCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    RawHttpClient client(server.Port());
+    client.Send(c.request);
+    const auto answers = client.Read(1);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].Status, c.status);
+  }
+
+  // 2 MiB in chunks, no end: refused while it is read.
+  {
+    RawHttpClient client(server.Port());
+    client.Send(RawPost(kRpcPath, "Transfer-Encoding: chunked\r\n", ""));
+    const std::string chunk = "10000\r\n" + std::string(0x10000, ' ') + "\r\n";
+    for (int i = 0; i < 32 && client.Send(chunk); ++i) {}
+    const auto answers = client.Read(1);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].Status, 413);
+  }
+
+  RawHttpClient client(server.Port());
+  std::string pipelined;
+  for (const char* id : {"11", "12", "13"}) {
+    std::string body = call;
+    body.replace(body.find("\"id\":1"), 6, std::string("\"id\":") + id);
+    pipelined += RawPost(kRpcPath, "Content-Length: " + std::to_string(body.size()) + "\r\n", body);
+  }
+  client.Send(pipelined);
+  const auto answers = client.Read(3);
+  ASSERT_EQ(answers.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(answers[i].Status, 200);
+    EXPECT_NE(answers[i].Body.find("\"id\":1" + std::to_string(i + 1)), std::string::npos) << answers[i].Body;
+  }
+}
+
+// Holds SQLite's write lock on the server's database from outside until released.
+class WriteLock {
+public:
+  explicit WriteLock(const std::string& path) {
+    sqlite3_open(path.c_str(), &db_);
+    sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  }
+  ~WriteLock() { Release(); }
+  void Release() {
+    if (!db_) return;
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db_);
+    db_ = nullptr;
+  }
+
+private:
+  sqlite3* db_ = nullptr;
+};
+
+TEST(ServerProcessStop, SigtermLetsTheCallUnderWayFinishClosesThePortAndExitsZero) {
+  ServerProcess server({"--stop-grace", "10"});
+  RpcTestClient reader(server.Port());
+  const DataPacket before = reader.Call("GetPropVarSg", kRangesRead).Packet();
+  const PacketRow added{"0000000101", "0000000003", 9000.0, 9001.0, 1.0};
+
+  // The save waits behind a writer outside the server while the stop comes.
+  WriteLock lock(server.DatabasePath());
+  RpcAnswer saved;
+  std::thread saver([&] {
+    RpcTestClient client(server.Port());
+    saved = client.Call("SetPropVarSg", {AsDelta(DeltaOf(before, {{ChangeOp::Insert, {}, added}}))});
+  });
+  std::this_thread::sleep_for(300ms);
+  RawHttpClient idle(server.Port());
+  idle.Send(kDescribe);
+  ASSERT_EQ(idle.Read(1).size(), 1u);
+
+  std::thread releaser([&] {
+    std::this_thread::sleep_for(500ms);
+    lock.Release();
+  });
+  const int status = server.Signal(SIGTERM);
+  saver.join();
+  releaser.join();
+  EXPECT_EQ(status, 0) << server.Log();
+  EXPECT_EQ(saved.Status(), "ok") << saved.Raw;
+  EXPECT_TRUE(idle.ClosedWithin(1s)) << "an idle client is let go";
+  EXPECT_THROW(RawHttpClient{server.Port()}, std::runtime_error) << "the port is closed";
+}
+
+TEST(ServerProcessSetup, AnswersItsVersionAndNamesNoPasswordNorWrongSettingInItsLog) {
+  std::string output;
+  EXPECT_EQ(ServerProcess::Run({"--version"}, output), 0);
+
+  // A database that cannot be reached, named with passwords in two forms.
+  output.clear();
+  EXPECT_NE(ServerProcess::Run({"serve", "--listen", "127.0.0.1:0", "--db",
+                                "postgresql://mac:s3gr3do@127.0.0.1:1/app?password=0utr0&connect_timeout=2"},
+                               output),
+            0);
+  EXPECT_EQ(output.find("s3gr3do"), std::string::npos) << output;
+  EXPECT_EQ(output.find("0utr0"), std::string::npos) << output;
+  EXPECT_FALSE(output.empty());
+
+  output.clear();
+  EXPECT_NE(ServerProcess::Run({"serve", "--threads", "0"}, output), 0);
+  EXPECT_NE(output.find("--threads"), std::string::npos) << output;
+}
+
+}  // namespace
+}  // namespace mac::testing
