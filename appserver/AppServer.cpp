@@ -187,9 +187,10 @@ struct AppServer::Impl {
       return;
     }
     workers->Post([this, exchange, received] {
-      // A call still queued when the server stops never runs: its client sees the connection
-      // close, and nothing was stored.
-      if (stopping) return;
+      // A stopping server still serves what its clients sent until the grace passes (a proxy
+      // may have sent a call just as the stop began); a call still queued after that never
+      // runs: its client sees the connection close, and nothing was stored.
+      if (stopping && std::chrono::steady_clock::now() >= stopBy) return;
       const http::Peer& peer = exchange->From();
       CallAnswer answer = dispatch.Dispatch(exchange->Received().body(),
                                             CallPeer{peer.Address, peer.Port, peer.LocalPort},
@@ -225,6 +226,7 @@ struct AppServer::Impl {
   CallDispatch dispatch;
   const std::string description = ModuleDescription();
   std::atomic<bool> stopping{false};
+  std::chrono::steady_clock::time_point stopBy;  // written before stopping is set
   // The loops go after the workers: a worker may still hold a request of theirs.
   std::unique_ptr<http::Server> http;
   std::unique_ptr<WorkerPool> workers;
@@ -264,6 +266,7 @@ void AppServer::Stop(std::chrono::milliseconds grace) {
     std::lock_guard lock(stopMutex_);
     if (!impl_->workers) return;
   }
+  impl_->stopBy = std::chrono::steady_clock::now() + grace;
   impl_->stopping = true;
   impl_->http->Stop(grace);
   // Calls still running end before the connections they answer to go.

@@ -207,7 +207,8 @@ void Connection::Expire(Clock::time_point now) {
 
 void Connection::FinishAndClose() {
   closeAfter_ = true;
-  if (state_ == State::Awaiting) Close();
+  if (state_ == State::Awaiting)
+    deadline_ = std::min(deadline_, Clock::now() + engine_.Settings.StopIdleLinger);
 }
 
 void Connection::Close() {

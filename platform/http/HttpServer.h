@@ -31,9 +31,10 @@ public:
   // listen. Raises the process's open-file limit as far as the connection cap needs, and
   // lowers the cap to what the limit allows.
   int Start();
-  // Stops accepting and closes idle connections at once; requests under way get their answers
-  // (and their connections close after them) until Grace passes, then every connection is
-  // closed. Returns once the loops have ended.
+  // Stops accepting; idle connections close once ServerSettings::StopIdleLinger has passed
+  // without a request; requests under way, and those that come on idle connections meanwhile,
+  // get their answers (and their connections close after them) until Grace passes, then every
+  // connection is closed. Returns once the loops have ended.
   void Stop(std::chrono::milliseconds grace);
 
   int Port() const;

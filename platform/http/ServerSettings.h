@@ -24,6 +24,11 @@ struct ServerSettings {
   std::chrono::milliseconds IdleTimeout{15'000};
   std::chrono::milliseconds WriteTimeout{10'000};   // for each answer
   std::size_t MaxRequestsPerConnection = 10'000;     // then the answer closes the connection
+  // At Stop an idle kept-alive connection stays open this much longer (or until its idle
+  // deadline, when sooner), and a request that comes on it is answered and closes it: a proxy
+  // that sent a request just as the server stopped gets its answer, not a closed connection
+  // (which it could not retry for a POST). Longer than the proxy's upstream idle timeout.
+  std::chrono::milliseconds StopIdleLinger{2'000};
   // Receives one line for each refused request or connection (the client's address, the status
   // and why); none when empty.
   std::function<void(std::string_view line)> Log;

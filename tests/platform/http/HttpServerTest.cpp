@@ -203,5 +203,30 @@ TEST(HttpStop, ARequestUnderWayIsAnsweredAndIdleOnesAreClosed) {
   EXPECT_THROW(RawHttpClient{echo.port}, std::runtime_error) << "the port is closed";
 }
 
+// A proxy keeps idle connections to the server and may send a request on one just as the
+// server stops: that request is answered (and closes the connection), and an idle connection
+// left alone closes once the linger has passed, well before its idle deadline.
+TEST(HttpStop, ARequestOnAnIdleConnectionJustAfterTheStopIsStillAnswered) {
+  http::ServerSettings s = SmallSettings();
+  s.IdleTimeout = 10s;
+  s.StopIdleLinger = 600ms;
+  EchoServer echo(s);
+  RawHttpClient proxy(echo.port), quiet(echo.port);
+  for (RawHttpClient* c : {&proxy, &quiet}) {
+    c->Send("GET /once HTTP/1.1\r\nHost: x\r\n\r\n");
+    ASSERT_EQ(c->Read(1).size(), 1u);
+  }
+
+  std::thread stopper([&] { echo.server.Stop(5s); });
+  std::this_thread::sleep_for(100ms);
+  ASSERT_TRUE(proxy.Send("GET /late HTTP/1.1\r\nHost: x\r\n\r\n"));
+  const std::vector<RawResponse> answers = proxy.Read(1);
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0].Status, 200);
+  EXPECT_NE(answers[0].Head.find("Connection: close"), std::string::npos);
+  EXPECT_TRUE(quiet.ClosedWithin(2s));
+  stopper.join();
+}
+
 }  // namespace
 }  // namespace mac::testing
