@@ -2,6 +2,8 @@
 # The PostgreSQL cluster that the server tests share under ctest:
 #   postgres-cluster.sh start DIR   initdb in DIR and start the server on the socket DIR only
 #   postgres-cluster.sh stop DIR    stop it and remove DIR
+#   postgres-cluster.sh restart DIR stop it (closing every session) and start it again; returns
+#                                   once it accepts connections
 # Without PostgreSQL's server programs, start does nothing and the tests skip PostgreSQL.
 set -uo pipefail
 cmd=$1 dir=$2
@@ -19,6 +21,10 @@ case $cmd in
     "${as[@]}" "$bin/pg_ctl" -D "$dir/data" -w -l "$dir/server.log" \
       -o "-k $dir -c listen_addresses= -c fsync=off" start >/dev/null || exit 1
     touch "$dir/ready"
+    ;;
+  restart)
+    [[ -f $dir/ready ]] || exit 1
+    "${as[@]}" "$bin/pg_ctl" -D "$dir/data" -w -m fast -l "$dir/server.log" restart >/dev/null || exit 1
     ;;
   stop)
     [[ -f $dir/ready ]] && "${as[@]}" "$bin/pg_ctl" -D "$dir/data" -m immediate stop >/dev/null 2>&1

@@ -4,51 +4,17 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/socket.h>
-#include <sys/time.h>
-#include <sys/un.h>
 #include <unistd.h>
 
-#include <cstddef>
-#include <cstring>
 #include <filesystem>
 #include <string>
+
+#include "tests/platform/service/ManagerSocket.h"
 
 namespace mac::service {
 namespace {
 
-// A datagram socket standing in for the service manager's, bound to a path or an abstract name.
-class ManagerSocket {
-public:
-  explicit ManagerSocket(const std::string& address) : address_(address) {
-    fd_ = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_un a{};
-    a.sun_family = AF_UNIX;
-    std::memcpy(a.sun_path, address.data(), address.size());
-    if (address[0] == '@') a.sun_path[0] = '\0';
-    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + address.size() +
-                                               (address[0] == '/' ? 1 : 0));
-    bound_ = bind(fd_, reinterpret_cast<const sockaddr*>(&a), length) == 0;
-    timeval wait{1, 0};
-    setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-  }
-  ~ManagerSocket() {
-    close(fd_);
-    if (address_[0] == '/') unlink(address_.c_str());
-  }
-  bool Bound() const { return bound_; }
-  // The next datagram, or "(nothing)" after a second.
-  std::string Receive() {
-    char buffer[512];
-    const ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
-    return n < 0 ? std::string("(nothing)") : std::string(buffer, static_cast<std::size_t>(n));
-  }
-
-private:
-  std::string address_;
-  int fd_ = -1;
-  bool bound_ = false;
-};
+using testing::ManagerSocket;
 
 std::string TempSocketPath() {
   return (std::filesystem::temp_directory_path() / ("mac-notify-" + std::to_string(getpid()))).string();
