@@ -13,6 +13,7 @@
 #include "hostapp/ModuleLoader.h"
 #include "hostapp/script/ScriptFrontEnd.h"
 #include "hostapp/script/ScriptParser.h"
+#include "mac/Version.h"
 
 namespace mac::hostapp {
 namespace {
@@ -85,6 +86,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
   Options o;
   CLI::App app("Planejamento de Bordo: the host program of the check-list module", "mac-host");
   app.fallthrough();
+  app.set_version_flag("--version", std::string("mac-host ") + kVersion);
   app.add_option("--config", o.ConfigFile, "Configuration file (TOML)")->check(CLI::ExistingFile);
   CLI::Option* script =
       app.add_option("--script", o.ScriptFile, "Run this script of steps and print its transcript");

@@ -2,6 +2,7 @@
 // The command line of mac-host:
 //   mac-host [--config host.toml] [--script FILE | --web ADDRESS]
 //   mac-host init-local-db [--config host.toml] [--demo]
+//   mac-host --version
 #include <ostream>
 
 #include "hostapp/FrontEnd.h"

@@ -84,6 +84,12 @@ else
     for package in mac-appserver mac-host; do
       grep -q 'mac-platform (= ' "$work/$package.depends" || fail "$package does not depend on mac-platform"
     done
+    # The programs say the version their packages carry.
+    for program in mac-appserver mac-host; do
+      version=$(dpkg-deb -f "$(ls "$work/packages/${program}_"*.deb | head -n 1)" Version)
+      said=$("$stage/bin/$program" --version)
+      [[ $said == "$program $version" ]] || fail "$program --version says \"$said\", its package $version"
+    done
     shared=$(sort "$work"/mac-*.files | uniq -d)
     [[ -z $shared ]] || fail "files in more than one package: $shared"
   else
