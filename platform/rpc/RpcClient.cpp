@@ -105,11 +105,13 @@ struct RpcClient::Impl {
   [[noreturn]] void RaiseStatus(int status, const std::string& body) const {
     if (status == 401 || status == 403)
       throw EServerError("Acesso negado pelo " + Location +
-                         ": a autorização (token) configurada não foi aceita");
+                         ": a autorização (token) configurada não foi aceita; confira o arquivo do "
+                         "token na configuração do host");
     if (status == 404)
-      throw EServerError("O " + Location + " não hospeda o módulo " + Module);
+      throw EServerError("O " + Location + " não hospeda o módulo " + Module +
+                         "; confira o servidor e a porta na configuração do host");
     if (status == 413)
-      throw EServerError("A chamada excede o tamanho aceito pelo " + Location);
+      throw EServerError("A chamada excede o tamanho aceito pelo " + Location + "; avise o suporte");
     if (status >= 500)
       throw EServerError("Erro interno no " + Location + " (HTTP " + std::to_string(status) +
                          "); tente de novo ou avise o suporte");

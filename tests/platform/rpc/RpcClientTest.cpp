@@ -62,7 +62,8 @@ TEST(RpcClientConnect, FailuresSayWhatIsWrongAndWhere) {
   RpcClient otherModule("127.0.0.1", server.Port(), "Mac09999.rdmOutro", {}, kQuick);
   EXPECT_EQ(ServerErrorOf([&] { otherModule.Connect(); }),
             "O servidor de aplicação em " + Endpoint(server.Port()) +
-                " não hospeda o módulo Mac09999.rdmOutro");
+                " não hospeda o módulo Mac09999.rdmOutro; confira o servidor e a porta na "
+                "configuração do host");
   EXPECT_FALSE(otherModule.Connected());
 
   RpcClient nobody("127.0.0.1", closed, kModule, {}, kQuick);
@@ -79,7 +80,8 @@ TEST(RpcClientConnect, TheServersTokenIsRequired) {
   FakeAppServer server(options);
   const std::string denied = "Acesso negado pelo servidor de aplicação em " +
                              Endpoint(server.Port()) +
-                             ": a autorização (token) configurada não foi aceita";
+                             ": a autorização (token) configurada não foi aceita; confira o "
+                             "arquivo do token na configuração do host";
 
   for (const char* token : {"", "wrong-token"}) {
     RpcClient client("127.0.0.1", server.Port(), kModule, token, kQuick);
@@ -166,7 +168,7 @@ TEST(RpcClientCall, AnOversizedCallIsRefusedByTheServer) {
   RpcClient client("127.0.0.1", server.Port(), kModule, {}, kQuick);
   EXPECT_EQ(ServerErrorOf([&] { client.Call("Echo", {Variant(std::string(2000, 'x'))}); }),
             "A chamada excede o tamanho aceito pelo servidor de aplicação em " +
-                Endpoint(server.Port()));
+                Endpoint(server.Port()) + "; avise o suporte");
   EXPECT_EQ(client.Call("Echo", {Variant("small")}), Variant("small"));
 }
 
