@@ -85,6 +85,12 @@ const std::vector<Setting>& Settings() {
        [](C& c, W w, W t) { c.Server.CallTimeout = Seconds(w, t, 0.01, 3600); }},
       {"stop_grace", "Seconds the calls under way get to finish on SIGTERM",
        [](C& c, W w, W t) { c.StopGrace = Seconds(w, t, 0, 3600); }},
+      {"max_delta_changes", "Changes one save may carry",
+       [](C& c, W w, W t) { c.Limits.MaxDeltaChanges = Count(w, t, 1, 10'000'000); }},
+      {"max_answer_rows", "Rows one read may answer",
+       [](C& c, W w, W t) { c.Limits.MaxAnswerRows = Count(w, t, 1, 100'000'000); }},
+      {"max_answer_bytes", "Bytes one read's answer may take",
+       [](C& c, W w, W t) { c.Limits.MaxAnswerBytes = Count(w, t, 1024, std::int64_t{1} << 32); }},
   };
   return settings;
 }

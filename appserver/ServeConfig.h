@@ -18,6 +18,9 @@
 //   keep_alive_requests = 10000
 //   call_timeout = 15          # a call's deadline; keep it under the clients' timeout
 //   stop_grace = 20            # on SIGTERM, how long calls under way may take to finish
+//   max_delta_changes = 10000  # changes one save may carry
+//   max_answer_rows = 20000    # rows one read may answer
+//   max_answer_bytes = 16777216
 #include <chrono>
 #include <functional>
 #include <map>
@@ -26,6 +29,7 @@
 #include <string>
 
 #include "appserver/AppServer.h"
+#include "appserver/CallLimits.h"
 
 namespace CLI {
 class App;
@@ -39,6 +43,7 @@ struct ServeConfig {
   std::string Db = "sqlite:var/app.db";
   std::string TokenFile;
   ServerOptions Server;  // Host, Port and Token come from Listen and TokenFile
+  CallLimits Limits;     // what one call may cost the database
   std::chrono::milliseconds StopGrace{20'000};
 };
 

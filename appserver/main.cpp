@@ -31,7 +31,7 @@ int Serve(const ServeConfig& config) {
   ServerOptions options = config.Server;
   if (!config.TokenFile.empty()) options.Token = mac::ReadTokenFile(config.TokenFile);
   // Every worker holds a session; /health runs on a worker too, the one more is for start-up.
-  Database db(ParseDatabaseAddress(config.Db), options.Threads + 1);
+  Database db(ParseDatabaseAddress(config.Db), options.Threads + 1, config.Limits);
 
   // SIGINT and SIGTERM end the server from a thread of its own, not inside a signal handler.
   sigset_t signals;

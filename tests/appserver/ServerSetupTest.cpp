@@ -125,6 +125,16 @@ TEST(ServeConfig, AFlagWinsOverAVariableAndAVariableOverTheFile) {
   EXPECT_EQ(c.Db, "sqlite:var/app.db");
 }
 
+TEST(ServeConfig, TheDatabaseCapsAreSettingsLikeTheOthers) {
+  const appserver::ServeConfig c =
+      Resolve({"--max-answer-bytes", "65536"}, {{"MAC_APPSERVER_MAX_DELTA_CHANGES", "200"}},
+              "max_answer_rows = 500\n");
+  EXPECT_EQ(c.Limits.MaxAnswerBytes, 65536u);
+  EXPECT_EQ(c.Limits.MaxDeltaChanges, 200u);
+  EXPECT_EQ(c.Limits.MaxAnswerRows, 500u);
+  EXPECT_THROW(Resolve({}, {{"MAC_APPSERVER_MAX_ANSWER_ROWS", "0"}}, ""), std::invalid_argument);
+}
+
 TEST(ServeConfig, AValueItCannotTakeNamesWhereItCameFrom) {
   struct BadCase {
     std::vector<std::string> args;
