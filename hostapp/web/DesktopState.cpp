@@ -28,68 +28,81 @@ const char* AlignmentName(TAlignment a) {
 
 class Writer {
 public:
-  Writer(const TextMetrics& metrics, std::set<std::string>& fonts) : metrics_(metrics), fonts_(fonts) {}
+  Writer(const TextMetrics& metrics, std::set<std::string>& fonts, FormState& out)
+      : metrics_(metrics), fonts_(fonts), out_(out) {}
 
-  std::string Form(TForm& form, bool active) {
+  void Form(TForm& form, bool active) {
     form_ = &form;
     active_ = active;
+    JsonWriter header;
+    w_ = &header;
     const TRect client = form.ClientRect();
     const TPosition pos = form.Position();
-    w_.BeginObject();
-    w_.Key("key").String(form.Name());
-    w_.Key("caption").String(form.Caption());
-    w_.Key("kind").String(form.Modal() ? "modal" : form.FormStyle() == fsMDIChild ? "child" : "normal");
-    w_.Key("centred").Bool(pos == poScreenCenter || pos == poDesktopCenter || pos == poMainFormCenter ||
+    w_->BeginObject();
+    w_->Key("key").String(form.Name());
+    w_->Key("caption").String(form.Caption());
+    w_->Key("kind").String(form.Modal() ? "modal" : form.FormStyle() == fsMDIChild ? "child" : "normal");
+    w_->Key("centred").Bool(pos == poScreenCenter || pos == poDesktopCenter || pos == poMainFormCenter ||
                            pos == poOwnerFormCenter);
-    w_.Key("x").Integer(form.Left()).Key("y").Integer(form.Top());
-    w_.Key("w").Integer(form.Width()).Key("h").Integer(form.Height());
-    w_.Key("cw").Integer(client.Width()).Key("ch").Integer(client.Height());
-    w_.Key("frame").Bool(form.BorderStyle() != bsNone);
-    w_.Key("active").Bool(active);
-    w_.Key("bg").String(CssColor(form.Color()));
+    w_->Key("x").Integer(form.Left()).Key("y").Integer(form.Top());
+    w_->Key("w").Integer(form.Width()).Key("h").Integer(form.Height());
+    w_->Key("cw").Integer(client.Width()).Key("ch").Integer(client.Height());
+    w_->Key("frame").Bool(form.BorderStyle() != bsNone);
+    w_->Key("active").Bool(active);
+    w_->Key("bg").String(CssColor(form.Color()));
     Font(form.Font());
     Children(form);
-    w_.EndObject();
-    return w_.Take();
+    w_->EndObject();
+    out_.Key = form.Name();
+    out_.Json = header.Take();
   }
 
 private:
   void Font(const TFont& font) {
     const std::string key = FontKey(font);
     fonts_.insert(key);
-    w_.Key("font").String(key);
-    w_.Key("fg").String(CssColor(font.Color()));
+    w_->Key("font").String(key);
+    w_->Key("fg").String(CssColor(font.Color()));
   }
 
   bool Focused(const TWinControl& c) const { return active_ && form_->ActiveControl() == &c; }
 
+  // Names the children shown in the parent's entry; each child is an entry of its own.
   void Children(TWinControl& parent) {
-    w_.Key("c").BeginArray();
     // A form's controls lie in its client area; every other parent's at its own origin.
     const TPoint origin = dynamic_cast<TForm*>(&parent) ? TPoint{} : parent.OriginInForm();
     const auto* pages = dynamic_cast<TPageControl*>(&parent);
+    std::vector<std::pair<TControl*, std::string>> shown;
     for (TControl* c : parent.Controls()) {
       if (!c->Visible()) continue;
       if (auto* page = dynamic_cast<TTabSheet*>(c); page && pages && pages->ActivePage() != page) continue;
-      Control(*c, origin);
+      shown.emplace_back(c, c->Name().empty() ? "~" + std::to_string(++unnamed_) : c->Name());
     }
-    w_.EndArray();
+    w_->Key("c").BeginArray();
+    for (const auto& [c, key] : shown) w_->String(key);
+    w_->EndArray();
+    for (const auto& [c, key] : shown) Control(*c, key, origin);
   }
 
-  void Control(TControl& c, TPoint parentOrigin) {
+  void Control(TControl& c, const std::string& key, TPoint parentOrigin) {
+    JsonWriter entry;
+    JsonWriter* const parentWriter = w_;
+    w_ = &entry;
     const TPoint origin = c.OriginInForm();
-    w_.BeginObject();
-    w_.Key("k").String(Kind(c));
-    w_.Key("n").String(c.Name());
-    w_.Key("x").Integer(origin.X - parentOrigin.X).Key("y").Integer(origin.Y - parentOrigin.Y);
-    w_.Key("w").Integer(c.Width()).Key("h").Integer(c.Height());
-    w_.Key("en").Bool(c.EnabledInParents());
-    w_.Key("bg").String(CssColor(c.Color()));
-    if (!c.Hint().empty()) w_.Key("hint").String(c.Hint());
+    w_->BeginObject();
+    w_->Key("k").String(Kind(c));
+    w_->Key("n").String(key);
+    w_->Key("x").Integer(origin.X - parentOrigin.X).Key("y").Integer(origin.Y - parentOrigin.Y);
+    w_->Key("w").Integer(c.Width()).Key("h").Integer(c.Height());
+    w_->Key("en").Bool(c.EnabledInParents());
+    w_->Key("bg").String(CssColor(c.Color()));
+    if (!c.Hint().empty()) w_->Key("hint").String(c.Hint());
     Font(c.Font());
-    if (auto* win = dynamic_cast<TWinControl*>(&c)) w_.Key("f").Bool(Focused(*win));
+    if (auto* win = dynamic_cast<TWinControl*>(&c)) w_->Key("f").Bool(Focused(*win));
     Details(c);
-    w_.EndObject();
+    w_->EndObject();
+    out_.Controls.emplace_back(key, entry.Take());
+    w_ = parentWriter;
   }
 
   static const char* Kind(const TControl& c) {
@@ -112,68 +125,68 @@ private:
   void Details(TControl& c) {
     if (auto* grid = dynamic_cast<TDBGrid*>(&c)) return Grid(*grid);
     if (auto* edit = dynamic_cast<TCustomEdit*>(&c)) {
-      w_.Key("text").String(edit->DisplayText());
-      w_.Key("caret").Integer(edit->CaretPos());
-      w_.Key("ss").Integer(edit->SelStart()).Key("sl").Integer(edit->SelLength());
+      w_->Key("text").String(edit->DisplayText());
+      w_->Key("caret").Integer(edit->CaretPos());
+      w_->Key("ss").Integer(edit->SelStart()).Key("sl").Integer(edit->SelLength());
       return;
     }
     if (auto* combo = dynamic_cast<TComboBox*>(&c)) {
-      w_.Key("text").String(combo->Text());
+      w_->Key("text").String(combo->Text());
       if (combo->DroppedDown()) {
-        w_.Key("items").BeginArray();
-        for (const std::string& item : combo->Items().List()) w_.String(item);
-        w_.EndArray();
-        w_.Key("hl").Integer(combo->HighlightIndex());
-        w_.Key("rows").Integer(combo->DropDownCount());
+        w_->Key("items").BeginArray();
+        for (const std::string& item : combo->Items().List()) w_->String(item);
+        w_->EndArray();
+        w_->Key("hl").Integer(combo->HighlightIndex());
+        w_->Key("rows").Integer(combo->DropDownCount());
       }
       return;
     }
     if (auto* button = dynamic_cast<TButton*>(&c)) {
-      w_.Key("caption").String(button->Caption());
-      w_.Key("default").Bool(button->Default());
+      w_->Key("caption").String(button->Caption());
+      w_->Key("default").Bool(button->Default());
       return;
     }
     if (auto* tool = dynamic_cast<TSpeedButton*>(&c)) {
-      w_.Key("caption").String(tui::FormPainter::ToolButtonLabel(*tool));
-      w_.Key("down").Bool(tool->Down());
+      w_->Key("caption").String(tui::FormPainter::ToolButtonLabel(*tool));
+      w_->Key("down").Bool(tool->Down());
       return;
     }
     if (auto* label = dynamic_cast<TLabel*>(&c)) {
-      w_.Key("caption").String(StripHotKey(label->Caption()));
-      w_.Key("align").String(AlignmentName(label->Alignment()));
-      w_.Key("auto").Bool(label->AutoSize());
+      w_->Key("caption").String(StripHotKey(label->Caption()));
+      w_->Key("align").String(AlignmentName(label->Alignment()));
+      w_->Key("auto").Bool(label->AutoSize());
       return;
     }
     if (auto* text = dynamic_cast<TDBText*>(&c)) {
-      w_.Key("caption").String(text->Text());
-      w_.Key("align").String(AlignmentName(text->Alignment()));
+      w_->Key("caption").String(text->Text());
+      w_->Key("align").String(AlignmentName(text->Alignment()));
       return;
     }
     if (auto* nav = dynamic_cast<TDBNavigator*>(&c)) {
-      w_.Key("buttons").BeginArray();
+      w_->Key("buttons").BeginArray();
       for (int b = nbFirst; b <= nbRefresh; ++b) {
         const auto button = static_cast<TNavigateBtn>(b);
         if (!nav->VisibleButtons().Contains(button)) continue;
-        w_.BeginObject().Key("b").Integer(b).Key("n").String(NavigateBtnName(button));
-        w_.Key("mark").String(tui::FormPainter::NavigatorMark(button));
-        w_.Key("hint").String(nav->ButtonHint(button)).Key("en").Bool(nav->ButtonEnabled(button)).EndObject();
+        w_->BeginObject().Key("b").Integer(b).Key("n").String(NavigateBtnName(button));
+        w_->Key("mark").String(tui::FormPainter::NavigatorMark(button));
+        w_->Key("hint").String(nav->ButtonHint(button)).Key("en").Bool(nav->ButtonEnabled(button)).EndObject();
       }
-      w_.EndArray();
+      w_->EndArray();
       return;
     }
     if (auto* pages = dynamic_cast<TPageControl*>(&c)) {
-      w_.Key("tabs").BeginArray();
+      w_->Key("tabs").BeginArray();
       for (TTabSheet* page : pages->PageList()) {
         if (!page->TabVisible()) continue;
-        w_.BeginObject().Key("n").String(page->Name()).Key("caption").String(page->Caption());
-        w_.Key("en").Bool(page->Enabled()).Key("on").Bool(page == pages->ActivePage()).EndObject();
+        w_->BeginObject().Key("n").String(page->Name()).Key("caption").String(page->Caption());
+        w_->Key("en").Bool(page->Enabled()).Key("on").Bool(page == pages->ActivePage()).EndObject();
       }
-      w_.EndArray();
+      w_->EndArray();
       const TRect inner = pages->AlignRect();
-      w_.Key("top").Integer(inner.Top);
+      w_->Key("top").Integer(inner.Top);
     }
     if ((dynamic_cast<TPanel*>(&c) || dynamic_cast<TGroupBox*>(&c)) && !c.Caption().empty())
-      w_.Key("caption").String(c.Caption());
+      w_->Key("caption").String(c.Caption());
     if (auto* win = dynamic_cast<TWinControl*>(&c)) Children(*win);
   }
 
@@ -181,30 +194,30 @@ private:
     WebCanvas canvas(metrics_);
     grid.Paint(canvas);
     fonts_.insert(FontKey(grid.TitleFont()));
-    w_.Key("ops").BeginArray();
+    w_->Key("ops").BeginArray();
     for (const TCanvasOp& op : canvas.Ops()) {
-      w_.BeginArray();
+      w_->BeginArray();
       switch (op.Kind) {
         case TCanvasOpKind::FillRect:
-          w_.String("f").Integer(op.Rect.Left).Integer(op.Rect.Top).Integer(op.Rect.Right).Integer(op.Rect.Bottom);
-          w_.String(CssColor(op.BrushColor));
+          w_->String("f").Integer(op.Rect.Left).Integer(op.Rect.Top).Integer(op.Rect.Right).Integer(op.Rect.Bottom);
+          w_->String(CssColor(op.BrushColor));
           break;
         case TCanvasOpKind::TextOut:
         case TCanvasOpKind::TextRect: {
           const bool clipped = op.Kind == TCanvasOpKind::TextRect;
-          w_.String(clipped ? "r" : "t");
-          if (clipped) w_.Integer(op.Rect.Left).Integer(op.Rect.Top).Integer(op.Rect.Right).Integer(op.Rect.Bottom);
-          w_.Integer(op.X).Integer(op.Y).String(op.Text).String(CssColor(op.FontColor)).String(CssColor(op.BrushColor));
-          w_.Bool(op.FontStyle.Contains(fsBold));
+          w_->String(clipped ? "r" : "t");
+          if (clipped) w_->Integer(op.Rect.Left).Integer(op.Rect.Top).Integer(op.Rect.Right).Integer(op.Rect.Bottom);
+          w_->Integer(op.X).Integer(op.Y).String(op.Text).String(CssColor(op.FontColor)).String(CssColor(op.BrushColor));
+          w_->Bool(op.FontStyle.Contains(fsBold));
           break;
         }
         case TCanvasOpKind::FocusRect:
-          w_.String("x").Integer(op.Rect.Left).Integer(op.Rect.Top).Integer(op.Rect.Right).Integer(op.Rect.Bottom);
+          w_->String("x").Integer(op.Rect.Left).Integer(op.Rect.Top).Integer(op.Rect.Right).Integer(op.Rect.Bottom);
           break;
       }
-      w_.EndArray();
+      w_->EndArray();
     }
-    w_.EndArray();
+    w_->EndArray();
     GridLayout(grid);
   }
 
@@ -214,50 +227,52 @@ private:
     TDataSet* ds = grid.DataSet();
     const bool active = ds && ds->Active();
     const int shown = active ? std::max(std::min(grid.VisibleRowCount(), ds->RecordCount() - grid.TopRecNo() + 1), 0) : 0;
-    w_.Key("edge").Integer((grid.Width() - grid.ClientRect().Width()) / 2);
-    w_.Key("colLines").Bool(grid.Options().Contains(dgColLines));
-    w_.Key("rowLines").Bool(grid.Options().Contains(dgRowLines));
-    w_.Key("titles").Bool(grid.Options().Contains(dgTitles));
-    if (grid.Options().Contains(dgIndicator)) w_.Key("indicator").Integer(grid.IndicatorWidth());
-    w_.Key("cols").BeginArray();
+    w_->Key("edge").Integer((grid.Width() - grid.ClientRect().Width()) / 2);
+    w_->Key("colLines").Bool(grid.Options().Contains(dgColLines));
+    w_->Key("rowLines").Bool(grid.Options().Contains(dgRowLines));
+    w_->Key("titles").Bool(grid.Options().Contains(dgTitles));
+    if (grid.Options().Contains(dgIndicator)) w_->Key("indicator").Integer(grid.IndicatorWidth());
+    w_->Key("cols").BeginArray();
     for (int i = grid.LeftCol(); i < grid.Columns().Count(); ++i) {
       const TColumn* column = grid.Columns().Items(i);
       if (!column->Visible()) continue;
       const TRect r = grid.CellRect(0, i);
       if (r.Left >= grid.ClientRect().Right) break;
-      w_.BeginArray().Integer(r.Left).Integer(r.Right).String(column->FieldName()).EndArray();
+      w_->BeginArray().Integer(r.Left).Integer(r.Right).String(column->FieldName()).EndArray();
     }
-    w_.EndArray();
-    w_.Key("rows").BeginArray();
+    w_->EndArray();
+    w_->Key("rows").BeginArray();
     for (int line = 1; line <= shown; ++line) {
       const TRect r = grid.CellRect(line, grid.LeftCol());
-      w_.BeginArray().Integer(r.Top).Integer(r.Bottom).Integer(grid.TopRecNo() + line - 1).EndArray();
+      w_->BeginArray().Integer(r.Top).Integer(r.Bottom).Integer(grid.TopRecNo() + line - 1).EndArray();
     }
-    w_.EndArray();
-    if (active) w_.Key("records").Integer(ds->RecordCount()).Key("top").Integer(grid.TopRecNo());
+    w_->EndArray();
+    if (active) w_->Key("records").Integer(ds->RecordCount()).Key("top").Integer(grid.TopRecNo());
     TColumn* column = grid.SelectedColumn();
     const int line = grid.Row();
     if (!column || line < 1 || line > grid.VisibleRowCount() || line > shown) return;
     const TRect r = grid.CellRect(line, grid.SelectedIndex());
     const bool focused = Focused(grid);
-    w_.Key("field").String(column->FieldName());
-    w_.Key("cur").BeginArray().Integer(r.Left).Integer(r.Top).Integer(r.Right).Integer(r.Bottom).EndArray();
+    w_->Key("field").String(column->FieldName());
+    w_->Key("cur").BeginArray().Integer(r.Left).Integer(r.Top).Integer(r.Right).Integer(r.Bottom).EndArray();
     if (focused && grid.EditorMode()) {
-      w_.Key("editor").BeginObject().Key("text").String(grid.EditorText()).Key("caret").Integer(grid.EditorCaret());
-      w_.Key("sel").Bool(grid.EditorSelected()).EndObject();
+      w_->Key("editor").BeginObject().Key("text").String(grid.EditorText()).Key("caret").Integer(grid.EditorCaret());
+      w_->Key("sel").Bool(grid.EditorSelected()).EndObject();
     }
-    if (focused && column->ShowsEllipsis()) w_.Key("button").String("ellipsis");
-    if (focused && column->ShowsPickButton()) w_.Key("button").String("pick");
+    if (focused && column->ShowsEllipsis()) w_->Key("button").String("ellipsis");
+    if (focused && column->ShowsPickButton()) w_->Key("button").String("pick");
     if (grid.PickListDropped()) {
-      w_.Key("pick").BeginObject().Key("items").BeginArray();
-      for (const std::string& item : column->PickList().List()) w_.String(item);
-      w_.EndArray().Key("hl").Integer(grid.PickListIndex()).EndObject();
+      w_->Key("pick").BeginObject().Key("items").BeginArray();
+      for (const std::string& item : column->PickList().List()) w_->String(item);
+      w_->EndArray().Key("hl").Integer(grid.PickListIndex()).EndObject();
     }
   }
 
-  JsonWriter w_;
+  JsonWriter* w_ = nullptr;
   const TextMetrics& metrics_;
   std::set<std::string>& fonts_;
+  FormState& out_;
+  int unnamed_ = 0;
   TForm* form_ = nullptr;
   bool active_ = false;
 };
@@ -309,8 +324,7 @@ DesktopState DescribeDesktop(const TForm* mainWindow, const tui::MenuBar& menu, 
   for (auto it = zorder.rbegin(); it != zorder.rend(); ++it) {
     TForm* form = *it;
     if (form == mainWindow || !form->Visible()) continue;
-    Writer writer(metrics, state.Fonts);
-    state.Forms.push_back({form->Name(), writer.Form(*form, form == input)});
+    Writer(metrics, state.Fonts, state.Forms.emplace_back()).Form(*form, form == input);
   }
   JsonWriter w;
   MenuJson(w, menu);

@@ -13,9 +13,12 @@
 
 namespace mac::hostapp::web {
 
+// A form travels as its own entry (caption, place, the names of its top controls) and one
+// entry a control (naming its children in turn), so that a change sends only what changed.
 struct FormState {
   std::string Key;   // the form's component name
-  std::string Json;  // the whole form
+  std::string Json;  // the form's own entry
+  std::vector<std::pair<std::string, std::string>> Controls;  // component name -> entry
 };
 
 struct DesktopState {

@@ -153,26 +153,40 @@ void WebFrontEnd::SendState() {
   const bool whole = wholeStateDue_;
   std::vector<std::string> order;
   std::map<std::string, std::string> forms;
+  std::map<std::string, std::map<std::string, std::string>> controls;
   for (const FormState& f : desktop.Forms) {
     order.push_back(f.Key);
     forms[f.Key] = f.Json;
+    controls[f.Key] = std::map<std::string, std::string>(f.Controls.begin(), f.Controls.end());
   }
   JsonWriter w;
   w.BeginObject().Key("t").String("state").Key("serial").Integer(++serial_).Key("whole").Bool(whole);
   bool changed = whole;
+  // Each entry whose text differs from what the page holds, and null for each one gone.
+  auto diff = [&](const std::map<std::string, std::string>& now, const std::map<std::string, std::string>* sent) {
+    for (const auto& [key, json] : now) {
+      if (sent)
+        if (const auto it = sent->find(key); it != sent->end() && it->second == json) continue;
+      w.Key(key).Raw(json);
+      changed = true;
+    }
+    if (sent)
+      for (const auto& [key, json] : *sent)
+        if (!now.contains(key)) {
+          w.Key(key).Null();
+          changed = true;
+        }
+  };
   w.Key("forms").BeginObject();
-  for (const auto& [key, json] : forms) {
-    const auto sent = sentForms_.find(key);
-    if (!whole && sent != sentForms_.end() && sent->second == json) continue;
-    w.Key(key).Raw(json);
-    changed = true;
+  diff(forms, whole ? nullptr : &sentForms_);
+  w.EndObject().Key("controls").BeginObject();
+  for (const auto& [form, entries] : controls) {
+    const auto sent = sentControls_.find(form);
+    const bool known = !whole && sent != sentControls_.end();
+    w.Key(form).BeginObject();
+    diff(entries, known ? &sent->second : nullptr);
+    w.EndObject();
   }
-  if (!whole)
-    for (const auto& [key, json] : sentForms_)
-      if (!forms.contains(key)) {
-        w.Key(key).Null();
-        changed = true;
-      }
   w.EndObject();
   if (whole || order != sentOrder_) {
     w.Key("order").BeginArray();
@@ -191,6 +205,7 @@ void WebFrontEnd::SendState() {
   }
   wholeStateDue_ = false;
   sentForms_ = std::move(forms);
+  sentControls_ = std::move(controls);
   sentOrder_ = std::move(order);
   sentRest_ = std::move(restJson);
   server_->Send(w.Take());

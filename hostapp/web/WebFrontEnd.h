@@ -71,8 +71,10 @@ private:
   tui::MenuBar menu_;
   HostInput input_;
   std::vector<std::function<std::string()>> overlays_;
-  // What the page holds: each form's JSON as last sent, the menu and the boxes.
+  // What the page holds: each form's and each control's entry as last sent, the menu and the
+  // boxes.
   std::map<std::string, std::string> sentForms_;
+  std::map<std::string, std::map<std::string, std::string>> sentControls_;
   std::vector<std::string> sentOrder_;
   std::string sentRest_;
   std::set<std::string> requestedFonts_;

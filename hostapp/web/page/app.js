@@ -13,7 +13,9 @@ const menuLayer = document.getElementById('menu-layer');
 const overlayLayer = document.getElementById('overlays');
 const notice = document.getElementById('notice');
 
-const forms = new Map();  // key -> the form's state
+// key -> {head: the form's own entry, controls: name -> the control's entry}; each entry
+// names its children, as the host sends them.
+const forms = new Map();
 let order = [];
 let rest = { title: '', menu: { bar: [], open: -1 }, overlays: [], fonts: [] };
 const measured = new Set();
@@ -46,17 +48,33 @@ function draw() {
   desktop.replaceChildren();
   for (const key of order) {
     const f = forms.get(key);
-    if (f) desktop.appendChild(drawForm(f, send, desktop));
+    if (f && f.head) desktop.appendChild(drawForm(tree(f.head, f.controls), send, desktop));
   }
   drawMenuBar(menubar, menuLayer, rest.menu, send);
   drawOverlays(overlayLayer, rest.overlays, send);
 }
 
+// An entry with its children's entries in place of their names.
+function tree(entry, controls) {
+  if (!entry.c) return entry;
+  const c = entry.c.map(name => controls.get(name)).filter(Boolean).map(child => tree(child, controls));
+  return Object.assign({}, entry, { c });
+}
+
 function apply(state, bytes) {
   if (state.whole) forms.clear();
-  for (const [key, f] of Object.entries(state.forms)) {
-    if (f === null) forms.delete(key);
-    else forms.set(key, f);
+  for (const [key, head] of Object.entries(state.forms)) {
+    if (head === null) forms.delete(key);
+    else if (forms.has(key)) forms.get(key).head = head;
+    else forms.set(key, { head, controls: new Map() });
+  }
+  for (const [key, entries] of Object.entries(state.controls || {})) {
+    const f = forms.get(key);
+    if (!f) continue;
+    for (const [name, entry] of Object.entries(entries)) {
+      if (entry === null) f.controls.delete(name);
+      else f.controls.set(name, entry);
+    }
   }
   if (state.order) order = state.order;
   if (state.rest) rest = state.rest;
