@@ -53,7 +53,7 @@ def fill_filter(p, pictures=None):
     p.keys(Keys.F2)
     wait_until('the airline lookup', lambda: any('Azaleia Linhas Aéreas' in r for r in p.pick_rows()))
     if pictures:
-        p.shot(f'{pictures}/web-mac03000-lookup.png')
+        p.shot(f'{pictures}/web-mac03000-lookup.png', FORM)
     p.keys(Keys.ENTER)
     p.wait_text(FORM, 'medCia', 'AZL')
     p.keys(Keys.TAB)
@@ -130,7 +130,7 @@ def walk(p, server, host, pictures):
         wait_until(f'{row} saved as {kind} {stored}',
                    lambda: server_subgroups(server)[row] == (CODES[kind], stored))
     if pictures:
-        p.shot(f'{pictures}/web-mac03000-subgrupo.png')
+        p.shot(f'{pictures}/web-mac03000-subgrupo.png', FORM)
     variable_ranges(p, server, pictures)
     # F5 reads the list again; the saved types come back from the server.
     p.keys(Keys.F5)
@@ -176,7 +176,7 @@ def variable_ranges(p, server, pictures):
     open_ranges(p)
     p.wait_text(DIALOG, 'dbdServico', 'Água mineral 300 ml')
     if pictures:
-        p.shot(f'{pictures}/web-mac03001.png')
+        p.shot(f'{pictures}/web-mac03001.png', DIALOG)
     before = ranges(server)
     # A range beyond the stored ones is saved by OK.
     add_range(p, '201', '250', '220')

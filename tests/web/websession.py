@@ -252,8 +252,11 @@ class Page:
             const g = document.querySelector(`.window[data-form="${arguments[0]}"] [data-name="${arguments[1]}"]`);
             return [...g.querySelectorAll('.cells > .op > span')].map(s => s.textContent);''', form, grid)
 
-    def shot(self, path):
-        if path:
+    def shot(self, path, form=None):
+        """A PNG of the page, or of one window (what lies over it included)."""
+        if path and form:
+            self.window(form).screenshot(path)
+        elif path:
             self.d.save_screenshot(path)
 
 

@@ -92,7 +92,11 @@ class FormDrawer {
     const close = el('div', 'wclose', win);
     close.textContent = '×';
     close.dataset.name = f.key + '.close';
-    close.addEventListener('click', ev => { ev.stopPropagation(); this.send({ t: 'key', key: 87, shift: 4 }); });
+    // As Ctrl+W does: it closes the window that takes input.
+    close.addEventListener('click', ev => {
+      ev.stopPropagation();
+      if (f.active) this.send({ t: 'key', key: 87, shift: 4 });
+    });
     const client = el('div', 'client', win);
     // The window's frame is drawn inside its rectangle: the client lies where the host has it.
     place(client, FRAME - 2, CAPTION - 2, f.cw, f.ch);
