@@ -388,10 +388,18 @@ def keys(p, server, host, pictures):
         p.wait_focus(FORM, name)
     if p.message():
         raise Failure(f'going back through a valid filter showed {p.message()!r}')
-    # Entering the filter closed the list; Tab forward through it reads it again.
+    # Entering the filter closed the list; Tab forward through it reads it again, and the
+    # mouse picks the leg from the combo box's list.
     for name in ['depData', 'medCia', 'MedVoo', 'cbbTrecho']:
         p.keys(Keys.TAB)
         p.wait_focus(FORM, name)
+    p.click(FORM, 'cbbTrecho.drop')
+    row = wait_until('the leg list', lambda: [r for r in p.d.find_elements(
+        'css selector', f'.window[data-form="{FORM}"] [data-name="cbbTrecho.list"] div') if r.text == 'GRU-GIG'])
+    before = p.serial()
+    row[0].click()
+    p.settle(before)
+    p.wait_text(FORM, 'cbbTrecho', 'GRU-GIG')
     p.keys(Keys.TAB)
     wait_until('the services', lambda: 'Refeição quente econômica' in p.grid_texts(FORM, 'dbgPadrao'))
     # F10 opens the bar; the screen's own menu is merged in after the host's.

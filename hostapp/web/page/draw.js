@@ -146,7 +146,15 @@ class FormDrawer {
     const text = el('span', 'text', e);
     text.textContent = c.text;
     if (c.f && !c.items) text.classList.add('sel');
-    el('div', 'drop', e).textContent = '▼';
+    const drop = el('div', 'drop', e);
+    drop.textContent = '▼';
+    drop.dataset.name = c.n + '.drop';
+    // The button opens (or closes) the list, as Alt+Down does, once the box has the focus.
+    drop.addEventListener('click', ev => {
+      ev.stopPropagation();
+      if (!c.f) this.send({ t: 'click', name: c.n });
+      this.send({ t: 'key', key: 40, shift: 2 });
+    });
     if (c.items) {
       // The list hangs below the box, over whatever lies there.
       const list = dropList(e.parentElement, c.items, c.hl, c.x, c.y + c.h, c.w, c.rows,
