@@ -120,7 +120,10 @@ void WebSocketConnection<Protocol>::Finish() {
   queue_.clear();
   beast::error_code ignored;
   beast::get_lowest_layer(ws_).socket().close(ignored);
-  if (handlers_.OnClosed) handlers_.OnClosed();
+  // Handlers that hold the connection (to answer on it) would keep it alive for ever.
+  const auto onClosed = std::move(handlers_.OnClosed);
+  handlers_ = {};
+  if (onClosed) onClosed();
 }
 
 template class WebSocketConnection<boost::asio::ip::tcp>;
