@@ -4,45 +4,53 @@ namespace mac::appserver {
 
 WorkerPool::WorkerPool(std::size_t threads) {
   if (threads == 0) threads = 1;
-  threads_.reserve(threads);
-  for (std::size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
+  for (std::size_t i = 0; i < threads; ++i) workers_.push_back(std::make_unique<Worker>());
+  for (auto& w : workers_) w->Thread = std::thread([this, &worker = *w] { Work(worker); });
 }
 
 WorkerPool::~WorkerPool() {
+  std::vector<Worker*> sleeping;
   {
     std::lock_guard lock(mutex_);
     ending_ = true;
+    sleeping.swap(idle_);
   }
-  ready_.notify_all();
-  for (std::thread& t : threads_) t.join();
+  for (Worker* w : sleeping) w->Wake.release();
+  for (auto& w : workers_) w->Thread.join();
 }
 
 void WorkerPool::Post(std::function<void()> work) {
+  Worker* wake = nullptr;
   {
     std::lock_guard lock(mutex_);
     queue_.push_back(std::move(work));
+    if (!idle_.empty()) {
+      wake = idle_.back();
+      idle_.pop_back();
+    }
   }
-  ready_.notify_one();
+  if (wake) wake->Wake.release();
 }
 
-std::size_t WorkerPool::Pending() const {
-  std::lock_guard lock(mutex_);
-  return queue_.size() + running_;
-}
-
-void WorkerPool::Work() {
-  std::unique_lock lock(mutex_);
+void WorkerPool::Work(Worker& self) {
   for (;;) {
-    ready_.wait(lock, [this] { return ending_ || !queue_.empty(); });
-    if (queue_.empty()) return;
-    std::function<void()> work = std::move(queue_.front());
-    queue_.pop_front();
-    ++running_;
-    lock.unlock();
-    work();
-    work = nullptr;  // what the work holds goes before the next is taken
-    lock.lock();
-    --running_;
+    std::function<void()> work;
+    {
+      std::lock_guard lock(mutex_);
+      if (!queue_.empty()) {
+        work = std::move(queue_.front());
+        queue_.pop_front();
+      } else if (ending_) {
+        return;
+      } else {
+        idle_.push_back(&self);
+      }
+    }
+    if (work) {
+      work();
+    } else {
+      self.Wake.acquire();
+    }
   }
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 // A fixed set of threads that run the work the event loops must not wait for (database calls),
 // in the order it was handed in. The number of threads never changes with the load; work waits
-// in the queue for a free one.
-#include <condition_variable>
+// in the queue for a free one. Work goes to the thread that went idle last: under a light load
+// the same thread, with its database session and its caches still warm, takes call after call.
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <semaphore>
 #include <thread>
 #include <vector>
 
@@ -21,18 +23,19 @@ public:
   WorkerPool& operator=(const WorkerPool&) = delete;
 
   void Post(std::function<void()> work);
-  // Work queued or running.
-  std::size_t Pending() const;
 
 private:
-  void Work();
+  struct Worker {
+    std::binary_semaphore Wake{0};
+    std::thread Thread;
+  };
+  void Work(Worker& self);
 
-  mutable std::mutex mutex_;
-  std::condition_variable ready_;
+  std::mutex mutex_;
   std::deque<std::function<void()>> queue_;
-  std::size_t running_ = 0;
+  std::vector<Worker*> idle_;  // the last one went idle last
   bool ending_ = false;
-  std::vector<std::thread> threads_;
+  std::vector<std::unique_ptr<Worker>> workers_;
 };
 
 }  // namespace mac::appserver

@@ -1,8 +1,9 @@
 // The application server under load, on the demo data: one GetServico through HTTP on loopback
-// beside the same query run directly on the database in the same process, and the server's
-// calls per second and latency percentiles with 1, 16 and 64 concurrent clients, beside nginx
-// serving a small static file on loopback (the HTTP ceiling of the machine; skipped when nginx
-// is not installed).
+// beside the same query run directly on the database, and the server's calls per second,
+// latency percentiles and CPU per call with 1, 16, 64 and 256 concurrent keep-alive clients,
+// beside nginx serving a small static file on loopback (the HTTP ceiling of the machine;
+// skipped when nginx is not installed). Both servers run as processes of their own, so that
+// their CPU is theirs alone; the run ends with the ratios its goals are stated in.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <arpa/inet.h>
@@ -18,13 +19,15 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <cstdio>
 #include <functional>
+#include <map>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "appserver/AppServer.h"
 #include "appserver/CheckListReads.h"
 #include "appserver/Database.h"
 #include "appserver/DemoData.h"
@@ -40,22 +43,58 @@ using namespace mac::appserver;
 
 constexpr const char* kPath = "/rpc/Mac03000.rdmManCheckListAb";
 
-// The demo database and a server over it, shared by every benchmark of the run.
+int FreeLoopbackPort();
+bool WaitForHttp(int port, const char* path);
+
+// The CPU seconds a process and its children (nginx's workers) have used so far.
+double CpuSeconds(pid_t pid) {
+  const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
+  double total = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream in(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(in, line)) continue;
+    // pid (comm) state ppid ... utime stime: fields 14 and 15, counted after the comm.
+    const auto close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream fields(line.substr(close + 2));
+    std::string state;
+    long ppid = 0;
+    fields >> state >> ppid;
+    const long self = std::atol(entry.path().filename().c_str());
+    if (self != pid && ppid != pid) continue;
+    std::string skip;
+    for (int i = 0; i < 9; ++i) fields >> skip;
+    unsigned long long utime = 0, stime = 0;
+    fields >> utime >> stime;
+    total += static_cast<double>(utime + stime) / tick;
+  }
+  return total;
+}
+
+// The demo database, and mac-appserver serving it as a process of its own.
 struct DemoServer {
   DemoServer() {
     char pattern[] = "/tmp/mac-bench-server-XXXXXX";
     dir = mkdtemp(pattern);
-    const std::size_t threads = std::max(4u, std::thread::hardware_concurrency());
-    db = std::make_unique<Database>(ParseDatabaseAddress("sqlite:" + dir + "/app.db"), threads + 2);
+    db = std::make_unique<Database>(ParseDatabaseAddress("sqlite:" + dir + "/app.db"), 2);
     CreateSchema(*db);
     today = mac::Date();
     LoadDemoData(*db, today);
-    ServerOptions options;
-    options.Port = 0;
-    options.Threads = threads;
-    options.Log = [](std::string_view) {};
-    server = std::make_unique<AppServer>(*db, options);
-    port = server->Start();
+
+    port = FreeLoopbackPort();
+    const std::string workers = std::to_string(std::max(4u, std::thread::hardware_concurrency()));
+    const std::string listen = "127.0.0.1:" + std::to_string(port);
+    const std::string address = "sqlite:" + dir + "/app.db";
+    pid = fork();
+    if (pid == 0) {
+      // The call log goes nowhere: a terminal would slow the server down, not the call.
+      freopen("/dev/null", "w", stderr);
+      execl(MAC_APPSERVER_PROGRAM, "mac-appserver", "serve", "--listen", listen.c_str(), "--db",
+            address.c_str(), "--threads", workers.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    ready = WaitForHttp(port, "/health");
 
     JsonWriter w;
     w.BeginObject().Key("jsonrpc").String("2.0").Key("id").Integer(1).Key("method").String("GetServico");
@@ -64,22 +103,53 @@ struct DemoServer {
     request = w.Take();
   }
   ~DemoServer() {
-    server.reset();
+    if (pid > 0) {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
     db.reset();
     std::filesystem::remove_all(dir);
   }
 
   std::string dir;
   std::unique_ptr<Database> db;
-  std::unique_ptr<AppServer> server;
+  pid_t pid = -1;
   int port = 0;
+  bool ready = false;
   TDateTime today;
   std::string request;
 };
 
+// What one run measured, for the ratios printed at the end.
+struct Figures {
+  double CallsPerSecond = 0;
+  double P50Micros = 0;
+  double CpuMicrosPerCall = 0;
+};
+std::map<std::string, Figures>& Results() {
+  static std::map<std::string, Figures> results;
+  return results;
+}
+
 DemoServer& Demo() {
   static DemoServer demo;
   return demo;
+}
+
+DemoServer* ReadyDemo(benchmark::State& state) {
+  DemoServer& demo = Demo();
+  if (demo.ready) return &demo;
+  state.SkipWithError("mac-appserver did not start");
+  return nullptr;
+}
+
+bool WaitForHttp(int port, const char* path) {
+  httplib::Client client("127.0.0.1", port);
+  for (int i = 0; i < 250; ++i) {
+    if (auto r = client.Get(path); r && r->status == 200) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
 }
 
 int FreeLoopbackPort() {
@@ -116,14 +186,7 @@ struct StaticServer {
             "-g", "daemon off; user root;", static_cast<char*>(nullptr));
       _exit(127);
     }
-    httplib::Client client("127.0.0.1", port);
-    for (int i = 0; i < 100; ++i) {
-      if (auto r = client.Get("/ping.json"); r && r->status == 200) {
-        ready = true;
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    ready = WaitForHttp(port, "/ping.json");
   }
   ~StaticServer() {
     if (pid > 0) {
@@ -158,6 +221,7 @@ bool CallGetServico(httplib::Client& client, const std::string& request) {
 
 void BM_GetServicoDirect(benchmark::State& state) {
   DemoServer& demo = Demo();
+  const auto started = std::chrono::steady_clock::now();
   for (auto _ : state) {
     Database::Lease lease(*demo.db);
     Transaction tx(lease, demo.db->Kind(), TransactionKind::Read);
@@ -166,21 +230,25 @@ void BM_GetServicoDirect(benchmark::State& state) {
     benchmark::DoNotOptimize(p);
     if (p.Rows != 5) state.SkipWithError("the demo leg should have five services");
   }
+  Results()["direct"].P50Micros =
+      std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count() /
+      static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_GetServicoDirect)->Unit(benchmark::kMicrosecond);
 
 void BM_GetServicoOverLoopback(benchmark::State& state) {
-  DemoServer& demo = Demo();
-  httplib::Client client("127.0.0.1", demo.port);
+  DemoServer* demo = ReadyDemo(state);
+  if (!demo) return;
+  httplib::Client client("127.0.0.1", demo->port);
   client.set_keep_alive(true);
   client.set_tcp_nodelay(true);
   for (auto _ : state)
-    if (!CallGetServico(client, demo.request)) state.SkipWithError("call failed");
+    if (!CallGetServico(client, demo->request)) state.SkipWithError("call failed");
 }
 BENCHMARK(BM_GetServicoOverLoopback)->Unit(benchmark::kMicrosecond);
 
 // N clients, each on its own keep-alive connection, each making a fixed number of calls.
-void RunConcurrentClients(benchmark::State& state, int port,
+void RunConcurrentClients(benchmark::State& state, const std::string& name, int port, pid_t server,
                           const std::function<bool(httplib::Client&)>& call) {
   const int clients = static_cast<int>(state.range(0));
   const int callsPerClient = 3000 / clients + 50;
@@ -188,6 +256,7 @@ void RunConcurrentClients(benchmark::State& state, int port,
   double seconds = 0;
   std::size_t calls = 0;
   std::atomic<int> failures{0};
+  const double cpuBefore = CpuSeconds(server);
   for (auto _ : state) {
     std::vector<std::vector<double>> perClient(clients);
     std::vector<std::thread> threads;
@@ -213,6 +282,7 @@ void RunConcurrentClients(benchmark::State& state, int port,
       latencies.insert(latencies.end(), v.begin(), v.end());
     }
   }
+  const double cpu = CpuSeconds(server) - cpuBefore;
   if (failures) state.SkipWithError("some calls failed");
   std::sort(latencies.begin(), latencies.end());
   auto percentile = [&](double q) {
@@ -221,18 +291,32 @@ void RunConcurrentClients(benchmark::State& state, int port,
   state.counters["calls_per_s"] = calls / seconds;
   state.counters["p50_us"] = percentile(0.50);
   state.counters["p99_us"] = percentile(0.99);
+  state.counters["cpu_us_per_call"] = cpu * 1e6 / static_cast<double>(calls);
+  Results()[name + "/" + std::to_string(clients)] = {calls / seconds, percentile(0.50),
+                                                     cpu * 1e6 / static_cast<double>(calls)};
+}
+
+// The clients of every concurrent run, each run three times.
+void ConcurrentRuns(benchmark::internal::Benchmark* b) {
+  b->Arg(1)->Arg(16)->Arg(64)->Arg(256)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 }
 
 void BM_ServerConcurrentClients(benchmark::State& state) {
-  DemoServer& demo = Demo();
-  RunConcurrentClients(state, demo.port,
-                       [&](httplib::Client& c) { return CallGetServico(c, demo.request); });
+  if (DemoServer* demo = ReadyDemo(state))
+    RunConcurrentClients(state, "server", demo->port, demo->pid,
+                         [&](httplib::Client& c) { return CallGetServico(c, demo->request); });
 }
-BENCHMARK(BM_ServerConcurrentClients)
-    ->Arg(1)->Arg(16)->Arg(64)
-    ->Iterations(3)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ServerConcurrentClients)->Apply(ConcurrentRuns);
+
+// The engine alone: the module's description, answered on an event loop without the database.
+void BM_ServerDescribeConcurrentClients(benchmark::State& state) {
+  if (DemoServer* demo = ReadyDemo(state))
+    RunConcurrentClients(state, "describe", demo->port, demo->pid, [](httplib::Client& c) {
+      auto r = c.Get(kPath);
+      return r && r->status == 200;
+    });
+}
+BENCHMARK(BM_ServerDescribeConcurrentClients)->Apply(ConcurrentRuns);
 
 void BM_NginxStaticFile(benchmark::State& state) {
   StaticServer& nginx = Nginx();
@@ -254,14 +338,43 @@ void BM_NginxConcurrentClients(benchmark::State& state) {
     state.SkipWithError("nginx not available");
     return;
   }
-  RunConcurrentClients(state, nginx.port, GetStaticFile);
+  RunConcurrentClients(state, "nginx", nginx.port, nginx.pid, GetStaticFile);
 }
-BENCHMARK(BM_NginxConcurrentClients)
-    ->Arg(1)->Arg(16)->Arg(64)
-    ->Iterations(3)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NginxConcurrentClients)->Apply(ConcurrentRuns);
+
+// The goals, as ratios of figures of this run.
+void PrintRatios() {
+  auto& r = Results();
+  if (!r.count("nginx/1") || !r.count("server/1")) return;
+  std::printf("\nGoals (this run, this machine):\n");
+  for (const char* clients : {"16", "256"}) {
+    const Figures& server = r[std::string("server/") + clients];
+    const Figures& nginx = r[std::string("nginx/") + clients];
+    std::printf("  GetServico at %3s clients: %8.0f calls/s, nginx %8.0f req/s: ratio %.2f (goal >= 0.6)\n",
+                clients, server.CallsPerSecond, nginx.CallsPerSecond,
+                server.CallsPerSecond / nginx.CallsPerSecond);
+  }
+  const double bound = r["nginx/1"].P50Micros + r["direct"].P50Micros;
+  std::printf("  one client p50: %.1f us against nginx p50 %.1f us + direct read %.1f us = %.1f us: "
+              "ratio %.2f (goal <= 1.5)\n",
+              r["server/1"].P50Micros, r["nginx/1"].P50Micros, r["direct"].P50Micros, bound,
+              r["server/1"].P50Micros / bound);
+  for (const char* clients : {"1", "16", "64", "256"}) {
+    const Figures& server = r[std::string("server/") + clients];
+    const Figures& nginx = r[std::string("nginx/") + clients];
+    std::printf("  CPU per call at %3s clients: %.1f us, nginx %.1f us: ratio %.2f (goal <= 2)\n", clients,
+                server.CpuMicrosPerCall, nginx.CpuMicrosPerCall,
+                server.CpuMicrosPerCall / nginx.CpuMicrosPerCall);
+  }
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  PrintRatios();
+  return 0;
+}
