@@ -130,6 +130,13 @@ bool LocalCluster::StartPostgres() {
              "loading the demo data");
 }
 
+pid_t LocalCluster::PostgresPid() const {
+  std::ifstream in(postgresDir_ + "/data/postmaster.pid");
+  pid_t pid = 0;
+  in >> pid;
+  return pid;
+}
+
 void LocalCluster::RestartPostgres() {
   Run("bash " + programs_.SourceDir + "/tests/appserver/postgres-cluster.sh restart " + postgresDir_,
       "restarting PostgreSQL");

@@ -36,6 +36,10 @@ public:
   const std::string& DatabaseUrl() const { return databaseUrl_; }
   int Instances() const { return static_cast<int>(instances_.size()); }
   int InstancePort(int i) const { return instances_[i].Port; }
+  pid_t InstancePid(int i) const { return instances_[i].Process->Pid(); }
+  pid_t NginxPid() const { return nginx_ ? nginx_->Pid() : 0; }
+  // The PostgreSQL server's main process.
+  pid_t PostgresPid() const;
 
   // SIGKILL, as a crash would: returns once the process is gone.
   void KillInstance(int i);
