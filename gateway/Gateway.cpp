@@ -227,7 +227,6 @@ struct Gateway::State {
       o.Environment = HostEnvironment(planner->second);
       o.Directory = runtimeDir / ("s" + std::to_string(number) + "-" + std::to_string(lastSerial + 1));
       o.MemoryBytes = config.SessionMemoryBytes;
-      o.Processes = config.SessionProcesses;
       Process p;
       p.Handle = std::make_unique<SessionProcess>(std::move(o));
       p.Serial = ++lastSerial;

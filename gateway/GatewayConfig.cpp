@@ -112,8 +112,6 @@ const std::vector<Key>& Keys() {
        [](GatewayConfig& c, const Value& v, P) {
          c.SessionMemoryBytes = static_cast<std::uint64_t>(v.Number(64, 1 << 20)) << 20;
        }},
-      {"session_processes",
-       [](GatewayConfig& c, const Value& v, P) { c.SessionProcesses = static_cast<std::uint64_t>(v.Number(4, 100000)); }},
       {"session_start_timeout", [](GatewayConfig& c, const Value& v, P) { c.SessionStartTimeout = Seconds(v, 600); }},
   };
   return keys;

@@ -17,7 +17,6 @@
 //   grace_period = 60                    # seconds without a browser before a session ends
 //   session_lifetime = 43200             # seconds from login
 //   session_memory_mb = 1024             # address space of one session's process
-//   session_processes = 64               # processes and threads of one session
 //   session_start_timeout = 15           # seconds for a session's process to be ready
 #include <cstdint>
 #include <filesystem>
@@ -50,7 +49,6 @@ struct GatewayConfig {
   std::string PublicOrigin;  // empty: the scheme and the Host header of the request
   SessionLimits Limits;
   std::uint64_t SessionMemoryBytes = 1024ull << 20;
-  std::uint64_t SessionProcesses = 64;
   Duration SessionStartTimeout = std::chrono::seconds(15);
   LoginThrottle::Options FailedLogins;  // not in the file: the defaults suit every kitchen
 };

@@ -27,7 +27,7 @@ std::runtime_error SystemError(const std::string& what) {
 // Everything between fork and exec must be async-signal-safe: the argument and environment
 // arrays are built before, and the child only makes system calls.
 [[noreturn]] void RunChild(pid_t gateway, const char* directory, char* const* argv, char* const* envp,
-                           rlim_t memory, rlim_t processes) {
+                           rlim_t memory) {
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (::getppid() != gateway) ::_exit(127);
   ::setpgid(0, 0);
@@ -40,10 +40,6 @@ std::runtime_error SystemError(const std::string& what) {
   if (memory > 0) {
     const rlimit limit{memory, memory};
     ::setrlimit(RLIMIT_AS, &limit);
-  }
-  if (processes > 0) {
-    const rlimit limit{processes, processes};
-    ::setrlimit(RLIMIT_NPROC, &limit);
   }
   if (::chdir(directory) != 0) ::_exit(127);
   ::execve(argv[0], argv, envp);
@@ -75,7 +71,7 @@ SessionProcess::SessionProcess(SessionProcessOptions options) : options_(std::mo
     throw SystemError("cannot start a session process");
   }
   if (pid_ == 0)
-    RunChild(gateway, dir.c_str(), argv.data(), envp.data(), options_.MemoryBytes, options_.Processes);
+    RunChild(gateway, dir.c_str(), argv.data(), envp.data(), options_.MemoryBytes);
   // The parent sets the group too, so that a signal to it cannot precede the child's setpgid.
   ::setpgid(pid_, pid_);
   pidfd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));

@@ -1,8 +1,8 @@
 #pragma once
 // One session's `mac-host --web unix:DIR/web.sock` process: started in a private directory
 // (mode 0700) with the planner's host context in its environment and nothing else of the
-// gateway's, in a process group of its own, with its address space and its number of
-// processes bounded, and ended with the gateway if the gateway dies.
+// gateway's, in a process group of its own, with its address space bounded, and ended with
+// the gateway if the gateway dies.
 #include <sys/types.h>
 
 #include <cstdint>
@@ -19,7 +19,6 @@ struct SessionProcessOptions {
   std::map<std::string, std::string> Environment;  // the whole environment of the process
   std::filesystem::path Directory;              // created afresh; removed when the process ends
   std::uint64_t MemoryBytes = 0;                // RLIMIT_AS; 0 leaves it alone
-  std::uint64_t Processes = 0;                  // RLIMIT_NPROC; 0 leaves it alone
 };
 
 class SessionProcess {

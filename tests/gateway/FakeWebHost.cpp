@@ -15,10 +15,9 @@ int main(int argc, char** argv) {
   std::ofstream out("started.txt.new");
   for (int i = 1; i < argc; ++i) out << "arg " << argv[i] << '\n';
   for (char** e = environ; *e; ++e) out << "env " << *e << '\n';
-  rlimit as{}, nproc{};
+  rlimit as{};
   getrlimit(RLIMIT_AS, &as);
-  getrlimit(RLIMIT_NPROC, &nproc);
-  out << "rlimit_as " << as.rlim_cur << "\nrlimit_nproc " << nproc.rlim_cur << '\n';
+  out << "rlimit_as " << as.rlim_cur << '\n';
   out.close();
   std::rename("started.txt.new", "started.txt");
 

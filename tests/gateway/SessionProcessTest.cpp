@@ -41,7 +41,6 @@ TEST(SessionProcess, StartsWithOnlyItsEnvironmentAndLimitsInAPrivateDirectory) {
   SessionProcessOptions options = FakeHost(dir);
   options.HostConfig = "/etc/mac/host.toml";
   options.MemoryBytes = 512ull << 20;
-  options.Processes = 32;
   ::setenv("MAC_GATEWAY_TEST_SECRET", "do-not-pass", 1);
   SessionProcess process(options);
   ::unsetenv("MAC_GATEWAY_TEST_SECRET");
@@ -54,7 +53,7 @@ TEST(SessionProcess, StartsWithOnlyItsEnvironmentAndLimitsInAPrivateDirectory) {
   const std::string report = ReadFile(options.Directory / "started.txt");
   EXPECT_EQ(report, "arg --config\narg /etc/mac/host.toml\narg --web\narg unix:" + process.SocketPath().string() +
                         "\nenv MAC_HOST_CONTEXT_BRANCH=0001\nenv PATH=/usr/bin:/bin\nrlimit_as " +
-                        std::to_string(512ull << 20) + "\nrlimit_nproc 32\n");
+                        std::to_string(512ull << 20) + "\n");
   EXPECT_EQ(::getpgid(process.Pid()), process.Pid()) << "a process group of its own";
 
   EXPECT_FALSE(process.Reap().has_value());

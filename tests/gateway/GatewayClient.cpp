@@ -1,0 +1,117 @@
+#include "tests/gateway/GatewayClient.h"
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core/buffers_to_string.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include "gateway/SessionCookie.h"
+
+namespace mac::gateway::testing {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace bhttp = boost::beast::http;
+namespace websocket = boost::beast::websocket;
+using tcp = asio::ip::tcp;
+
+namespace {
+constexpr auto kWait = std::chrono::seconds(15);
+
+tcp::endpoint Loopback(int port) { return {asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)}; }
+}  // namespace
+
+GatewayClient::GatewayClient(int port) : port_(port), host_("127.0.0.1:" + std::to_string(port)) {}
+
+Response GatewayClient::Send(bhttp::verb method, const std::string& target, const std::string& form) {
+  beast::tcp_stream stream(io_);
+  stream.expires_after(kWait);
+  stream.connect(Loopback(port_));
+  Request request{method, target, 11};
+  request.set(bhttp::field::host, host_);
+  request.set(bhttp::field::origin, Origin());
+  if (!cookie_.empty()) request.set(bhttp::field::cookie, cookie_);
+  if (method == bhttp::verb::post) {
+    request.set(bhttp::field::content_type, "application/x-www-form-urlencoded");
+    request.body() = form;
+  }
+  request.prepare_payload();
+  bhttp::write(stream, request);
+  beast::flat_buffer buffer;
+  Response response;
+  bhttp::read(stream, buffer, response);
+  const auto set = response.find(bhttp::field::set_cookie);
+  if (set != response.end()) {
+    const std::string text(set->value());
+    const std::string pair = text.substr(0, text.find(';'));
+    cookie_ = pair.size() > kSessionCookieName.size() + 1 ? pair : std::string();
+  }
+  beast::error_code ignored;
+  stream.socket().shutdown(tcp::socket::shutdown_both, ignored);
+  return response;
+}
+
+bool GatewayClient::LogIn(const std::string& planner, const std::string& password) {
+  return Send(bhttp::verb::post, "/login", "planner=" + planner + "&password=" + password).result() ==
+             bhttp::status::see_other &&
+         !cookie_.empty();
+}
+
+bool GatewayClient::Connect(std::optional<std::string> origin, int* refusedWith) {
+  closed_.reset();
+  ws_.emplace(io_);
+  auto& lowest = beast::get_lowest_layer(*ws_);
+  lowest.expires_after(kWait);
+  lowest.connect(Loopback(port_));
+  const std::string from = origin.value_or(Origin());
+  const std::string cookie = cookie_;
+  ws_->set_option(websocket::stream_base::decorator([from, cookie](websocket::request_type& r) {
+    if (!from.empty()) r.set(bhttp::field::origin, from);
+    if (!cookie.empty()) r.set(bhttp::field::cookie, cookie);
+  }));
+  websocket::response_type answer;
+  beast::error_code ec;
+  ws_->handshake(answer, host_, "/ws", ec);
+  if (ec) {
+    if (refusedWith) *refusedWith = static_cast<int>(answer.result_int());
+    ws_.reset();
+    return false;
+  }
+  lowest.expires_never();
+  return true;
+}
+
+void GatewayClient::Post(const std::string& message) {
+  ws_->text(true);
+  ws_->write(asio::buffer(message));
+}
+
+std::optional<std::string> GatewayClient::Next(std::chrono::milliseconds timeout) {
+  if (!ws_) return std::nullopt;
+  std::optional<beast::error_code> result;
+  ws_->async_read(buffer_, [&](beast::error_code ec, std::size_t) { result = ec; });
+  io_.restart();
+  io_.run_for(timeout);
+  if (!result) {
+    // Nothing came in time: the read is given up with the connection.
+    beast::get_lowest_layer(*ws_).close();
+    io_.restart();
+    io_.run();
+    ws_.reset();
+    return std::nullopt;
+  }
+  if (*result) {
+    if (*result == websocket::error::closed) closed_ = ws_->reason();
+    ws_.reset();
+    return std::nullopt;
+  }
+  std::string text = beast::buffers_to_string(buffer_.data());
+  buffer_.consume(buffer_.size());
+  return text;
+}
+
+std::string KeyMessage(int virtualKey) {
+  return "{\"t\":\"key\",\"key\":" + std::to_string(virtualKey) + ",\"shift\":0}";
+}
+
+}  // namespace mac::gateway::testing

@@ -1,0 +1,53 @@
+#pragma once
+// A planner's browser as the tests and the benchmark drive it, at the protocol level: HTTP
+// requests that carry the gateway's cookie, and the page's WebSocket. Every wait is bounded.
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/websocket/stream.hpp>
+
+#include "gateway/HttpTypes.h"
+
+namespace mac::gateway::testing {
+
+class GatewayClient {
+public:
+  explicit GatewayClient(int port);
+
+  // One request on a connection of its own, with the cookie and the page's origin; a cookie
+  // the answer sets is kept (an emptied one is dropped).
+  Response Send(boost::beast::http::verb method, const std::string& target, const std::string& form = {});
+  // True when the gateway took the password and opened a session.
+  bool LogIn(const std::string& planner, const std::string& password);
+  const std::string& Cookie() const { return cookie_; }
+  void SetCookie(std::string cookie) { cookie_ = std::move(cookie); }
+
+  // Opens /ws from `origin` (the gateway's own page by default); false with the HTTP status
+  // in `refusedWith` when the gateway refuses the upgrade.
+  bool Connect(std::optional<std::string> origin = std::nullopt, int* refusedWith = nullptr);
+  void Post(const std::string& message);
+  // The next message; nullopt when the socket closed (see Closed) or nothing came in time.
+  std::optional<std::string> Next(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  // How the gateway closed the socket, once Next returned nullopt for a close.
+  std::optional<boost::beast::websocket::close_reason> Closed() const { return closed_; }
+
+  std::string Origin() const { return "http://" + host_; }
+
+private:
+  boost::asio::io_context io_;
+  int port_;
+  std::string host_;
+  std::string cookie_;
+  std::optional<boost::beast::websocket::stream<boost::beast::tcp_stream>> ws_;
+  boost::beast::flat_buffer buffer_;
+  std::optional<boost::beast::websocket::close_reason> closed_;
+};
+
+// The page's key message for a virtual key without modifiers.
+std::string KeyMessage(int virtualKey);
+
+}  // namespace mac::gateway::testing

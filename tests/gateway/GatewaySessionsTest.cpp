@@ -1,0 +1,128 @@
+// Sessions of real `mac-host --web` processes behind the gateway, driven at the protocol
+// level: a session whose process is killed ends with a notice and can start again while the
+// others go on, and fifty sessions at once each answer a key press.
+#include <signal.h>
+
+#include <iostream>
+#include <thread>
+
+#include <boost/beast/http/verb.hpp>
+#include <gtest/gtest.h>
+
+#include "gateway/Gateway.h"
+#include "gateway/Pages.h"
+#include "gateway/SessionProcess.h"
+#include "tests/gateway/GatewayClient.h"
+#include "tests/gateway/Kitchen.h"
+
+namespace mac::gateway::testing {
+namespace {
+
+namespace bhttp = boost::beast::http;
+using namespace std::chrono_literals;
+
+constexpr int kF10 = 121;  // opens and closes the menu bar: every press changes what is drawn
+
+class GatewaySessions : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (!HostServesTheWeb()) GTEST_SKIP() << "this mac-host has no browser front end";
+  }
+
+  // Logs in, loads the page through the gateway and opens the socket; the first message is
+  // the whole state.
+  static void Open(GatewayClient& c, const std::string& planner) {
+    ASSERT_TRUE(c.LogIn(planner, kKitchenPassword));
+    const Response page = c.Send(bhttp::verb::get, "/");
+    ASSERT_EQ(page.result(), bhttp::status::ok);
+    ASSERT_NE(page.body().find("static/app.js"), std::string::npos) << "the application's page";
+    ASSERT_TRUE(c.Connect());
+    ASSERT_TRUE(c.Next().has_value()) << "the first state";
+  }
+
+  static bool AnswersAKey(GatewayClient& c) {
+    c.Post(KeyMessage(kF10));
+    return c.Next().has_value();
+  }
+};
+
+TEST_F(GatewaySessions, KillingOneSessionsProcessLeavesTheOtherWorkingAndItCanStartAgain) {
+  Kitchen kitchen;
+  GatewayClient maria(kitchen.Port()), jose(kitchen.Port());
+  Open(maria, "maria");
+  Open(jose, "jose");
+  const auto pids = kitchen.SessionPids();
+  ASSERT_EQ(pids.size(), 2u);
+  ASSERT_EQ(::kill(pids[0], SIGKILL), 0);  // the sessions are listed in login order
+
+  EXPECT_FALSE(maria.Next().has_value());
+  ASSERT_TRUE(maria.Closed().has_value());
+  EXPECT_EQ(maria.Closed()->code, kProcessEnded.Code);
+  EXPECT_EQ(std::string(maria.Closed()->reason.data(), maria.Closed()->reason.size()), kProcessEnded.Reason);
+  EXPECT_TRUE(AnswersAKey(jose)) << "the other session goes on";
+  EXPECT_TRUE(AnswersAKey(jose));
+
+  // A reload starts a fresh process for the same session.
+  ASSERT_EQ(maria.Send(bhttp::verb::get, "/").result(), bhttp::status::ok);
+  ASSERT_TRUE(maria.Connect());
+  ASSERT_TRUE(maria.Next().has_value());
+  EXPECT_TRUE(AnswersAKey(maria));
+  const auto now = kitchen.SessionPids();
+  ASSERT_EQ(now.size(), 2u);
+  EXPECT_NE(now[0], pids[0]);
+  EXPECT_EQ(now[1], pids[1]);
+  EXPECT_NE(kitchen.Log().find("session #1 of maria: the process ended with status 137"), std::string::npos);
+}
+
+TEST_F(GatewaySessions, AWebSocketFromAnotherSiteIsRefusedAndTheOtherSessionIsUntouched) {
+  Kitchen kitchen;
+  GatewayClient maria(kitchen.Port());
+  Open(maria, "maria");
+  GatewayClient intruder(kitchen.Port());
+  intruder.SetCookie(maria.Cookie());
+  int status = 0;
+  EXPECT_FALSE(intruder.Connect("http://evil.test", &status));
+  EXPECT_EQ(status, 403);
+  EXPECT_TRUE(AnswersAKey(maria));
+  EXPECT_NE(kitchen.Log().find("a WebSocket from http://evil.test (127.0.0.1) was refused"), std::string::npos);
+}
+
+TEST_F(GatewaySessions, FiftySessionsAtOnceEachAnswerAKeyPress) {
+#ifdef MAC_SANITIZED_BUILD
+  // Each sanitized host takes several times the memory; fewer of them still fill the table.
+  constexpr std::size_t kSessions = 10;
+#else
+  constexpr std::size_t kSessions = 50;
+#endif
+  KitchenOptions options;
+  options.Planners = {{"cozinha", "0001"}};
+  options.Limits.PerPlanner = kSessions;
+  options.Limits.Total = kSessions;
+  Kitchen kitchen(options);
+  std::vector<std::unique_ptr<GatewayClient>> clients;
+  for (std::size_t i = 0; i < kSessions; ++i) {
+    clients.push_back(std::make_unique<GatewayClient>(kitchen.Port()));
+    Open(*clients.back(), "cozinha");
+    if (HasFatalFailure()) return;
+  }
+  GatewayClient late(kitchen.Port());
+  const Response full = late.Send(bhttp::verb::post, "/login", "planner=cozinha&password=senha-da-cozinha");
+  EXPECT_EQ(full.result(), bhttp::status::service_unavailable);
+  EXPECT_NE(full.body().find(texts::PlannerFull(kSessions)), std::string::npos);
+
+  std::size_t answered = 0;
+  for (auto& c : clients) answered += AnswersAKey(*c) ? 1 : 0;
+  EXPECT_EQ(answered, kSessions);
+
+  const auto pids = kitchen.SessionPids();
+  ASSERT_EQ(pids.size(), kSessions);
+  std::uint64_t memory = 0;
+  for (int pid : pids) memory += ProportionalMemory(pid);
+  const std::uint64_t perSession = memory / kSessions;
+  RecordProperty("memory_per_session_kib", std::to_string(perSession / 1024));
+  std::cout << kSessions << " sessions: " << perSession / 1024 << " KiB per session (Pss)\n";
+  EXPECT_GT(perSession, 0u);
+}
+
+}  // namespace
+}  // namespace mac::gateway::testing
