@@ -132,6 +132,7 @@ struct Gateway::State {
   std::string dummyHash;
   std::filesystem::path runtimeDir;
   bool ownRuntimeDir = false;
+  bool closing = false;  // Shutdown began: no new session, no new browser
   std::map<std::uint64_t, Live> live;
   std::map<std::uint64_t, Process> stopping;  // by serial: told to end, not yet reaped
   std::uint64_t lastSerial = 0;
@@ -354,6 +355,8 @@ struct Gateway::State {
   }
 
   void Handle(Request request, const std::string& peer, std::function<void(Response)> reply) {
+    if (closing)
+      return reply(Html(Status::service_unavailable, request, NoticePage("Planejamento de Bordo", texts::kStopping)));
     const std::string_view path = PathOf(request);
     const auto method = request.method();
     if (path == "/login" && method == bhttp::verb::post) return Login(std::move(request), peer, std::move(reply));
@@ -473,6 +476,7 @@ struct Gateway::State {
   // --- WebSockets -----------------------------------------------------------------------
 
   void Attach(const Request& request, const std::string& peer, std::uint64_t id, BrowserLink link) {
+    if (closing) return link.Close(kSessionClosed.Code, kSessionClosed.Reason);
     std::string_view refused;
     const Session* s = SessionOf(request, peer, refused);
     if (!s) {
@@ -578,31 +582,42 @@ Gateway::Gateway(GatewayConfig config, LogSink log)
 }
 
 Gateway::~Gateway() {
+  Shutdown();
   State& s = *state_;
-  std::promise<void> ended;
+  s.work.reset();
+  s.io.stop();
+  s.thread.join();
+  s.hashing.join();
+  if (s.ownRuntimeDir) {
+    std::error_code ec;
+    std::filesystem::remove_all(s.runtimeDir, ec);
+  }
+}
+
+void Gateway::Shutdown() {
+  State& s = *state_;
+  std::promise<bool> ended;
   asio::post(s.io, [&s, &ended] {
+    const bool first = !s.closing;
+    s.closing = true;
     s.EndAll();
-    ended.set_value();
+    ended.set_value(first);
   });
-  ended.get_future().wait();
-  // The processes told to end get their moment; what is left is killed with its owner.
-  const auto deadline = Clock::now() + kTerminateGrace;
+  if (!ended.get_future().get()) return;
+  // The processes told to end get their moment; those left are killed and reaped.
+  const auto deadline = Clock::now() + kTerminateGrace + std::chrono::seconds(1);
   while (Clock::now() < deadline) {
     std::promise<bool> empty;
     asio::post(s.io, [&s, &empty] { empty.set_value(s.stopping.empty()); });
     if (empty.get_future().get()) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  s.work.reset();
-  s.io.stop();
-  s.thread.join();
-  s.hashing.join();
-  s.stopping.clear();
-  s.live.clear();
-  if (s.ownRuntimeDir) {
-    std::error_code ec;
-    std::filesystem::remove_all(s.runtimeDir, ec);
-  }
+  std::promise<void> cleared;
+  asio::post(s.io, [&s, &cleared] {
+    s.stopping.clear();
+    cleared.set_value();
+  });
+  cleared.get_future().wait();
 }
 
 void Gateway::HandleRequest(Request request, std::string peer, std::function<void(Response)> reply) {

@@ -56,7 +56,7 @@ public:
   // Reads the planners file (throws PlannersFileError when it is malformed), makes the runtime
   // directory and starts the gateway's thread.
   Gateway(GatewayConfig config, LogSink log);
-  // Ends every session and its process.
+  // Ends every session and its process (Shutdown).
   ~Gateway();
   Gateway(const Gateway&) = delete;
   Gateway& operator=(const Gateway&) = delete;
@@ -71,6 +71,12 @@ public:
   // An accepted WebSocket: a session's browser, or closed at once with a notice when the
   // request names no live session.
   BrowserEvents AttachBrowser(const Request& request, std::string peer, BrowserLink link);
+
+  // Ends every session: closes the browsers' sockets with a notice, drops them, and ends the
+  // processes (killing those that take too long). Later requests are answered that the
+  // gateway is stopping. To be called while the HTTP engine still runs, since the browsers'
+  // sockets live on its loops.
+  void Shutdown();
 
   // The pids of the sessions' processes now running (for measurements and tests).
   std::vector<int> SessionProcessIds();

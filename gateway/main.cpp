@@ -74,6 +74,7 @@ int Serve(const std::string& configFile) {
   sigwait(&signals, &received);
   mac::service::NotifyServiceManager("STOPPING=1");
   log("stopping");
+  gateway.Shutdown();
   server.Stop(std::chrono::seconds(2));
   return 0;
 }

@@ -57,7 +57,7 @@ bool GatewayClient::LogIn(const std::string& planner, const std::string& passwor
          !cookie_.empty();
 }
 
-bool GatewayClient::Connect(std::optional<std::string> origin, int* refusedWith) {
+bool GatewayClient::Connect(std::optional<std::string> origin) {
   closed_.reset();
   ws_.emplace(io_);
   auto& lowest = beast::get_lowest_layer(*ws_);
@@ -69,11 +69,9 @@ bool GatewayClient::Connect(std::optional<std::string> origin, int* refusedWith)
     if (!from.empty()) r.set(bhttp::field::origin, from);
     if (!cookie.empty()) r.set(bhttp::field::cookie, cookie);
   }));
-  websocket::response_type answer;
   beast::error_code ec;
-  ws_->handshake(answer, host_, "/ws", ec);
+  ws_->handshake(host_, "/ws", ec);
   if (ec) {
-    if (refusedWith) *refusedWith = static_cast<int>(answer.result_int());
     ws_.reset();
     return false;
   }

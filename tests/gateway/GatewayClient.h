@@ -26,9 +26,9 @@ public:
   const std::string& Cookie() const { return cookie_; }
   void SetCookie(std::string cookie) { cookie_ = std::move(cookie); }
 
-  // Opens /ws from `origin` (the gateway's own page by default); false with the HTTP status
-  // in `refusedWith` when the gateway refuses the upgrade.
-  bool Connect(std::optional<std::string> origin = std::nullopt, int* refusedWith = nullptr);
+  // Opens /ws from `origin` (the gateway's own page by default); false when the gateway
+  // refuses the upgrade.
+  bool Connect(std::optional<std::string> origin = std::nullopt);
   void Post(const std::string& message);
   // The next message; nullopt when the socket closed (see Closed) or nothing came in time.
   std::optional<std::string> Next(std::chrono::milliseconds timeout = std::chrono::seconds(10));

@@ -49,8 +49,8 @@ protected:
 TEST_F(GatewaySessions, KillingOneSessionsProcessLeavesTheOtherWorkingAndItCanStartAgain) {
   Kitchen kitchen;
   GatewayClient maria(kitchen.Port()), jose(kitchen.Port());
-  Open(maria, "maria");
-  Open(jose, "jose");
+  ASSERT_NO_FATAL_FAILURE(Open(maria, "maria"));
+  ASSERT_NO_FATAL_FAILURE(Open(jose, "jose"));
   const auto pids = kitchen.SessionPids();
   ASSERT_EQ(pids.size(), 2u);
   ASSERT_EQ(::kill(pids[0], SIGKILL), 0);  // the sessions are listed in login order
@@ -77,12 +77,10 @@ TEST_F(GatewaySessions, KillingOneSessionsProcessLeavesTheOtherWorkingAndItCanSt
 TEST_F(GatewaySessions, AWebSocketFromAnotherSiteIsRefusedAndTheOtherSessionIsUntouched) {
   Kitchen kitchen;
   GatewayClient maria(kitchen.Port());
-  Open(maria, "maria");
+  ASSERT_NO_FATAL_FAILURE(Open(maria, "maria"));
   GatewayClient intruder(kitchen.Port());
   intruder.SetCookie(maria.Cookie());
-  int status = 0;
-  EXPECT_FALSE(intruder.Connect("http://evil.test", &status));
-  EXPECT_EQ(status, 403);
+  EXPECT_FALSE(intruder.Connect("http://evil.test"));
   EXPECT_TRUE(AnswersAKey(maria));
   EXPECT_NE(kitchen.Log().find("a WebSocket from http://evil.test (127.0.0.1) was refused"), std::string::npos);
 }
@@ -102,8 +100,7 @@ TEST_F(GatewaySessions, FiftySessionsAtOnceEachAnswerAKeyPress) {
   std::vector<std::unique_ptr<GatewayClient>> clients;
   for (std::size_t i = 0; i < kSessions; ++i) {
     clients.push_back(std::make_unique<GatewayClient>(kitchen.Port()));
-    Open(*clients.back(), "cozinha");
-    if (HasFatalFailure()) return;
+    ASSERT_NO_FATAL_FAILURE(Open(*clients.back(), "cozinha"));
   }
   GatewayClient late(kitchen.Port());
   const Response full = late.Send(bhttp::verb::post, "/login", "planner=cozinha&password=senha-da-cozinha");

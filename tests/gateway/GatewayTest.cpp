@@ -211,7 +211,9 @@ TEST_F(GatewayTest, ForgedOrForeignRequestsAreRefusedAndLogged) {
   EXPECT_EQ(Call(Post("/login", "planner=jose&password=senha-certa", {}, "http://gw.test")).result(),
             bhttp::status::forbidden);
 
-  EXPECT_TRUE(gateway_->CheckUpgrade(Upgrade(cookie, "https://evil.test"), "127.0.0.1").has_value());
+  const auto refusal = gateway_->CheckUpgrade(Upgrade(cookie, "https://evil.test"), "127.0.0.1");
+  ASSERT_TRUE(refusal.has_value());
+  EXPECT_EQ(refusal->result(), bhttp::status::forbidden);
   EXPECT_TRUE(gateway_->CheckUpgrade(Upgrade(cookie, ""), "127.0.0.1").has_value());
   EXPECT_FALSE(gateway_->CheckUpgrade(Upgrade(cookie, "https://gw.test"), "127.0.0.1").has_value());
 

@@ -69,9 +69,8 @@ Kitchen::Kitchen(KitchenOptions options) {
 }
 
 Kitchen::~Kitchen() {
+  gateway_->Shutdown();
   front_->Stop(std::chrono::milliseconds(500));
-  front_.reset();
-  gateway_.reset();
 }
 
 std::string Kitchen::Log() const {

@@ -40,7 +40,7 @@ private:
   mutable std::mutex logMutex_;
   std::string log_;
   std::unique_ptr<Gateway> gateway_;
-  std::unique_ptr<GatewayServer> front_;
+  std::unique_ptr<GatewayServer> front_;  // goes first: the browsers' sockets live on its loops
   int port_ = 0;
 };
 
