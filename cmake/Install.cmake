@@ -2,6 +2,7 @@
 #   platform   the shared libraries of platform/, which both programs load (mac-platform)
 #   appserver  the application server, its schema, configuration, systemd units and nginx site
 #   host       the host program, the module and the host framework library
+#   gateway    the session gateway, its systemd unit, nginx site and example configuration
 # Programs find the libraries through an rpath relative to themselves, and the libraries find
 # each other beside themselves, so the tree works wherever it is put (a staging prefix, /usr).
 
@@ -9,7 +10,7 @@ set(MAC_SYSTEMD_UNITDIR lib/systemd/system)
 set(MAC_SYSUSERSDIR lib/sysusers.d)
 set(MAC_DATADIR ${CMAKE_INSTALL_DATADIR}/pkg_mac03000)
 
-foreach(program mac-appserver mac-host)
+foreach(program mac-appserver mac-host mac-gateway)
   set_target_properties(${program} PROPERTIES INSTALL_RPATH "$ORIGIN/../${MAC_PRIVATE_LIBDIR}")
 endforeach()
 # Every shared library of platform/ goes with the platform component, as new ones appear.
@@ -60,3 +61,13 @@ install(TARGETS ${mac_host_libraries}
         LIBRARY DESTINATION ${MAC_PRIVATE_LIBDIR} COMPONENT host)
 install(FILES ${PROJECT_SOURCE_DIR}/deploy/config/host.toml
         DESTINATION ${MAC_DATADIR}/examples COMPONENT host)
+
+install(TARGETS mac-gateway RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT gateway)
+install(FILES ${PROJECT_SOURCE_DIR}/deploy/systemd/mac-gateway.service
+        DESTINATION ${MAC_SYSTEMD_UNITDIR} COMPONENT gateway)
+install(FILES ${PROJECT_SOURCE_DIR}/deploy/systemd/mac-gateway.sysusers
+        DESTINATION ${MAC_SYSUSERSDIR} RENAME mac-gateway.conf COMPONENT gateway)
+install(FILES ${PROJECT_SOURCE_DIR}/deploy/nginx/mac-gateway.conf
+        DESTINATION ${MAC_DATADIR}/nginx COMPONENT gateway)
+install(FILES ${PROJECT_SOURCE_DIR}/deploy/config/gateway.toml ${PROJECT_SOURCE_DIR}/deploy/config/gateway-host.toml
+        DESTINATION ${MAC_DATADIR}/examples COMPONENT gateway)

@@ -1,5 +1,6 @@
 // mac-gateway: the session gateway of the browser front end.
 //   mac-gateway serve [--config gateway.toml]
+//   mac-gateway --version
 //   mac-gateway planner add NAME --branch CODE [--branch-name TEXT] [--branch-not-fixed]
 //                           [--password-stdin] [--planners-file F | --config F]
 //   mac-gateway planner remove NAME [--planners-file F | --config F]
@@ -18,6 +19,7 @@
 #include "gateway/GatewayConfig.h"
 #include "gateway/GatewayServer.h"
 #include "gateway/PlannerCommand.h"
+#include "mac/Version.h"
 #include "platform/service/ServiceNotify.h"
 
 namespace {
@@ -83,6 +85,7 @@ int Serve(const std::string& configFile) {
 
 int main(int argc, char** argv) {
   CLI::App app{"Session gateway: many planners at once on the browser front end"};
+  app.set_version_flag("--version", std::string("mac-gateway ") + mac::kVersion);
   app.require_subcommand(1);
 
   std::string serveConfig;

@@ -16,13 +16,16 @@ fail() { echo "FAIL: $*"; failed=1; }
 cmake --install "$build" --prefix "$stage" >"$work/install.log" 2>&1 ||
   { cat "$work/install.log"; exit 1; }
 
-for f in bin/mac-appserver bin/mac-host \
+for f in bin/mac-appserver bin/mac-host bin/mac-gateway \
          lib/pkg_mac03000/PKG_MAC03000.so lib/pkg_mac03000/libmachost.so \
          share/pkg_mac03000/schema.sql share/pkg_mac03000/examples/host.toml \
          share/pkg_mac03000/nginx/mac-appserver.conf share/pkg_mac03000/nginx/make-certificates \
          etc/mac-appserver/appserver.toml \
          lib/systemd/system/mac-appserver.service lib/systemd/system/mac-appserver@.service \
-         lib/sysusers.d/mac-appserver.conf; do
+         lib/sysusers.d/mac-appserver.conf \
+         lib/systemd/system/mac-gateway.service lib/sysusers.d/mac-gateway.conf \
+         share/pkg_mac03000/nginx/mac-gateway.conf share/pkg_mac03000/examples/gateway.toml \
+         share/pkg_mac03000/examples/gateway-host.toml; do
   [[ -f $stage/$f ]] || fail "not installed: $f"
 done
 [[ -x $stage/share/pkg_mac03000/nginx/make-certificates ]] || fail "make-certificates is not executable"
@@ -54,12 +57,12 @@ if ! command -v systemd-analyze >/dev/null; then
   fail "systemd-analyze is not installed (scripts/setup installs it)"
 else
   mkdir -p "$work/units"
-  for unit in mac-appserver.service mac-appserver@.service; do
-    sed "s|/usr/bin/mac-appserver|$stage/bin/mac-appserver|" \
+  for unit in mac-appserver.service mac-appserver@.service mac-gateway.service; do
+    sed -e "s|/usr/bin/mac-appserver|$stage/bin/mac-appserver|" -e "s|/usr/bin/mac-gateway|$stage/bin/mac-gateway|" \
       "$stage/lib/systemd/system/$unit" >"$work/units/$unit"
   done
   out=$(systemd-analyze verify "$work/units/mac-appserver.service" \
-        "$work/units/mac-appserver@planner1.service" 2>&1)
+        "$work/units/mac-appserver@planner1.service" "$work/units/mac-gateway.service" 2>&1)
   [[ -z $out ]] || fail "systemd-analyze verify: $out"
 fi
 
@@ -69,7 +72,7 @@ if ! command -v dpkg-shlibdeps >/dev/null; then
   fail "dpkg-shlibdeps is not installed (scripts/setup installs dpkg-dev)"
 else
   if (cd "$work" && cpack --config "$build/CPackConfig.cmake" -B "$work/packages" >"$work/cpack.log" 2>&1); then
-    for package in mac-platform mac-appserver mac-host; do
+    for package in mac-platform mac-appserver mac-host mac-gateway; do
       deb=$(ls "$work/packages/${package}_"*.deb 2>/dev/null | head -n 1)
       [[ -n $deb ]] || { fail "no package $package"; continue; }
       dpkg-deb -c "$deb" | awk '{print $NF}' | grep -v '/$' >"$work/$package.files"
@@ -81,11 +84,13 @@ else
     grep -qx './usr/lib/pkg_mac03000/PKG_MAC03000.so' "$work/mac-host.files" || fail "mac-host lacks the module"
     grep -qx './usr/lib/pkg_mac03000/libmacplat_data.so' "$work/mac-platform.files" ||
       fail "mac-platform lacks the data library"
-    for package in mac-appserver mac-host; do
+    for package in mac-appserver mac-host mac-gateway; do
       grep -q 'mac-platform (= ' "$work/$package.depends" || fail "$package does not depend on mac-platform"
     done
+    grep -qx './usr/bin/mac-gateway' "$work/mac-gateway.files" || fail "mac-gateway lacks its program"
+    grep -q 'mac-host (= ' "$work/mac-gateway.depends" || fail "mac-gateway does not depend on mac-host"
     # The programs say the version their packages carry.
-    for program in mac-appserver mac-host; do
+    for program in mac-appserver mac-host mac-gateway; do
       version=$(dpkg-deb -f "$(ls "$work/packages/${program}_"*.deb | head -n 1)" Version)
       said=$("$stage/bin/$program" --version)
       [[ $said == "$program $version" ]] || fail "$program --version says \"$said\", its package $version"

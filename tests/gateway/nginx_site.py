@@ -1,0 +1,173 @@
+#!/usr/bin/python3
+"""The gateway's nginx site as installed (deploy/nginx/mac-gateway.conf, its paths and ports
+made the test's own) in front of the real mac-gateway, over TLS with a certificate from
+deploy/nginx/make-certificates:
+
+  nginx_site.py --gateway BIN --host BIN --module SO --source DIR
+
+The login page and the login pass through with a Secure cookie; the session's page comes
+from its mac-host; the WebSocket upgrade passes with the page's own https origin and is
+refused from another origin or over the wrong scheme. Exits 0 when all of it holds, 1
+otherwise, 77 when nginx is missing. Loopback only; every process started here is ended here."""
+import argparse
+import contextlib
+import os
+import shutil
+import socket
+import ssl
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, '..', 'web'))
+sys.path.insert(0, HERE)
+from websession import Failure, free_port, wait_until  # noqa: E402
+from gatewayprocess import Gateway, end_process  # noqa: E402
+
+NGINX = '/usr/sbin/nginx'
+PLANNERS = {'maria': ('senha-da-maria', '0001', 'Cozinha Guarulhos', True)}
+
+
+def start_nginx(source, work, gateway_port):
+    conf = f'{work}/nginx'
+    os.makedirs(f'{conf}/tmp')
+    subprocess.run(['bash', f'{source}/deploy/nginx/make-certificates', conf], check=True, capture_output=True,
+                   timeout=60)
+    port = free_port()
+    with open(f'{source}/deploy/nginx/mac-gateway.conf') as f:
+        site = f.read()
+    for old, new in [('/etc/mac-gateway/nginx', conf), ('    listen [::]:8443 ssl;\n', ''),
+                     ('listen 8443 ssl;', f'listen 127.0.0.1:{port} ssl;'),
+                     ('server 127.0.0.1:8300;', f'server 127.0.0.1:{gateway_port};')]:
+        if old not in site:
+            raise Failure(f'the site no longer holds {old!r}')
+        site = site.replace(old, new)
+    with open(f'{conf}/site.conf', 'w') as f:
+        f.write(site)
+    shutil.copy(f'{source}/deploy/nginx/local-nginx.conf', f'{conf}/nginx.conf')
+    # As root, nginx's workers would switch to a user that cannot reach the test's directory.
+    globals_ = 'daemon off; user root;' if os.geteuid() == 0 else 'daemon off;'
+    log = open(f'{work}/nginx.log', 'w')
+    proc = subprocess.Popen([NGINX, '-p', f'{conf}/', '-e', f'{conf}/error.log', '-c', f'{conf}/nginx.conf',
+                             '-g', globals_], stdout=log, stderr=subprocess.STDOUT)
+    context = ssl.create_default_context(cafile=f'{conf}/ca.crt')
+
+    def answering():
+        if proc.poll() is not None:
+            raise Failure('nginx stopped: ' + open(f'{work}/nginx.log').read())
+        try:
+            with socket.create_connection(('127.0.0.1', port), timeout=1):
+                return True
+        except OSError:
+            return False
+    wait_until('nginx', answering)
+    return proc, port, context
+
+
+def exchange(context, port, request):
+    """Sends one request over TLS and gives the answer's head and body (the connection closes)."""
+    with socket.create_connection(('127.0.0.1', port), timeout=10) as raw:
+        with context.wrap_socket(raw, server_hostname='localhost') as s:
+            s.sendall(request.encode())
+            data = b''
+            while b'\r\n\r\n' not in data:
+                chunk = s.recv(65536)
+                if not chunk:
+                    break
+                data += chunk
+            head, _, body = data.partition(b'\r\n\r\n')
+            if not head.startswith(b'HTTP/1.1 101'):
+                while True:
+                    try:
+                        chunk = s.recv(65536)
+                    except (socket.timeout, ssl.SSLError):
+                        break
+                    if not chunk:
+                        break
+                    body += chunk
+            return head.decode(), body.decode(errors='replace')
+
+
+def request(context, port, method, path, cookie=None, body='', origin=None, upgrade=False):
+    host = f'127.0.0.1:{port}'
+    lines = [f'{method} {path} HTTP/1.1', f'Host: {host}', f'Origin: {origin or "https://" + host}']
+    if cookie:
+        lines.append(f'Cookie: {cookie}')
+    if upgrade:
+        lines += ['Connection: Upgrade', 'Upgrade: websocket', 'Sec-WebSocket-Version: 13',
+                  'Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==']
+    else:
+        lines.append('Connection: close')
+    if body:
+        lines += ['Content-Type: application/x-www-form-urlencoded', f'Content-Length: {len(body)}']
+    return exchange(context, port, '\r\n'.join(lines) + '\r\n\r\n' + body)
+
+
+def status(head):
+    return int(head.split(' ', 2)[1])
+
+
+def expect(what, got, want):
+    if got != want:
+        raise Failure(f'{what}: {got}, not {want}')
+
+
+def checks(context, port):
+    head, body = request(context, port, 'GET', '/')
+    expect('the login page', status(head), 200)
+    if 'name="password"' not in body:
+        raise Failure('the login page has no password field')
+
+    head, _ = request(context, port, 'POST', '/login', body='planner=maria&password=senha-da-maria')
+    expect('the login', status(head), 303)
+    set_cookie = next((l for l in head.split('\r\n') if l.lower().startswith('set-cookie:')), '')
+    for attribute in ('HttpOnly', 'SameSite=Strict', 'Secure'):
+        if attribute not in set_cookie:
+            raise Failure(f'the session cookie lacks {attribute}: {set_cookie}')
+    cookie = set_cookie.split(':', 1)[1].strip().split(';')[0]
+
+    head, body = request(context, port, 'GET', '/', cookie=cookie)
+    expect('the session\'s page', status(head), 200)
+    if 'static/app.js' not in body:
+        raise Failure(f'the page is not the application\'s: {body[:200]!r}')
+
+    head, _ = request(context, port, 'GET', '/ws', cookie=cookie, upgrade=True)
+    expect('the WebSocket from the page\'s origin', status(head), 101)
+    for origin in ('https://evil.test', f'http://127.0.0.1:{port}'):
+        head, _ = request(context, port, 'GET', '/ws', cookie=cookie, origin=origin, upgrade=True)
+        expect(f'the WebSocket from {origin}', status(head), 403)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    for option in ('--gateway', '--host', '--module', '--source'):
+        parser.add_argument(option, required=True)
+    args = parser.parse_args()
+    if not os.access(NGINX, os.X_OK):
+        print('nginx is not installed: skipped')
+        return 77
+    work = tempfile.mkdtemp(prefix='mac-gateway-nginx.')
+    with contextlib.ExitStack() as cleanup:
+        cleanup.callback(shutil.rmtree, work, ignore_errors=True)
+        gateway = None
+        try:
+            # No session here calls the server: its port only needs to be a port.
+            gateway = Gateway(args.gateway, args.host, args.module, free_port(), work, PLANNERS, 'behind_tls = true\n')
+            cleanup.callback(gateway.stop)
+            nginx, port, context = start_nginx(args.source, work, gateway.port)
+            cleanup.callback(end_process, nginx, 10)
+            checks(context, port)
+            print('nginx site: ok')
+            return 0
+        except Failure as e:
+            print(f'FAILED: {e}')
+            if gateway:
+                print('--- gateway\'s log\n' + gateway.text())
+            error_log = f'{work}/nginx/error.log'
+            if os.path.exists(error_log):
+                print('--- nginx\'s error log\n' + open(error_log).read())
+            return 1
+
+if __name__ == '__main__':
+    sys.exit(main())

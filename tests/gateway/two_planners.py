@@ -1,0 +1,162 @@
+#!/usr/bin/python3
+"""Two planners of different branches at once, each in a headless Chromium of their own, behind
+the session gateway (the real mac-gateway, a mac-host --web per session, the real application
+server over a fresh demo database):
+
+  two_planners.py --gateway BIN --host BIN --appserver BIN --module SO
+
+Each sees their own branch preset; a subgroup saved by one is read by the other after F5; when
+both edit the same row from the same reading, the second is refused with the server's message
+and sees the row as it was. Exits 0 when all of it holds, 1 otherwise, 77 when Chromium or its
+driver is missing. Every wait is bounded; every process started here is ended here."""
+import argparse
+import contextlib
+import os
+import shutil
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, '..', 'web'))
+sys.path.insert(0, HERE)
+from websession import AppServer, Failure, Keys, Page, start_browser, wait_until, CHROMIUM, CHROMEDRIVER  # noqa: E402
+from web_scenarios import FORM, TODAY, choose_type, click_cell, server_subgroups, to_subgroups  # noqa: E402
+from selenium.webdriver.common.by import By  # noqa: E402
+from gatewayprocess import Gateway  # noqa: E402
+
+PLANNERS = {
+    # name: (password, branch, branch name, fixed)
+    'maria': ('senha-da-maria', '0001', 'Cozinha Guarulhos', True),
+    'jose': ('senha-do-jose', '0002', 'Cozinha Galeão', False),
+}
+ROW = 'Salada de folhas'
+STALE = 'Registro alterado ou excluído por outro usuário.'
+
+
+def log_in(gateway, work, name, cleanup):
+    driver = start_browser(f'{work}/{name}')
+    cleanup.callback(driver.quit)
+    driver.get(gateway.url)
+    driver.find_element(By.ID, 'planner').send_keys(name)
+    driver.find_element(By.ID, 'password').send_keys(PLANNERS[name][0])
+    driver.find_element(By.CSS_SELECTOR, 'button[type=submit]').click()
+    page = Page(driver)
+    wait_until(f'the first state of {name}', lambda: page.serial() > 0)
+    return page
+
+
+def open_module(p):
+    p.keys(Keys.F10)
+    wait_until('the open menu', lambda: p.d.find_elements(By.CSS_SELECTOR, '.menu .item'))
+    p.keys(Keys.ENTER)
+    p.window(FORM)
+
+
+def filter_after_branch(p):
+    """Today's AZL 4510 on its first leg, typed; leaving the strip reads the services."""
+    p.wait_focus(FORM, 'depData')
+    p.type(TODAY.replace('/', ''))
+    p.keys(Keys.TAB)
+    p.wait_focus(FORM, 'medCia')
+    p.type('AZL')
+    p.keys(Keys.TAB)
+    p.wait_focus(FORM, 'MedVoo')
+    p.type('4510')
+    p.keys(Keys.TAB)
+    p.wait_focus(FORM, 'cbbTrecho')
+    p.keys(Keys.DOWN, Keys.TAB)
+    wait_until('the services', lambda: 'Refeição quente econômica' in p.grid_texts(FORM, 'dbgPadrao'))
+
+
+def row_shows(p, row):
+    """The proportion type and configuration the subgroup grid draws for the row."""
+    texts = p.grid_texts(FORM, 'dbgSubGrupo')
+    i = texts.index(row)
+    # Each cell's text comes twice (its draw and its hint), the description first.
+    return texts[i + 2], texts[i + 4]
+
+
+def set_row(p, kind, typed):
+    click_cell(p, FORM, 'dbgSubGrupo', ROW, 'IDPROPSGPROD')
+    choose_type(p, kind)
+    p.keys(Keys.TAB)
+    p.type(typed)
+    p.keys(Keys.ENTER)
+    # Leaving the row posts it, and the post saves it.
+    p.keys(Keys.ARROW_UP)
+
+
+def scenario(maria, jose, server):
+    for p in (maria, jose):
+        open_module(p)
+    # Each planner's own branch: Maria's fixed, José's preset and his to change.
+    wait_until("Maria's branch", lambda: maria.text(FORM, 'medFilial') == '0001')
+    if 'disabled' not in maria.find(FORM, 'medFilial').get_attribute('class').split():
+        raise Failure("Maria's fixed branch can be changed")
+    wait_until("José's branch", lambda: jose.text(FORM, 'medFilial') == '0002')
+    jose.wait_focus(FORM, 'medFilial')
+    jose.type('0001')
+    jose.keys(Keys.TAB)
+    jose.wait_text(FORM, 'medFilial', '0001')
+    for p in (maria, jose):
+        filter_after_branch(p)
+        to_subgroups(p)
+    before = row_shows(jose, ROW)
+
+    # Maria saves; José reads it after F5.
+    set_row(maria, 'Qtde. Fixa', '7')
+    wait_until('Maria\'s change stored', lambda: server_subgroups(server)[ROW] == ('5', 7.0))
+    if row_shows(jose, ROW) != before:
+        raise Failure('José saw the change before reading again')
+    jose.keys(Keys.F5)
+    wait_until('José reading the change', lambda: row_shows(jose, ROW) == ('Qtde. Fixa', '7'))
+
+    # Both edit the row from that reading: Maria first, José refused.
+    set_row(maria, 'Loading', '80')
+    wait_until('Maria\'s second change stored', lambda: server_subgroups(server)[ROW] == ('4', 80.0))
+    set_row(jose, 'Prop. Fixa', '3')
+    jose.wait_message(STALE)
+    if jose.message() != STALE:
+        raise Failure(f'José read {jose.message()!r}, not {STALE!r}')
+    jose.keys(Keys.ENTER)
+    jose.wait_no_message()
+    wait_until('José seeing the row as it was', lambda: row_shows(jose, ROW) == ('Qtde. Fixa', '7'))
+    if server_subgroups(server)[ROW] != ('4', 80.0):
+        raise Failure(f'José\'s refused change reached the server: {server_subgroups(server)[ROW]}')
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    for option in ('--gateway', '--host', '--appserver', '--module'):
+        parser.add_argument(option, required=True)
+    args = parser.parse_args()
+    if not (os.access(CHROMIUM, os.X_OK) and os.access(CHROMEDRIVER, os.X_OK)):
+        print('Chromium or chromedriver is not installed: skipped')
+        return 77
+    work = tempfile.mkdtemp(prefix='mac-gateway-web.')
+    pages = {}
+    with contextlib.ExitStack() as cleanup:
+        cleanup.callback(shutil.rmtree, work, ignore_errors=True)
+        gateway = None
+        try:
+            server = AppServer(args.appserver, work)
+            cleanup.callback(server.stop)
+            gateway = Gateway(args.gateway, args.host, args.module, server.port, work, PLANNERS)
+            cleanup.callback(gateway.stop)
+            for name in PLANNERS:
+                pages[name] = log_in(gateway, work, name, cleanup)
+            scenario(pages['maria'], pages['jose'], server)
+            print('two planners: ok')
+            return 0
+        except Failure as e:
+            print(f'FAILED: {e}')
+            for name, p in pages.items():
+                shot = os.path.abspath(f'gateway-{name}-failed.png')
+                p.d.save_screenshot(shot)
+                print(f'screenshot: {shot}')
+            if gateway:
+                print('--- gateway\'s log\n' + gateway.text())
+            return 1
+
+if __name__ == '__main__':
+    sys.exit(main())
