@@ -110,7 +110,10 @@ const std::vector<Key>& Keys() {
       {"session_lifetime", [](GatewayConfig& c, const Value& v, P) { c.Limits.Lifetime = Seconds(v, 7 * 86400); }},
       {"session_memory_mb",
        [](GatewayConfig& c, const Value& v, P) {
-         c.SessionMemoryBytes = static_cast<std::uint64_t>(v.Number(64, 1 << 20)) << 20;
+         // 0 leaves it unbounded (a host built with the sanitizers reserves terabytes).
+         const auto mb = v.Number(0, 1 << 20);
+         if (mb > 0 && mb < 64) throw GatewayConfigError(v.Where() + ": expected 0 or at least 64");
+         c.SessionMemoryBytes = static_cast<std::uint64_t>(mb) << 20;
        }},
       {"session_start_timeout", [](GatewayConfig& c, const Value& v, P) { c.SessionStartTimeout = Seconds(v, 600); }},
   };

@@ -16,7 +16,7 @@
 //   sessions_total = 50
 //   grace_period = 60                    # seconds without a browser before a session ends
 //   session_lifetime = 43200             # seconds from login
-//   session_memory_mb = 1024             # address space of one session's process
+//   session_memory_mb = 1024             # address space of one session's process (0: unbounded)
 //   session_start_timeout = 15           # seconds for a session's process to be ready
 #include <cstdint>
 #include <filesystem>
@@ -48,7 +48,7 @@ struct GatewayConfig {
   bool BehindTls = false;
   std::string PublicOrigin;  // empty: the scheme and the Host header of the request
   SessionLimits Limits;
-  std::uint64_t SessionMemoryBytes = 1024ull << 20;
+  std::uint64_t SessionMemoryBytes = 1024ull << 20;  // 0: unbounded
   Duration SessionStartTimeout = std::chrono::seconds(15);
   LoginThrottle::Options FailedLogins;  // not in the file: the defaults suit every kitchen
 };
