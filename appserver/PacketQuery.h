@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "appserver/CallLimits.h"
+#include "appserver/PacketTextWriter.h"
 #include "platform/data/Packet.h"
 
 namespace mac::appserver {
@@ -18,14 +19,7 @@ namespace mac::appserver {
 // Dates travel as their SQL text (ToSqlTimestamp), so every parameter is a text.
 using SqlParams = std::vector<std::string>;
 
-// A packet as its JSON text (Packet.h), with the number of its rows.
-struct EncodedPacket {
-  std::string Json;
-  std::size_t Rows = 0;
-};
-
-// A text longer than its field's size raises mac::Exception naming the field: the client's
-// data set would refuse the whole packet.
+// A text longer than its field's size raises mac::Exception naming the field (CheckTextSize).
 DataPacket QueryPacket(soci::session& sql, const std::vector<PacketField>& layout,
                        const std::string& query, const SqlParams& params);
 

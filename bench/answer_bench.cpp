@@ -19,6 +19,7 @@
 #include "appserver/DemoData.h"
 #include "appserver/JsonRpc.h"
 #include "appserver/PacketLayouts.h"
+#include "appserver/PacketTextWriter.h"
 #include "appserver/RemoteDataModule.h"
 #include "appserver/Schema.h"
 #include "appserver/SqlTime.h"
@@ -195,6 +196,47 @@ void BM_SimdjsonParseAnswer(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_SimdjsonParseAnswer)->Unit(benchmark::kMicrosecond);
+
+// The rows as the statement leaves them in its columns, read once.
+std::vector<std::vector<StatementColumn>> FetchedRows() {
+  SqliteReader reader;
+  std::vector<std::vector<StatementColumn>> rows;
+  while (reader.st && sqlite3_step(reader.st) == SQLITE_ROW) {
+    std::vector<StatementColumn>& row = rows.emplace_back(SubGrupoLayout().size());
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      const int column = static_cast<int>(c);
+      if (sqlite3_column_type(reader.st, column) == SQLITE_NULL) continue;
+      row[c].ind = soci::i_ok;
+      if (SubGrupoLayout()[c].Type == FieldType::Float)
+        row[c].number = sqlite3_column_double(reader.st, column);
+      else
+        row[c].text = reinterpret_cast<const char*>(sqlite3_column_text(reader.st, column));
+    }
+  }
+  return rows;
+}
+
+// The server's encoding alone: the answer's text written from rows already in the
+// statement's columns. "vs_parse" is its time over simdjson's parse of that text.
+void BM_EncodeAnswer(benchmark::State& state) {
+  const std::vector<std::vector<StatementColumn>> rows = FetchedRows();
+  auto encode = [&] {
+    PacketTextWriter packet(SubGrupoLayout());
+    for (const std::vector<StatementColumn>& row : rows) packet.Row(row);
+    return RpcResultJson(Variant(1), MethodResult{true, nullptr, {}, packet.Finish().Json});
+  };
+  simdjson::padded_string text(encode());
+  if (text.size() != Big().Answer().size()) state.SkipWithError("the answer differs from the server's");
+  simdjson::dom::parser parser;
+  const double parse = MeanSeconds([&] { return ParseOnce(parser, text); });
+  auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) benchmark::DoNotOptimize(encode());
+  const double each = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                      static_cast<double>(state.iterations());
+  if (parse > 0) state.counters["vs_parse"] = each / parse;
+  state.SetItemsProcessed(state.iterations() * kSubGroups);
+}
+BENCHMARK(BM_EncodeAnswer)->Unit(benchmark::kMicrosecond);
 
 // The server's work for one call between the request read and the answer written: the
 // method in its read transaction and the answer's text. "vs_parse" is its time over

@@ -180,6 +180,12 @@ void BM_RemoteReadLoad(benchmark::State& state) {
   Report(state, rows, text.size());
 }
 
+// Bytes allocated on the heap, large blocks (mapped on their own) included.
+std::size_t HeapInUse() {
+  const struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+}
+
 // The heap a data set loaded by the remote read holds per row once the answer is gone.
 void BM_MemoryPerRow(benchmark::State& state) {
   int rows = static_cast<int>(state.range(0));
@@ -187,9 +193,9 @@ void BM_MemoryPerRow(benchmark::State& state) {
   double perRow = 0;
   for (auto _ : state) {
     ServiceSet set;
-    const std::size_t before = mallinfo2().uordblks;
+    const std::size_t before = HeapInUse();
     LoadAnswer(text, *set.cds);
-    const std::size_t after = mallinfo2().uordblks;
+    const std::size_t after = HeapInUse();
     perRow = static_cast<double>(after - before) / rows;
     benchmark::DoNotOptimize(set.cds->RecordCount());
   }

@@ -18,6 +18,8 @@ namespace od = simdjson::ondemand;
 // Starts reading a JSON text with this thread's parser. The document and every value taken
 // from it stay valid until the next Parse on the same thread. `what` names the text in errors.
 od::document& Parse(std::string_view json, const char* what);
+// The end of the text this thread's parser reads.
+const char* ParsedEnd();
 // Raises unless the whole text has been read (nothing follows the root value).
 void CheckEnd(od::document& doc, const char* what);
 

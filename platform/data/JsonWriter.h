@@ -31,10 +31,22 @@ public:
   // A JSON text written as it stands (the caller vouches for it).
   JsonWriter& Raw(std::string_view json);
 
+  // The same values put into room the caller made, for a writer that lays out a container
+  // itself (the rows of a packet): at most MaxTextBytes(n) bytes for a text of n bytes,
+  // kMaxNumberBytes for a number. They raise as the members above do and give the end.
+  static constexpr std::size_t MaxTextBytes(std::size_t n) { return 6 * n + 2; }
+  static constexpr std::size_t kMaxNumberBytes = 32;
+  static char* PutString(char* at, std::string_view s);
+  static char* PutNumber(char* at, double d);
+  static char* PutInteger(char* at, std::int64_t i);
+
   const std::string& str() const { return out_; }
   std::string Take() { return std::move(out_); }
 
 private:
+  // Raises unless the text is valid UTF-8; gives how many bytes lead it that need no escape.
+  static std::size_t CheckedPlainPrefix(std::string_view s);
+  static char* PutChecked(char* at, std::string_view s, std::size_t plain);
   void Separate();
   JsonWriter& Open(char bracket);
   JsonWriter& Close(char bracket);

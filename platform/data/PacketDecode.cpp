@@ -28,9 +28,14 @@ void Malformed(const char* what, simdjson::error_code error) {
   throw EConvertError(std::string(what) + " is not valid JSON: " + simdjson::error_message(error));
 }
 
+namespace {
+thread_local std::string padded;
+}
+
+const char* ParsedEnd() { return padded.data() + padded.size(); }
+
 od::document& Parse(std::string_view json, const char* what) {
   thread_local od::parser parser;
-  thread_local std::string padded;
   thread_local od::document doc;
   // The parser reads a little past the end of the text, so it works on a padded copy.
   padded.reserve(json.size() + simdjson::SIMDJSON_PADDING);
@@ -278,10 +283,20 @@ RowTable ReadTable(od::value list, const std::vector<PacketField>& fields, const
   RowReader reader(fields, what);
   TableSink sink{table};
   CellPlace place{what, "row", 0, ""};
+  const char* firstRow = nullptr;
   for (auto item : ArrayOf(list, what, "\"rows\"")) {
+    od::value row = Take<od::value>(item, what);
+    // The rows of a packet are much alike: the first one's length in the text tells how
+    // many there are, so that the table is sized once rather than grown.
+    const char* at = Take<const char*>(row.current_location(), what);
+    if (place.rowNumber == 1 && at > firstRow)
+      table.ReserveLike(1 + static_cast<std::size_t>(ParsedEnd() - at) * 21 / 20 /
+                                static_cast<std::size_t>(at - firstRow));
+    if (place.rowNumber == 0) firstRow = at;
     ++place.rowNumber;
-    reader.Read(Take<od::value>(item, what), place, sink);
+    reader.Read(row, place, sink);
   }
+  table.ShrinkIfLoose();
   return table;
 }
 

@@ -7,26 +7,37 @@
 namespace mac {
 
 Variant RowTable::ValueAt(std::size_t row, std::size_t column) const {
-  const Cell& c = At(row, column);
-  switch (c.kind) {
+  switch (KindAt(row, column)) {
     case Kind::Null: return Variant();
     case Kind::Text: return Variant(TextAt(row, column));
-    case Kind::Float: return Variant(c.number);
-    case Kind::Integer: return Variant(c.integer);
-    case Kind::Date: return Variant(TDateTime(c.number));
+    case Kind::Float: return Variant(FloatAt(row, column));
+    case Kind::Integer: return Variant(IntegerAt(row, column));
+    case Kind::Date: return Variant(DateAt(row, column));
     case Kind::Other: return Variant(false);
   }
   return Variant();
 }
 
-void RowTable::AddText(std::string_view s) {
+void RowTable::AddLongText(std::string_view s) {
   // Offsets are 32 bits wide: a table holds up to 4 GiB of text.
   if (texts_.size() + s.size() > std::numeric_limits<std::uint32_t>::max())
     throw EConvertError("A data packet holds more text than one table can keep");
-  Cell c{{0.0}, Kind::Text};
-  c.text = Span{static_cast<std::uint32_t>(texts_.size()), static_cast<std::uint32_t>(s.size())};
+  Cell& c = cells_.emplace_back(Kind::Text);
+  c.Write(0, static_cast<std::uint32_t>(texts_.size()));
+  c.Write(4, static_cast<std::uint32_t>(s.size()));
   texts_.append(s);
-  cells_.push_back(c);
+}
+
+void RowTable::ReserveLike(std::size_t rows) {
+  const std::size_t have = RowCount();
+  if (have == 0 || rows <= have) return;
+  cells_.reserve(rows * width_);
+  texts_.reserve(texts_.size() / have * rows);
+}
+
+void RowTable::ShrinkIfLoose() {
+  if (cells_.capacity() > cells_.size() + cells_.size() / 4) cells_.shrink_to_fit();
+  if (texts_.capacity() > texts_.size() + texts_.size() / 4) texts_.shrink_to_fit();
 }
 
 void RowTable::AddValue(const Variant& v) {
@@ -38,11 +49,6 @@ void RowTable::AddValue(const Variant& v) {
     case VarType::DateTime: AddDate(v.AsDateTime()); return;
     default: AddOther(); return;
   }
-}
-
-void RowTable::Shrink() {
-  cells_.shrink_to_fit();
-  texts_.shrink_to_fit();
 }
 
 }  // namespace mac
