@@ -166,6 +166,7 @@ void TClientDataSet::LoadValues(const DataPacket& packet) {
       BadPacket(*this, "row " + std::to_string(r + 1) + ": " + std::to_string(values.size()) +
                            " values for " + std::to_string(width) + " fields");
     for (const Column& c : plan) table.AddValue(values[static_cast<std::size_t>(c.Source)]);
+    table.EndRow();
     CheckRow(*this, table, r, identity);
   }
   std::vector<LoadedColumn> columns;

@@ -104,6 +104,7 @@ std::shared_ptr<const TablePacket> MakeTablePacket(const DataPacket& p) {
       throw EConvertError("Row " + std::to_string(r + 1) + " has " + std::to_string(p.Rows[r].size()) +
                           " values for " + std::to_string(p.Fields.size()) + " fields");
     for (const Variant& v : p.Rows[r]) rows.AddValue(v);
+    rows.EndRow();
   }
   return std::make_shared<const TablePacket>(p.Fields, std::move(rows));
 }

@@ -295,6 +295,7 @@ RowTable ReadTable(od::value list, const std::vector<PacketField>& fields, const
     if (place.rowNumber == 0) firstRow = at;
     ++place.rowNumber;
     reader.Read(row, place, sink);
+    table.EndRow();
   }
   table.ShrinkIfLoose();
   return table;

@@ -23,7 +23,7 @@ public:
   explicit RowTable(std::size_t width = 0) : width_(width) {}
 
   std::size_t Width() const { return width_; }
-  std::size_t RowCount() const { return width_ ? cells_.size() / width_ : 0; }
+  std::size_t RowCount() const { return rows_; }
 
   Kind KindAt(std::size_t row, std::size_t column) const {
     const Cell& c = At(row, column);
@@ -42,7 +42,7 @@ public:
   // The cell as a value; Other reads as a truth value (false).
   Variant ValueAt(std::size_t row, std::size_t column) const;
 
-  // Appending, value by value in field order; a row is complete after Width() values.
+  // Appending, value by value in field order; EndRow closes a row of Width() values.
   void AddNull() { cells_.emplace_back(Kind::Null); }
   void AddText(std::string_view s) {
     if (s.size() > kShortMax) return AddLongText(s);
@@ -55,6 +55,7 @@ public:
   void AddDate(TDateTime d) { cells_.emplace_back(Kind::Date).Write(0, d.Value); }
   void AddOther() { cells_.emplace_back(Kind::Other); }
   void AddValue(const Variant& v);
+  void EndRow() { ++rows_; }
   // Room for `rows` rows in all, judged by the rows already in (their texts' length).
   void ReserveLike(std::size_t rows);
   // Gives back room a wrong guess left unused, when that is much.
@@ -102,6 +103,7 @@ private:
   }
 
   std::size_t width_;
+  std::size_t rows_ = 0;
   std::vector<Cell> cells_;
   std::string texts_;
 };

@@ -61,6 +61,17 @@ TEST(TableLoadTest, LogsAndUndoesChangesToRowsOfTheTable) {
   EXPECT_EQ(l.fromTable.Codes(), (std::vector<std::string>{"0001", "0002", "0003"}));
 }
 
+TEST(TableLoadTest, KeepsTheRowsOfAPacketWithoutFields) {
+  const std::string text = R"({"fields":[],"rows":[[],[],[]]})";
+  TComponent owner(nullptr);
+  auto* fromTable = new TClientDataSet(&owner);
+  auto* fromValues = new TClientDataSet(&owner);
+  fromTable->SetData(Table(text));
+  fromValues->SetData(DecodePacket(text));
+  EXPECT_EQ(fromTable->RecordCount(), 3);
+  EXPECT_EQ(fromTable->Data(), fromValues->Data());
+}
+
 TEST(TableLoadTest, RefusesABadTableAsItRefusesTheValuesAndKeepsItsRows) {
   std::string tooLong = kText;
   tooLong.replace(tooLong.find("\"0003\""), 6, "\"00031\"");
