@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cstdio>
@@ -21,6 +22,8 @@ namespace {
 
 constexpr const char* kJson = "application/json";
 constexpr std::string_view kRpcPrefix = "/rpc/";
+// Time for a call that reached its deadline to be rolled back and its error written.
+constexpr std::chrono::milliseconds kAnswerMargin{1000};
 
 // The time stamp of log lines, formatted once a second per thread rather than once a line.
 std::string_view UtcNow() {
@@ -191,10 +194,13 @@ struct AppServer::Impl {
       // may have sent a call just as the stop began); a call still queued after that never
       // runs: its client sees the connection close, and nothing was stored.
       if (stopping && std::chrono::steady_clock::now() >= stopBy) return;
+      // One begun while stopping must be over by the end of the grace, stored or rolled back.
+      auto deadline = received + options.CallTimeout;
+      if (stopping) deadline = std::min(deadline, stopBy);
       const http::Peer& peer = exchange->From();
       CallAnswer answer = dispatch.Dispatch(exchange->Received().body(),
                                             CallPeer{peer.Address, peer.Port, peer.LocalPort},
-                                            received + options.CallTimeout);
+                                            deadline);
       Answer(*exchange, http::Status::ok, std::move(answer), received);
     });
   }
@@ -268,7 +274,13 @@ void AppServer::Stop(std::chrono::milliseconds grace) {
   }
   impl_->stopBy = std::chrono::steady_clock::now() + grace;
   impl_->stopping = true;
-  impl_->http->Stop(grace);
+  // A call begun before the stop is never cut off from its client: it ends by its own deadline,
+  // stored and answered, or rolled back and answered with the error; only then does its
+  // connection go. An error a user sees must mean that nothing was stored.
+  const auto answered = grace > std::chrono::milliseconds(0)
+                            ? std::max(grace, impl_->options.CallTimeout + kAnswerMargin)
+                            : grace;
+  impl_->http->Stop(answered);
   // Calls still running end before the connections they answer to go.
   impl_->workers.reset();
   {

@@ -64,8 +64,11 @@ public:
   int Start();
   // Starts, logs where it serves, and returns once Stop has run.
   void Run();
-  // Stops accepting; calls under way get until Grace to finish and answer, the rest are
-  // dropped unanswered (a call not yet begun never runs). Without a grace: at once.
+  // Stops accepting; what clients sent until Grace passes is served (a call begun then must end
+  // by the end of the grace); a call begun before the stop ends by its own deadline, stored or
+  // rolled back, and is answered either way, so that the stop takes at most the longer of Grace
+  // and the call timeout. A call still queued after the grace never runs. Without a grace: at
+  // once.
   void Stop(std::chrono::milliseconds grace = std::chrono::milliseconds(0));
   int Port() const { return port_; }
 

@@ -193,35 +193,73 @@ private:
   sqlite3* db_ = nullptr;
 };
 
+// A save of a new range (9000 to 9001 passengers) that waits behind a writer outside the
+// server, made from a thread of its own.
+class SaveBehindAWriter {
+public:
+  explicit SaveBehindAWriter(const ServerProcess& server) : lock_(server.DatabasePath()) {
+    RpcTestClient reader(server.Port());
+    const DataPacket before = reader.Call("GetPropVarSg", kRangesRead).Packet();
+    saver_ = std::thread([this, port = server.Port(), before] {
+      const PacketRow added{"0000000101", "0000000003", 9000.0, 9001.0, 1.0};
+      RpcTestClient client(port);
+      answer_ = client.Call("SetPropVarSg", {AsDelta(DeltaOf(before, {{ChangeOp::Insert, {}, added}}))});
+    });
+    std::this_thread::sleep_for(300ms);  // the save is waiting now
+  }
+  ~SaveBehindAWriter() {
+    if (saver_.joinable()) saver_.join();
+  }
+  void ReleaseLock() { lock_.Release(); }
+  const RpcAnswer& Answer() {
+    if (saver_.joinable()) saver_.join();
+    return answer_;
+  }
+
+private:
+  WriteLock lock_;
+  RpcAnswer answer_;
+  std::thread saver_;
+};
+
 TEST(ServerProcessStop, SigtermLetsTheCallUnderWayFinishClosesThePortAndExitsZero) {
   ServerProcess server({"--stop-grace", "10"});
-  RpcTestClient reader(server.Port());
-  const DataPacket before = reader.Call("GetPropVarSg", kRangesRead).Packet();
-  const PacketRow added{"0000000101", "0000000003", 9000.0, 9001.0, 1.0};
-
-  // The save waits behind a writer outside the server while the stop comes.
-  WriteLock lock(server.DatabasePath());
-  RpcAnswer saved;
-  std::thread saver([&] {
-    RpcTestClient client(server.Port());
-    saved = client.Call("SetPropVarSg", {AsDelta(DeltaOf(before, {{ChangeOp::Insert, {}, added}}))});
-  });
-  std::this_thread::sleep_for(300ms);
+  SaveBehindAWriter save(server);
   RawHttpClient idle(server.Port());
   idle.Send(kDescribe);
   ASSERT_EQ(idle.Read(1).size(), 1u);
 
   std::thread releaser([&] {
     std::this_thread::sleep_for(500ms);
-    lock.Release();
+    save.ReleaseLock();
   });
   const int status = server.Signal(SIGTERM);
-  saver.join();
   releaser.join();
   EXPECT_EQ(status, 0) << server.Log();
-  EXPECT_EQ(saved.Status(), "ok") << saved.Raw;
+  EXPECT_EQ(save.Answer().Status(), "ok") << save.Answer().Raw;
   EXPECT_TRUE(idle.ClosedWithin(1s)) << "an idle client is let go";
   EXPECT_THROW(RawHttpClient{server.Port()}, std::runtime_error) << "the port is closed";
+}
+
+TEST(ServerProcessStop, ACallThatCannotFinishIsRolledBackAnsweredAndTheServerStillExitsZero) {
+  ServerProcess server({"--stop-grace", "0.2", "--call-timeout", "1"});
+  // The writer outside holds its lock past the save's deadline and the stop's grace.
+  SaveBehindAWriter save(server);
+  const int status = server.Signal(SIGTERM);
+  const RpcAnswer& saved = save.Answer();
+  save.ReleaseLock();
+  EXPECT_EQ(status, 0) << server.Log();
+  EXPECT_EQ(saved.Http, 200) << "the client is told, not cut off";
+  EXPECT_EQ(saved.Status(), "error") << saved.Raw;
+
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(server.DatabasePath().c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* count = nullptr;
+  sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM PROPVAR_SUBGRUPO WHERE QTPAXINI = 9000", -1, &count, nullptr);
+  ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(count, 0), 0) << "an error the user saw stored nothing";
+  sqlite3_finalize(count);
+  sqlite3_close(db);
 }
 
 TEST(ServerProcessSetup, AnswersItsVersionAndNamesNoPasswordNorWrongSettingInItsLog) {
