@@ -124,6 +124,23 @@ struct Server::Impl {
     });
   }
 
+  // Closing a listener resets the connections still in its backlog, whose clients may have
+  // sent a request already (a proxy would see a reset it cannot retry): those are taken and
+  // served first.
+  void CloseListener() {
+    boost::system::error_code ec;
+    acceptor->cancel(ec);
+    acceptPause->cancel();
+    acceptor->non_blocking(true, ec);
+    while (!ec) {
+      IoLoop& target = *loops[next++ % loops.size()];
+      tcp::socket socket(target.Context());
+      acceptor->accept(socket, ec);
+      if (!ec) Admit(target, std::move(socket));
+    }
+    acceptor->close(ec);
+  }
+
   std::size_t Connections() const { return engine.Open.load() + engine.Refusing.load(); }
 
   bool WaitForConnections(std::chrono::milliseconds within) const {
@@ -167,11 +184,7 @@ void Server::Stop(std::chrono::milliseconds grace) {
   if (!impl_->running) return;
   impl_->running = false;
   impl_->engine.Stopping = true;
-  asio::post(impl_->loops.front()->Context(), [impl = impl_.get()] {
-    boost::system::error_code ignored;
-    impl->acceptor->close(ignored);
-    impl->acceptPause->cancel();
-  });
+  asio::post(impl_->loops.front()->Context(), [impl = impl_.get()] { impl->CloseListener(); });
   for (auto& loop : impl_->loops) loop->ForEach([](Connection& c) { c.FinishAndClose(); });
   if (!impl_->WaitForConnections(grace)) {
     for (auto& loop : impl_->loops) loop->ForEach([](Connection& c) { c.Close(); });
