@@ -45,10 +45,13 @@ ChildProcess::ChildProcess(std::vector<std::string> argv, const std::string& log
 }
 
 ChildProcess::~ChildProcess() {
-  if (Running()) {
-    Signal(SIGKILL);
-    Wait(std::chrono::seconds(10));
-  }
+  if (!Running()) return;
+  // A stop signal first: nginx's master ends its workers only on one it can catch, and a
+  // killed master leaves them running.
+  Signal(SIGTERM);
+  if (Wait(std::chrono::seconds(5))) return;
+  Signal(SIGKILL);
+  Wait(std::chrono::seconds(10));
 }
 
 bool ChildProcess::Running() {
