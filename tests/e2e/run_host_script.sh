@@ -55,11 +55,15 @@ for file in script expect; do
   fi
 done
 
-# A loopback port nobody listens on (bash only: the machine may have no other tools).
+# A loopback port nobody listens on (bash only: the machine may have no other tools), below
+# the kernel's range of ephemeral ports, so that the outgoing connections of tests running
+# beside this one cannot hold it when the server binds it.
 free_port() {
-  local p
+  local p low=32768
+  read -r low _ </proc/sys/net/ipv4/ip_local_port_range 2>/dev/null
+  ((low > 11024)) || low=32768
   for _ in $(seq 50); do
-    p=$((20000 + RANDOM % 40000))
+    p=$((10000 + RANDOM % (low - 10000)))
     if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then
       echo "$p"
       return 0
