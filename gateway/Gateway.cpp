@@ -22,6 +22,7 @@
 
 #include "gateway/BackendRelay.h"
 #include "gateway/FormFields.h"
+#include "gateway/LogText.h"
 #include "gateway/LoginThrottle.h"
 #include "gateway/Pages.h"
 #include "gateway/PasswordHash.h"
@@ -408,7 +409,7 @@ struct Gateway::State {
   void Login(Request request, const std::string& peer, std::function<void(Response)> reply) {
     const auto origin = FieldText(request, Field::origin);
     if (!origin.empty() && origin != ExpectedOrigin(request)) {
-      Log("a login from another site's page (" + std::string(origin) + ") from " + peer + " was refused");
+      Log("a login from another site's page (" + LogText(origin) + ") from " + peer + " was refused");
       return reply(Html(Status::forbidden, request, NoticePage("Planejamento de Bordo", texts::kForeignPage)));
     }
     const std::string& body = request.body();
@@ -629,7 +630,7 @@ void Gateway::HandleRequest(Request request, std::string peer, std::function<voi
 std::optional<Response> Gateway::CheckUpgrade(const Request& request, const std::string& peer) const {
   const auto origin = FieldText(request, Field::origin);
   if (PathOf(request) == "/ws" && origin == state_->ExpectedOrigin(request)) return std::nullopt;
-  state_->Log("a WebSocket from " + (origin.empty() ? std::string("no page") : std::string(origin)) + " (" + peer +
+  state_->Log("a WebSocket from " + (origin.empty() ? std::string("no page") : LogText(origin)) + " (" + peer +
               ") was refused: not this gateway's page");
   return Html(Status::forbidden, request, NoticePage("Planejamento de Bordo", texts::kForeignPage));
 }

@@ -1,20 +1,24 @@
 #include "gateway/GatewayServer.h"
 
-#include <boost/beast/core/tcp_stream.hpp>
-#include <boost/beast/websocket/rfc6455.hpp>
-
-#include "gateway/MessageSocket.h"
+#include "gateway/LogText.h"
+#include "platform/http/WebSocket.h"
 
 namespace mac::gateway {
 
-namespace beast = boost::beast;
-namespace websocket = boost::beast::websocket;
-
 namespace {
 
-using BrowserSocket = MessageSocket<beast::tcp_stream>;
 // The page sends key presses, clicks and, once, its table of text widths.
 constexpr std::size_t kBrowserMessageLimit = 1024 * 1024;
+
+// Behind nginx every peer is loopback; the address nginx saw goes into the log beside it.
+std::string PeerText(const http::Exchange& exchange) {
+  std::string peer = exchange.From().Address;
+  const auto& request = exchange.Received();
+  const auto forwarded = request.find("X-Forwarded-For");
+  if (forwarded != request.end() && (peer == "127.0.0.1" || peer == "::1"))
+    peer += " for " + LogText(std::string_view(forwarded->value().data(), forwarded->value().size()));
+  return peer;
+}
 
 }  // namespace
 
@@ -27,25 +31,19 @@ void GatewayServer::Stop(std::chrono::milliseconds grace) { server_.Stop(grace);
 
 void GatewayServer::Handle(const std::shared_ptr<http::Exchange>& exchange) {
   const Request& request = exchange->Received();
-  std::string peer = exchange->From().Address;
-  if (!websocket::is_upgrade(request)) {
+  std::string peer = PeerText(*exchange);
+  if (!http::IsWebSocketUpgrade(request)) {
     gateway_.HandleRequest(request, std::move(peer), [exchange](Response r) { exchange->Reply(std::move(r)); });
     return;
   }
   if (auto refusal = gateway_.CheckUpgrade(request, peer)) return exchange->Reply(std::move(*refusal));
   exchange->TakeOver([this, request, peer](boost::asio::ip::tcp::socket socket) {
-    // The socket's handlers reach the gateway's side of it, which needs the socket first.
-    auto events = std::make_shared<BrowserEvents>();
-    auto ws = std::make_shared<BrowserSocket>(
-        beast::tcp_stream(std::move(socket)), kBrowserMessageLimit,
-        BrowserSocket::Handlers{[events](std::string text) { events->OnText(std::move(text)); },
-                                [events](std::optional<BrowserSocket::CloseReason>) { events->OnClosed(); }});
-    *events = gateway_.AttachBrowser(
+    auto ws = std::make_shared<http::TcpWebSocket>(std::move(socket), http::WebSocketLimits{kBrowserMessageLimit});
+    BrowserEvents events = gateway_.AttachBrowser(
         request, peer,
         {[ws](std::string text) { ws->Send(std::move(text)); },
-         [ws](std::uint16_t code, std::string reason) { ws->Close(BrowserSocket::CloseReason(static_cast<websocket::close_code>(code), reason)); }});
-    ws->Stream().set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
-    ws->Stream().async_accept(request, [ws](beast::error_code ec) { ws->Opened(ec); });
+         [ws](std::uint16_t code, std::string reason) { ws->Close(code, std::move(reason)); }});
+    ws->Accept(request, {std::move(events.OnText), std::move(events.OnClosed)});
   });
 }
 

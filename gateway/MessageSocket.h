@@ -1,8 +1,9 @@
 #pragma once
-// One WebSocket the gateway carries messages on, the browser's or a session process's: once
-// open it reads text messages and writes queued ones in order, and closes with a code and a
-// reason once what was queued is out. Send and Close may be called from any thread, before it
-// is open too (what is queued then waits for it).
+// The gateway's WebSocket to a session's process, as a client: once open it reads text
+// messages and writes queued ones in order, closes with a code and a reason once what was
+// queued is out, and tells how the peer closed it (the host's own close code and reason go on
+// to the browser). Send and Close may be called from any thread, before it is open too (what
+// is queued then waits for it).
 #include <cstdint>
 #include <deque>
 #include <functional>

@@ -47,6 +47,9 @@ class Gateway:
             return f.read()
 
     def stop(self):
+        """The exit status; None when it had to be killed. Once only: later calls give None."""
+        if self.log.closed:
+            return None
         status = end_process(self.proc, 20)
         self.log.close()
         return status

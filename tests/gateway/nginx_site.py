@@ -7,11 +7,13 @@ deploy/nginx/make-certificates:
 
 The login page and the login pass through with a Secure cookie; the session's page comes
 from its mac-host; the WebSocket upgrade passes with the page's own https origin and is
-refused from another origin or over the wrong scheme. Exits 0 when all of it holds, 1
+refused from another origin or over the wrong scheme; SIGTERM ends the gateway and its
+sessions' processes. Exits 0 when all of it holds, 1
 otherwise, 77 when nginx is missing. Loopback only; every process started here is ended here."""
 import argparse
 import contextlib
 import os
+import re
 import shutil
 import socket
 import ssl
@@ -139,6 +141,20 @@ def checks(context, port):
         expect(f'the WebSocket from {origin}', status(head), 403)
 
 
+def ends_cleanly(gateway):
+    """SIGTERM ends the gateway with status 0 and its sessions' processes with it."""
+    pids = [int(p) for p in re.findall(r': process (\d+) started', gateway.text())]
+    if not pids:
+        raise Failure('no session process was started')
+    expect('the gateway\'s exit status', gateway.stop(), 0)
+    for pid in pids:
+        try:
+            os.kill(pid, 0)
+            raise Failure(f'the session process {pid} outlived the gateway')
+        except ProcessLookupError:
+            pass
+
+
 def main():
     parser = argparse.ArgumentParser()
     for option in ('--gateway', '--host', '--module', '--source'):
@@ -158,6 +174,7 @@ def main():
             nginx, port, context = start_nginx(args.source, work, gateway.port)
             cleanup.callback(end_process, nginx, 10)
             checks(context, port)
+            ends_cleanly(gateway)
             print('nginx site: ok')
             return 0
         except Failure as e:
