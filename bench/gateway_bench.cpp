@@ -1,12 +1,15 @@
 // The session gateway with real `mac-host --web` sessions: start-up time and memory per
-// session, and key-press latency with 1 and with 50 sessions open. A key press is timed from
-// the page's key message leaving the client to the host's answer arriving through the gateway.
+// session, and key-press latency with 1 and with 50 sessions open. Each session logs in,
+// loads the page, opens its socket and the check-list screen; a key press is then a character
+// typed into the screen's date field or its Backspace, timed from the page's message leaving
+// the client to the host's first answer arriving through the gateway.
 //   bench_gateway [SESSIONS...]     (default: 1 50)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <boost/beast/http/verb.hpp>
@@ -20,13 +23,27 @@ namespace {
 using namespace mac::gateway;
 using namespace mac::gateway::testing;
 using Ms = std::chrono::duration<double, std::milli>;
+using std::chrono::milliseconds;
 
-constexpr int kF10 = 121;
+constexpr int kF10 = 121, kEnter = 13, kBackspace = 8;
 constexpr int kPressesPerSession = 20;
 
 double Percentile(std::vector<double> v, double p) {
   std::sort(v.begin(), v.end());
   return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
+}
+
+bool OpenScreen(GatewayClient& c) {
+  c.Post(KeyMessage(kF10));
+  if (!c.Next()) return false;
+  c.Post(KeyMessage(kEnter));
+  for (int i = 0; i < 50; ++i) {
+    const auto m = c.Next();
+    if (!m) return false;
+    if (m->find("frmManCheckListAb") != std::string::npos) break;
+  }
+  c.Drain(milliseconds(300));
+  return true;
 }
 
 bool Run(std::size_t sessions) {
@@ -37,7 +54,7 @@ bool Run(std::size_t sessions) {
   Kitchen kitchen(options);
 
   std::vector<std::unique_ptr<GatewayClient>> clients;
-  std::vector<double> startups, logins;
+  std::vector<double> logins, startups;
   for (std::size_t i = 0; i < sessions; ++i) {
     auto c = std::make_unique<GatewayClient>(kitchen.Port());
     const auto begin = std::chrono::steady_clock::now();
@@ -47,26 +64,37 @@ bool Run(std::size_t sessions) {
     if (!c->Connect() || !c->Next()) return false;
     logins.push_back(Ms(loggedIn - begin).count());
     startups.push_back(Ms(std::chrono::steady_clock::now() - loggedIn).count());
+    if (!OpenScreen(*c)) return false;
     clients.push_back(std::move(c));
   }
 
   std::vector<double> presses;
+  std::size_t bytes = 0;
   for (int round = 0; round < kPressesPerSession; ++round)
     for (auto& c : clients) {
       const auto sent = std::chrono::steady_clock::now();
-      c->Post(KeyMessage(kF10));
-      if (!c->Next()) return false;
+      c->Post(round % 2 == 0 ? CharMessage('1') : KeyMessage(kBackspace));
+      const auto answer = c->Next();
+      if (!answer) return false;
       presses.push_back(Ms(std::chrono::steady_clock::now() - sent).count());
+      bytes += answer->size();
+      c->Drain(milliseconds(20));
     }
 
-  std::uint64_t memory = 0;
+  ProcessMemory total;
   const auto pids = kitchen.SessionPids();
-  for (int pid : pids) memory += ProportionalMemory(pid);
-  std::printf("%3zu sessions | login (password check) p50 %6.1f ms | start to first state p50 %6.1f ms, max %6.1f ms"
-              " | memory %6.1f MiB per session (Pss) | key press p50 %5.2f ms, p95 %5.2f ms, max %5.2f ms (%zu presses)\n",
+  for (int pid : pids) {
+    const ProcessMemory m = MemoryOf(pid);
+    total.Rss += m.Rss, total.Pss += m.Pss, total.Private += m.Private;
+  }
+  const double perSession = static_cast<double>(pids.size()) * 1024 * 1024;
+  std::printf("%3zu sessions | login (password check) p50 %5.1f ms | start to first state p50 %5.1f ms, max %5.1f ms\n"
+              "             | per session with the screen open: Rss %5.1f MiB, Pss %5.1f MiB, private %5.1f MiB\n"
+              "             | key press p50 %5.2f ms, p95 %5.2f ms, max %5.2f ms (%zu presses, answers %zu bytes on average)\n",
               sessions, Percentile(logins, 0.5), Percentile(startups, 0.5), Percentile(startups, 1.0),
-              static_cast<double>(memory) / static_cast<double>(pids.size()) / (1024.0 * 1024.0),
-              Percentile(presses, 0.5), Percentile(presses, 0.95), Percentile(presses, 1.0), presses.size());
+              static_cast<double>(total.Rss) / perSession, static_cast<double>(total.Pss) / perSession,
+              static_cast<double>(total.Private) / perSession, Percentile(presses, 0.5),
+              Percentile(presses, 0.95), Percentile(presses, 1.0), presses.size(), bytes / presses.size());
   return true;
 }
 

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <vector>
 
@@ -136,18 +137,21 @@ std::optional<int> SessionProcess::Reap() {
   return status_;
 }
 
-std::uint64_t ProportionalMemory(pid_t pid) {
+ProcessMemory MemoryOf(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
-  std::string key;
-  std::uint64_t kb = 0;
-  while (in >> key) {
-    if (key == "Pss:") {
-      in >> kb;
-      return kb * 1024;
-    }
-    in.ignore(1 << 16, '\n');
+  ProcessMemory m;
+  std::string line;
+  // The first line names the range the figures cover; each one after is "Key: N kB".
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string key;
+    std::uint64_t kib = 0;
+    if (!(fields >> key >> kib)) continue;
+    if (key == "Rss:") m.Rss = kib * 1024;
+    if (key == "Pss:") m.Pss = kib * 1024;
+    if (key == "Private_Clean:" || key == "Private_Dirty:") m.Private += kib * 1024;
   }
-  return 0;
+  return m;
 }
 
 }  // namespace mac::gateway

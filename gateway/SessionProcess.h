@@ -52,8 +52,11 @@ private:
   std::optional<int> status_;
 };
 
-// The resident memory of a process as its share of the pages it uses (Pss), in bytes; 0 when
-// it cannot be read.
-std::uint64_t ProportionalMemory(pid_t pid);
+// The memory a process holds, in bytes (all 0 when it cannot be read): resident (Rss), its
+// share of the pages it uses with others (Pss), and the pages only it uses (Private).
+struct ProcessMemory {
+  std::uint64_t Rss = 0, Pss = 0, Private = 0;
+};
+ProcessMemory MemoryOf(pid_t pid);
 
 }  // namespace mac::gateway

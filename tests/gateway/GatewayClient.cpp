@@ -59,6 +59,8 @@ bool GatewayClient::LogIn(const std::string& planner, const std::string& passwor
 
 bool GatewayClient::Connect(std::optional<std::string> origin) {
   closed_.reset();
+  read_.reset();
+  reading_ = false;
   ws_.emplace(io_);
   auto& lowest = beast::get_lowest_layer(*ws_);
   lowest.expires_after(kWait);
@@ -80,26 +82,34 @@ bool GatewayClient::Connect(std::optional<std::string> origin) {
 }
 
 void GatewayClient::Post(const std::string& message) {
+  if (!ws_) return;
   ws_->text(true);
-  ws_->write(asio::buffer(message));
+  bool written = false;
+  ws_->async_write(asio::buffer(message), [&](beast::error_code, std::size_t) { written = true; });
+  io_.restart();
+  while (!written && io_.run_one_for(kWait) > 0) {
+  }
 }
 
 std::optional<std::string> GatewayClient::Next(std::chrono::milliseconds timeout) {
   if (!ws_) return std::nullopt;
-  std::optional<beast::error_code> result;
-  ws_->async_read(buffer_, [&](beast::error_code ec, std::size_t) { result = ec; });
-  io_.restart();
-  io_.run_for(timeout);
-  if (!result) {
-    // Nothing came in time: the read is given up with the connection.
-    beast::get_lowest_layer(*ws_).close();
-    io_.restart();
-    io_.run();
-    ws_.reset();
-    return std::nullopt;
+  // A read not done in time stays under way for the next call, so that no message is lost.
+  if (!reading_) {
+    reading_ = true;
+    ws_->async_read(buffer_, [this](beast::error_code ec, std::size_t) {
+      reading_ = false;
+      read_ = ec;
+    });
   }
-  if (*result) {
-    if (*result == websocket::error::closed) closed_ = ws_->reason();
+  const auto until = std::chrono::steady_clock::now() + timeout;
+  io_.restart();
+  while (!read_ && io_.run_one_until(until) > 0) {
+  }
+  if (!read_) return std::nullopt;
+  const beast::error_code ec = *read_;
+  read_.reset();
+  if (ec) {
+    if (ec == websocket::error::closed) closed_ = ws_->reason();
     ws_.reset();
     return std::nullopt;
   }
@@ -108,8 +118,15 @@ std::optional<std::string> GatewayClient::Next(std::chrono::milliseconds timeout
   return text;
 }
 
+void GatewayClient::Drain(std::chrono::milliseconds quiet) {
+  while (Next(quiet)) {
+  }
+}
+
 std::string KeyMessage(int virtualKey) {
   return "{\"t\":\"key\",\"key\":" + std::to_string(virtualKey) + ",\"shift\":0}";
 }
+
+std::string CharMessage(char c) { return std::string("{\"t\":\"char\",\"ch\":\"") + c + "\"}"; }
 
 }  // namespace mac::gateway::testing

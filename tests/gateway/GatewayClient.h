@@ -32,6 +32,8 @@ public:
   void Post(const std::string& message);
   // The next message; nullopt when the socket closed (see Closed) or nothing came in time.
   std::optional<std::string> Next(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  // Reads until nothing came for `quiet`.
+  void Drain(std::chrono::milliseconds quiet);
   // How the gateway closed the socket, once Next returned nullopt for a close.
   std::optional<boost::beast::websocket::close_reason> Closed() const { return closed_; }
 
@@ -45,9 +47,12 @@ private:
   std::optional<boost::beast::websocket::stream<boost::beast::tcp_stream>> ws_;
   boost::beast::flat_buffer buffer_;
   std::optional<boost::beast::websocket::close_reason> closed_;
+  bool reading_ = false;
+  std::optional<boost::beast::error_code> read_;  // the read that ended, not yet taken
 };
 
-// The page's key message for a virtual key without modifiers.
+// The page's key message for a virtual key without modifiers, and its typed character.
 std::string KeyMessage(int virtualKey);
+std::string CharMessage(char c);
 
 }  // namespace mac::gateway::testing

@@ -114,7 +114,7 @@ TEST_F(GatewaySessions, FiftySessionsAtOnceEachAnswerAKeyPress) {
   const auto pids = kitchen.SessionPids();
   ASSERT_EQ(pids.size(), kSessions);
   std::uint64_t memory = 0;
-  for (int pid : pids) memory += ProportionalMemory(pid);
+  for (int pid : pids) memory += MemoryOf(pid).Pss;
   const std::uint64_t perSession = memory / kSessions;
   RecordProperty("memory_per_session_kib", std::to_string(perSession / 1024));
   std::cout << kSessions << " sessions: " << perSession / 1024 << " KiB per session (Pss)\n";
