@@ -446,9 +446,20 @@ def keys(p, server, host, pictures):
     from selenium.webdriver.common.action_chains import ActionChains
     ActionChains(p.d).scroll_from_origin(ScrollOrigin.from_element(p.find(FORM, 'dbgPadrao')), 0, 120).perform()
     wait_until('the wheel to move the row', lambda: p.text(FORM, 'dbtNome') not in ('', first))
+    p.click(FORM, 'dbnPadrao.Next')
+    wait_until('the navigator to move the row', lambda: p.text(FORM, 'dbtNome') not in ('', first))
     p.click(FORM, 'sbtFechar')
     wait_until('the screen closed by its button', lambda: FORM not in p.forms())
     del before
+    # The mouse alone: the menu, a lookup button and a row of its list.
+    p.click_menu('Módulos', 'Manutenção Check List (Abordagem)')
+    p.window(FORM)
+    p.click(FORM, 'btpFilial')
+    rows = wait_until('the branch lookup', lambda: [r for r in p.pick_rows() if 'Cozinha Guarulhos' not in r])
+    code, name = rows[0].split(' ', 1)
+    p.click_pick_row(name)
+    p.wait_text(FORM, 'medFilial', code)
+    p.wait_text(FORM, 'edtFilial', name)
 
 
 def request(url, path, headers=None, method='GET'):
@@ -610,6 +621,13 @@ def measure(p, server, host, pictures):
     """Not a test: prints the time from a key press to the changed screen drawn, and the bytes
     the host sends per key press and per whole state, on loopback."""
     open_module(p)
+    p.keys(Keys.TAB)
+    p.d.execute_script('window.macStats.latencies = []; window.macStats.messages = [];')
+    for _ in range(5):
+        p.type('18122026')
+        p.erase(10)
+    editing = p.stats()
+    p.chord(Keys.SHIFT, Keys.TAB)
     fill_filter(p)
     to_subgroups(p)
     click_cell(p, FORM, 'dbgSubGrupo', 'Guardanapo de papel', 'CONFIGSUBGRUPO')
@@ -626,7 +644,8 @@ def measure(p, server, host, pictures):
     moving = p.stats()
     p.d.refresh()
     whole = wait_until('the whole state', lambda: [m for m in p.stats().get('messages', []) if m['whole']])
-    for what, st in [('typing in a grid cell', typing), ('moving the grid row', moving)]:
+    for what, st in [('typing in the date edit', editing), ('typing in a grid cell', typing),
+                     ('moving the grid row', moving)]:
         lat = st['latencies']
         sizes = [m['bytes'] for m in st['messages'] if not m['whole']]
         print(f'{what}: {len(lat)} key presses; key press to drawn: median {percentile(lat, 0.5):.1f} ms, '

@@ -246,6 +246,25 @@ class Page:
     def pick_rows(self):
         return [r.text for r in self.d.find_elements(By.CSS_SELECTOR, '#overlays .box.pick tbody tr')]
 
+    def click_menu(self, title, item):
+        titles = wait_until('the menu bar', lambda: [t for t in self.d.find_elements(By.CSS_SELECTOR, '#menubar .title')
+                                                     if t.text == title])
+        before = self.serial()
+        titles[0].click()
+        self.settle(before)
+        items = wait_until(f'the item {item}', lambda: [i for i in self.d.find_elements(By.CSS_SELECTOR, '.menu .item')
+                                                         if i.text.replace('✓ ', '') == item])
+        before = self.serial()
+        items[0].click()
+        self.settle(before)
+
+    def click_pick_row(self, text):
+        rows = wait_until(f'the row {text}', lambda: [r for r in self.d.find_elements(
+            By.CSS_SELECTOR, '#overlays .box.pick tbody tr') if text in r.text])
+        before = self.serial()
+        rows[0].click()
+        self.settle(before)
+
     def grid_texts(self, form, grid):
         """The texts the grid's draw event put in each cell, row by row (titles first)."""
         return self.d.execute_script('''

@@ -84,7 +84,8 @@ function apply(state, bytes) {
   pendingKeys = [];
   requestAnimationFrame(() => {
     const drawn = performance.now();
-    for (const t of keys) stats.latencies.push(drawn - t);
+    // The last key press is the one this state answers; earlier ones changed nothing.
+    if (keys.length) stats.latencies.push(drawn - keys[keys.length - 1]);
     stats.messages.push({ serial: state.serial, bytes, whole: state.whole, keys: keys.length });
     stats.serial = state.serial;
   });
