@@ -15,6 +15,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from selenium.common.exceptions import WebDriverException
+
 from websession import (AppServer, Failure, Host, Keys, Page, start_browser, wait_until, click_cell, grid_pick,
                         layout, CHROMIUM, CHROMEDRIVER)
 
@@ -678,7 +680,7 @@ def main():
         SCENARIOS[args.scenario](page, server, host, args.pictures)
         print(f'{args.scenario}: ok')
         return 0
-    except Failure as e:
+    except (Failure, WebDriverException) as e:
         print(f'FAILED: {e}')
         if driver:
             shot = os.path.abspath(f'web-{args.scenario}-failed.png')

@@ -21,7 +21,9 @@ from selenium.webdriver.common.keys import Keys
 
 CHROMIUM = '/usr/bin/chromium'
 CHROMEDRIVER = '/usr/bin/chromedriver'
-WAIT = 10.0
+WAIT = 20.0
+# Chromium's first page can take a while on a machine busy with other tests.
+PAGE_LOAD = 60.0
 
 
 class Failure(Exception):
@@ -142,7 +144,7 @@ def start_browser(work, width=1280, height=900):
                 '--lang=pt-BR']:
         options.add_argument(arg)
     driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
-    driver.set_page_load_timeout(WAIT)
+    driver.set_page_load_timeout(PAGE_LOAD)
     driver.set_script_timeout(WAIT)
     return driver
 
