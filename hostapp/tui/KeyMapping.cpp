@@ -108,7 +108,8 @@ TerminalInput WithEscPrefix(const TerminalInput& next) {
 
 std::string FallbackKeysText() {
   return "Ctrl+D = Ctrl+Delete   Ctrl+J = Ctrl+Enter\n"
-         "F6 / Shift+F6 = Ctrl+Tab / Ctrl+Shift+Tab   Ctrl+PgUp/PgDn = Alt+PgUp/PgDn\n"
+         "F6 / Shift+F6 = Ctrl+Tab / Ctrl+Shift+Tab\n"
+         "Ctrl+PgUp / Ctrl+PgDn = Alt+PgUp / Alt+PgDn\n"
          "Esc e uma tecla = Alt+tecla   Esc e 1..9, 0 = F1..F9, F10";
 }
 

@@ -135,7 +135,8 @@ void TerminalFrontEnd::Handle(const TerminalInput& in) {
     HandleClick();
     return;
   }
-  if (menu_.IsOpen()) {
+  // F1 lists the keys over the open menu too.
+  if (menu_.IsOpen() && in != KeyInput(VK_F1)) {
     if (TMenuItem* item = menu_.HandleKey(in)) Application().ClickMenuItem(item);
     return;
   }

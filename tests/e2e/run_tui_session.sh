@@ -192,6 +192,13 @@ for size in "${sizes[@]}"; do
   # F10 opens the menu bar; at the other sizes its fallback, Esc then 0.
   if ((first_size)); then keys F10; else keys Escape 0; fi
   wait_for "Manutenção Check List (Abordagem)"
+  status_ends_in_f1
+  # F1 lists the keys over the open menu as everywhere; the menu stays open.
+  keys F1
+  wait_for "Onde o terminal não as envia"
+  keys Enter
+  wait_gone "Onde o terminal não as envia"
+  wait_for "Manutenção Check List (Abordagem)"
   keys Enter
   wait_for "MAC03000"
   wait_for "Cozinha Guarulhos"
