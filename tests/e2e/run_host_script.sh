@@ -55,21 +55,12 @@ for file in script expect; do
   fi
 done
 
-# A loopback port nobody listens on (bash only: the machine may have no other tools), below
-# the kernel's range of ephemeral ports, so that the outgoing connections of tests running
-# beside this one cannot hold it when the server binds it.
-free_port() {
-  local p low=32768
-  read -r low _ </proc/sys/net/ipv4/ip_local_port_range 2>/dev/null
-  ((low > 11024)) || low=32768
-  for _ in $(seq 50); do
-    p=$((10000 + RANDOM % (low - 10000)))
-    if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then
-      echo "$p"
-      return 0
-    fi
-  done
-  return 1
+# The port the server took, from its "serving ... on 127.0.0.1:PORT" line; it listens on port 0,
+# so that no other test can take the port between a pick and the bind.
+listening_port() {
+  local line
+  line=$(grep -o -m1 ' on 127\.0\.0\.1:[0-9]*' "$work/appserver.log" 2>/dev/null) || return 1
+  echo "${line##*:}"
 }
 
 # Whether GET /health answers 200 (or, with a token, refuses the call that carries none).
@@ -89,15 +80,14 @@ if [[ -n $token_content ]]; then
 fi
 
 port=1
-# Starts the server on a free port and waits until it answers; false when it stopped (another
-# test may have taken the port meanwhile) or never answered.
+# Starts the server on a port of the system's choosing and waits until it answers; false when
+# it stopped or never answered.
 start_server() {
-  port=$(free_port) || return 1
-  "$appserver" serve --listen "127.0.0.1:$port" --db "sqlite:$work/app.db" "${token_args[@]}" \
+  "$appserver" serve --listen "127.0.0.1:0" --db "sqlite:$work/app.db" "${token_args[@]}" \
     2>"$work/appserver.log" &
   server_pid=$!
   for _ in $(seq 100); do
-    server_ready "$port" && return 0
+    if port=$(listening_port) && server_ready "$port"; then return 0; fi
     if ! kill -0 "$server_pid" 2>/dev/null; then
       wait "$server_pid" 2>/dev/null
       server_pid=""
@@ -114,11 +104,7 @@ start_server() {
 if [[ -n $appserver ]]; then
   "$appserver" init-db --db "sqlite:$work/app.db" --demo >"$work/init-db.log" 2>&1 ||
     { echo "init-db failed:"; cat "$work/init-db.log"; exit 1; }
-  started=0
-  for _ in 1 2 3; do
-    start_server && { started=1; break; }
-  done
-  ((started)) || { echo "the application server did not start:"; cat "$work/appserver.log"; exit 1; }
+  start_server || { echo "the application server did not start:"; cat "$work/appserver.log"; exit 1; }
 fi
 
 cat >"$work/host.toml" <<TOML

@@ -125,10 +125,6 @@ expect_line() {
 
 picture() { [[ -n $pictures && $first_size == 1 ]] && screen >"$pictures/$1"; }
 
-free_port() {
-  python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
-}
-
 # GetSubGrupo of the demo's flight AZL 4510, leg 0001, service 0000000101, as the server
 # answers it now: one "CDSUBGRUPO=CONFIGSUBGRUPO" line a subgroup.
 server_subgroups() {
@@ -149,15 +145,16 @@ PY
 
 "$appserver" init-db --db "sqlite:$work/app.db" --demo >"$work/init-db.log" 2>&1 ||
   { echo "init-db failed:"; cat "$work/init-db.log"; exit 1; }
-port=$(free_port)
-"$appserver" serve --listen "127.0.0.1:$port" --db "sqlite:$work/app.db" 2>"$work/appserver.log" &
+# Port 0: the system picks a free port, which the server's "serving ... on" line names.
+"$appserver" serve --listen "127.0.0.1:0" --db "sqlite:$work/app.db" 2>"$work/appserver.log" &
 server_pid=$!
+port=""
 for _ in $(seq 100); do
-  python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/health', timeout=1)" 2>/dev/null && break
+  line=$(grep -o -m1 ' on 127\.0\.0\.1:[0-9]*' "$work/appserver.log" 2>/dev/null) && port=${line##*:}
+  [[ -n $port ]] && python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/health', timeout=1)" 2>/dev/null && break
   kill -0 "$server_pid" 2>/dev/null || { echo "the application server stopped:"; cat "$work/appserver.log"; exit 1; }
   sleep 0.1
 done
-
 cat >"$work/host.toml" <<TOML
 [context]
 branch = "0001"
