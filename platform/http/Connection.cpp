@@ -1,5 +1,7 @@
 #include "platform/http/Connection.h"
 
+#include <algorithm>
+
 #include <boost/asio/dispatch.hpp>
 #include <boost/beast/http/write.hpp>
 
@@ -59,10 +61,9 @@ void Connection::AwaitRequest() {
     return;
   }
   if (buffer_.capacity() > kKeptBufferCapacity) buffer_.shrink_to_fit();
-  if (closeAfter_) {
-    Close();
-    return;
-  }
+  // An answer written as the stop began told the client to keep the connection: a request it
+  // sends at once is still answered, as on any connection idle at the stop.
+  if (closeAfter_) deadline_ = std::min(deadline_, Clock::now() + engine_.Settings.StopIdleLinger);
   ReadMore();
 }
 

@@ -88,7 +88,12 @@ struct Server::Impl {
     IoLoop& target = *loops[next++ % loops.size()];
     acceptor->async_accept(target.Context(), [this, &target](const boost::system::error_code& ec,
                                                              tcp::socket socket) {
-      if (ec == asio::error::operation_aborted || !acceptor->is_open()) return;
+      // A connection taken just as the listener closed is still served.
+      if (!acceptor->is_open()) {
+        if (!ec) Admit(target, std::move(socket));
+        return;
+      }
+      if (ec == asio::error::operation_aborted) return;
       if (ec) {
         // Out of descriptors: accepting again at once would spin; the waiting connections
         // stay in the backlog until some close.
