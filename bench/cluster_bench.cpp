@@ -1,7 +1,7 @@
 // GetServico at 64 clients through nginx (TLS, the project's site) with 1, 2 and 4 app server
 // instances over one PostgreSQL, beside 64 clients straight to one instance (plain HTTP): calls
-// per second, latency percentiles, and the processor time each part of the arrangement used,
-// which says where it stops. Every arrangement is stood up anew on loopback and stopped after.
+// per second, latency percentiles, the processor time each part of the arrangement used and
+// how busy the whole machine was, which say where it stops. Every arrangement is stood up anew on loopback and stopped after.
 //   bench_cluster [seconds per arrangement, 5 by default]
 #include <dirent.h>
 #include <unistd.h>
@@ -70,6 +70,24 @@ struct ProcessTree {
   }
 };
 
+// The whole machine's processor time so far, busy and all, in clock ticks (/proc/stat).
+struct MachineTime {
+  double Busy = 0, Total = 0;
+  static MachineTime Now() {
+    std::ifstream in("/proc/stat");
+    std::string cpu;
+    in >> cpu;
+    MachineTime t;
+    for (int i = 0; i < 8; ++i) {
+      double ticks = 0;
+      in >> ticks;
+      t.Total += ticks;
+      if (i != 3 && i != 4) t.Busy += ticks;  // all but idle and waiting for I/O
+    }
+    return t;
+  }
+};
+
 struct Parts {
   std::vector<pid_t> AppServers;
   pid_t Nginx = 0;
@@ -101,7 +119,9 @@ void Measure(const char* name, LocalCluster& cluster, bool throughNginx, std::ch
   std::this_thread::sleep_for(1s);  // connections made, statements prepared
   const auto from = Clock::now();
   const std::vector<double> before = CpuOf(parts);
+  const MachineTime machineBefore = MachineTime::Now();
   std::this_thread::sleep_for(window);
+  const MachineTime machineAfter = MachineTime::Now();
   const std::vector<double> after = CpuOf(parts);
   const auto to = Clock::now();
   const std::vector<CallRecord> calls = load.Stop();
@@ -119,9 +139,11 @@ void Measure(const char* name, LocalCluster& cluster, bool throughNginx, std::ch
   };
   const double seconds = std::chrono::duration<double>(to - from).count();
   const auto cores = [&](int part) { return (after[part] - before[part]) / seconds; };
-  std::printf("%-22s %9.0f %8.2f %8.2f %8.2f %6zu   %6.2f %6.2f %6.2f %6.2f\n", name,
+  const double busy = 100 * (machineAfter.Busy - machineBefore.Busy) /
+                     (machineAfter.Total - machineBefore.Total);
+  std::printf("%-22s %9.0f %8.2f %8.2f %8.2f %6zu   %6.2f %6.2f %6.2f %6.2f %6.0f%%\n", name,
               static_cast<double>(latencies.size()) / seconds, at(0.5), at(0.99), at(0.999), failed,
-              cores(0), cores(1), cores(2), cores(3));
+              cores(0), cores(1), cores(2), cores(3), busy);
   std::fflush(stdout);
 }
 
@@ -131,8 +153,8 @@ int main(int argc, char** argv) {
   const std::chrono::seconds window(argc > 1 ? std::atoi(argv[1]) : 5);
   std::printf("GetServico, %d clients, %u processors; cores used by each part while measured\n",
               kClients, std::thread::hardware_concurrency());
-  std::printf("%-22s %9s %8s %8s %8s %6s   %6s %6s %6s %6s\n", "arrangement", "calls/s", "p50 ms",
-              "p99 ms", "p99.9 ms", "failed", "server", "nginx", "pg", "client");
+  std::printf("%-22s %9s %8s %8s %8s %6s   %6s %6s %6s %6s %7s\n", "arrangement", "calls/s", "p50 ms",
+              "p99 ms", "p99.9 ms", "failed", "server", "nginx", "pg", "client", "machine");
   struct Arrangement {
     const char* Name;
     int Instances;
