@@ -42,7 +42,8 @@ namespace {
 
 constexpr auto kReadyPoll = std::chrono::milliseconds(20);
 constexpr auto kTerminateGrace = std::chrono::seconds(5);
-constexpr auto kPlannersCheck = std::chrono::seconds(2);
+// How often the planners file and the sessions' processes and threads are looked at.
+constexpr auto kHousekeeping = std::chrono::seconds(2);
 constexpr std::size_t kLoginBodyLimit = 4096;
 const BackendSocket::CloseReason kNormalClose(boost::beast::websocket::close_code::normal);
 
@@ -117,7 +118,7 @@ struct Gateway::State {
   State(GatewayConfig c, LogSink l)
       : config(std::move(c)), log(std::move(l)), work(asio::make_work_guard(io)), table(config.Limits),
         throttle(config.FailedLogins), dueTimer(io),
-        plannersTimer(io) {}
+        housekeeping(io) {}
 
   GatewayConfig config;
   LogSink log;
@@ -139,7 +140,7 @@ struct Gateway::State {
   std::uint64_t lastSerial = 0;
   std::atomic<std::uint64_t> lastBrowser{0};
   asio::steady_timer dueTimer;
-  asio::steady_timer plannersTimer;
+  asio::steady_timer housekeeping;
 
   void Log(const std::string& line) const { log(line); }
 
@@ -165,12 +166,28 @@ struct Gateway::State {
     }
   }
 
-  void WatchPlanners() {
-    plannersTimer.expires_after(kPlannersCheck);
-    plannersTimer.async_wait([this](boost::system::error_code ec) {
+  // A session whose processes and threads pass the bound loses its process, as if it had
+  // crashed; the planner is told and may reload. The unit's TasksMax bounds all of them
+  // together in the meantime.
+  void BoundTasks() {
+    for (auto& [number, l] : live) {
+      if (!l.Running) continue;
+      const std::size_t tasks = l.Running->Handle->TasksInGroup();
+      if (tasks <= config.SessionTasks) continue;
+      Log(Who(*table.FindNumber(number)) + ": " + std::to_string(tasks) + " processes and threads, more than the " +
+          std::to_string(config.SessionTasks) + " allowed: its process is ended");
+      for (auto& [id, b] : l.Browsers) b.Link.Close(kTooManyTasks.Code, kTooManyTasks.Reason);
+      l.Running->Handle->Kill();
+    }
+  }
+
+  void Housekeeping() {
+    housekeeping.expires_after(kHousekeeping);
+    housekeeping.async_wait([this](boost::system::error_code ec) {
       if (ec) return;
       RefreshPlanners();
-      WatchPlanners();
+      BoundTasks();
+      Housekeeping();
     });
   }
 
@@ -565,7 +582,7 @@ struct Gateway::State {
     for (const auto& [number, l] : live) numbers.push_back(number);
     for (const auto number : numbers) EndSession(number, kSessionClosed);
     dueTimer.cancel();
-    plannersTimer.cancel();
+    housekeeping.cancel();
   }
 };
 
@@ -576,7 +593,7 @@ Gateway::Gateway(GatewayConfig config, LogSink log)
   s.plannersModified = ModifiedAt(s.config.PlannersFile);
   s.dummyHash = HashPassword(std::string_view(reinterpret_cast<const char*>(NewSessionId().data()), 32));
   s.MakeRuntimeDir();
-  s.WatchPlanners();
+  s.Housekeeping();
   s.thread = std::thread([&s] { s.io.run(); });
   s.Log("ready: " + std::to_string(s.planners.size()) + " planners, at most " + std::to_string(s.config.Limits.Total) +
         " sessions (" + std::to_string(s.config.Limits.PerPlanner) + " per planner)");

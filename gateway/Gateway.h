@@ -34,6 +34,7 @@ inline constexpr CloseNotice kProcessEnded{4000, "A sessão terminou inesperadam
 inline constexpr CloseNotice kSessionExpired{4001, "Sua sessão expirou. Recarregue a página para entrar de novo."};
 inline constexpr CloseNotice kSessionClosed{4002, "Sua sessão foi encerrada. Recarregue a página para entrar de novo."};
 inline constexpr CloseNotice kCannotStart{4003, "Não foi possível iniciar a sessão. Recarregue a página para tentar de novo."};
+inline constexpr CloseNotice kTooManyTasks{4004, "A sessão passou do limite de processos e foi encerrada. Recarregue a página."};
 
 // A browser's WebSocket as the gateway drives it: the front door makes it from the accepted
 // upgrade. Both calls may come from the gateway's thread at any time, also after it closed.

@@ -115,6 +115,8 @@ const std::vector<Key>& Keys() {
          if (mb > 0 && mb < 64) throw GatewayConfigError(v.Where() + ": expected 0 or at least 64");
          c.SessionMemoryBytes = static_cast<std::uint64_t>(mb) << 20;
        }},
+      {"session_tasks",
+       [](GatewayConfig& c, const Value& v, P) { c.SessionTasks = static_cast<std::size_t>(v.Number(4, 100000)); }},
       {"session_start_timeout", [](GatewayConfig& c, const Value& v, P) { c.SessionStartTimeout = Seconds(v, 600); }},
   };
   return keys;

@@ -17,6 +17,7 @@
 //   grace_period = 60                    # seconds without a browser before a session ends
 //   session_lifetime = 43200             # seconds from login
 //   session_memory_mb = 1024             # address space of one session's process (0: unbounded)
+//   session_tasks = 64                   # processes and threads of one session
 //   session_start_timeout = 15           # seconds for a session's process to be ready
 #include <cstdint>
 #include <filesystem>
@@ -49,6 +50,7 @@ struct GatewayConfig {
   std::string PublicOrigin;  // empty: the scheme and the Host header of the request
   SessionLimits Limits;
   std::uint64_t SessionMemoryBytes = 1024ull << 20;  // 0: unbounded
+  std::size_t SessionTasks = 64;  // past it the session's process is ended
   Duration SessionStartTimeout = std::chrono::seconds(15);
   LoginThrottle::Options FailedLogins;  // not in the file: the defaults suit every kitchen
 };

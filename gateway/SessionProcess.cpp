@@ -114,6 +114,27 @@ bool SessionProcess::Listening() const {
   return ok;
 }
 
+std::size_t SessionProcess::TasksInGroup() const {
+  std::size_t tasks = 0;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream in(entry.path() / "stat");
+    std::string stat;
+    std::getline(in, stat);
+    // After the command's closing parenthesis: state, ppid, pgrp, ..., num_threads (the 18th).
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream fields(stat.substr(close + 1));
+    std::string field;
+    std::vector<std::string> values;
+    while (values.size() < 18 && fields >> field) values.push_back(field);
+    if (values.size() == 18 && values[2] == std::to_string(pid_)) tasks += std::stoul(values[17]);
+  }
+  return tasks;
+}
+
 void SessionProcess::Terminate() {
   if (!status_) ::kill(-pid_, SIGTERM);
 }

@@ -37,6 +37,8 @@ public:
 
   // Whether the web front end accepts connections on its socket yet.
   bool Listening() const;
+  // The threads of every process in the session's process group, the process's own included.
+  std::size_t TasksInGroup() const;
   // SIGTERM to the process group, for an orderly end.
   void Terminate();
   // SIGKILL to the process group.

@@ -1,13 +1,17 @@
 // Stands in for `mac-host --web unix:PATH`: writes its arguments, environment and limits to
-// started.txt in its working directory, listens on the socket and waits to be ended.
+// started.txt in its working directory, listens on the socket and waits to be ended. A branch
+// "threads:N" makes it start N more threads, as a host gone astray would.
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 extern char** environ;
 
@@ -29,7 +33,12 @@ int main(int argc, char** argv) {
   address.sun_family = AF_UNIX;
   std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
   if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, 4) != 0) return 3;
+  std::vector<std::thread> threads;
+  const char* branch = getenv("MAC_HOST_CONTEXT_BRANCH");
+  if (branch && std::strncmp(branch, "threads:", 8) == 0)
+    for (int i = std::atoi(branch + 8); i > 0; --i) threads.emplace_back([] { sleep(60); });
   // Bounded: a fake left behind by a failed test goes by itself.
   sleep(60);
+  for (auto& t : threads) t.detach();
   return 0;
 }

@@ -64,6 +64,7 @@ TEST_F(GatewayConfigTest, BadKeysAndValuesAreRefusedNamingThem) {
       {"behind_tls = 1\n", {}, "behind_tls: expected true or false"},
       {"grace_period = 0\n", {}, "grace_period: expected a number from 1"},
       {"session_memory_mb = 32\n", {}, "session_memory_mb: expected 0 or at least 64"},
+      {"session_tasks = 2\n", {}, "session_tasks: expected a number from 4"},
       {"", {{"MAC_GATEWAY_SESSIONS_TOTAL", "many"}}, "MAC_GATEWAY_SESSIONS_TOTAL: expected a whole number"},
       {"", {{"MAC_GATEWAY_BEHIND_TLS", "yes please"}}, "MAC_GATEWAY_BEHIND_TLS: expected true or false"},
       {"sessions_total = \n", {}, "gateway.toml:1"},

@@ -142,6 +142,17 @@ protected:
     return setCookie.substr(0, setCookie.find(';'));
   }
 
+  // Two planners logged in, each with a browser on their session; their processes in that order.
+  struct Planned {
+    std::string planner;
+    FakeBrowser& browser;
+  };
+  std::vector<int> TwoBrowsers(Planned first, Planned second) {
+    for (const Planned& p : {first, second})
+      gateway_->AttachBrowser(Upgrade(LogIn(p.planner)), "127.0.0.1", p.browser.Link());
+    return WaitForProcesses(2);
+  }
+
   std::vector<int> WaitForProcesses(std::size_t n) {
     for (int i = 0; i < 250; ++i) {
       auto pids = gateway_->SessionProcessIds();
@@ -277,13 +288,28 @@ TEST_F(GatewayTest, EachSessionGetsItsPlannersContextAndEndsAfterTheGracePeriodW
   EXPECT_FALSE(std::filesystem::exists(sessionDir));
 }
 
+TEST_F(GatewayTest, ASessionPastItsBoundOfProcessesAndThreadsLosesItsProcessAlone) {
+  Planners planners = LoadPlanners(config_.PlannersFile);
+  planners["ana"].Branch = "threads:40";
+  SavePlanners(config_.PlannersFile, planners);
+  config_.SessionTasks = 16;
+  Start();
+  FakeBrowser anaBrowser, mariaBrowser;
+  const auto pids = TwoBrowsers({"ana", anaBrowser}, {"maria", mariaBrowser});
+  ASSERT_EQ(pids.size(), 2u);
+
+  EXPECT_EQ(anaBrowser.WaitClosed(8s), kTooManyTasks.Code) << log_.Text();
+  EXPECT_EQ(anaBrowser.Reason(), kTooManyTasks.Reason);
+  EXPECT_EQ(WaitForProcesses(1), std::vector<int>{pids[1]});
+  EXPECT_EQ(mariaBrowser.WaitClosed(100ms), 0);
+  EXPECT_NE(log_.Text().find("session #1 of ana: 41 processes and threads, more than the 16 allowed"),
+            std::string::npos) << log_.Text();
+}
+
 TEST_F(GatewayTest, AProcessThatDiesClosesOnlyItsOwnBrowserWithANotice) {
   Start();
-  const std::string maria = LogIn("maria"), jose = LogIn("jose");
   FakeBrowser mariaBrowser, joseBrowser;
-  gateway_->AttachBrowser(Upgrade(maria), "127.0.0.1", mariaBrowser.Link());
-  gateway_->AttachBrowser(Upgrade(jose), "127.0.0.1", joseBrowser.Link());
-  const auto pids = WaitForProcesses(2);
+  const auto pids = TwoBrowsers({"maria", mariaBrowser}, {"jose", joseBrowser});
   ASSERT_EQ(pids.size(), 2u);
   ASSERT_EQ(::kill(pids[0], SIGKILL), 0);
 
