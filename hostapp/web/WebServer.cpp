@@ -1,8 +1,5 @@
 #include "hostapp/web/WebServer.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <stdexcept>
 #include <thread>
@@ -11,8 +8,6 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
-#include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
 #include "hostapp/web/AccessGuard.h"
@@ -23,7 +18,6 @@
 namespace mac::hostapp::web {
 
 namespace asio = boost::asio;
-namespace beast = boost::beast;
 namespace bhttp = boost::beast::http;
 using tcp = asio::ip::tcp;
 using local = asio::local::stream_protocol;
@@ -32,7 +26,6 @@ namespace {
 
 constexpr std::size_t kRequestLimit = 16 * 1024;
 constexpr std::size_t kMaxConnections = 32;
-constexpr auto kRequestDeadline = std::chrono::seconds(30);
 constexpr int kReplacedCode = 4001;
 const char* const kReplacedReason = "Esta sessão foi aberta em outra janela do navegador.";
 constexpr int kHostLeftCode = 4000;
@@ -50,7 +43,6 @@ bhttp::response<bhttp::string_body> Respond(bhttp::status status, const http::Re
   r.set("Content-Security-Policy", "default-src 'self'; frame-ancestors 'none'");
   r.keep_alive(request.keep_alive());
   r.body() = request.method() == bhttp::verb::head ? std::string() : std::move(body);
-  r.prepare_payload();
   return r;
 }
 
@@ -74,11 +66,12 @@ struct WebServer::Impl {
   std::optional<std::string> secret;
   AccessGuard guard;
   Handlers handlers;
+  // Declared before the context: a socket handed over as the engine stopped may still wait in
+  // the context's queue, and goes with it while its loop is still there.
+  std::optional<http::Server> engine;
   asio::io_context io;
   // The session's bookkeeping runs here until the server stops, connected or not.
   asio::executor_work_guard<asio::io_context::executor_type> keepRunning = asio::make_work_guard(io);
-  std::optional<http::Server> engine;  // TCP: the platform's HTTP engine
-  std::optional<local::acceptor> unixAcceptor;
   std::optional<Session> session;  // touched on the network thread only
   unsigned generation = 0;
   bool stopping = false;
@@ -138,95 +131,41 @@ struct WebServer::Impl {
     if (handlers.OnConnected) handlers.OnConnected();
   }
 
-  // The platform's engine serves TCP: the page's files, and the socket's upgrade handed over
-  // to a WebSocket here.
+  // The platform's engine serves the page's files; the socket's upgrade is handed over to a
+  // WebSocket here.
   void Handle(const std::shared_ptr<http::Exchange>& exchange) {
     bool upgrade = false;
     auto response = Answer(exchange->Received(), upgrade);
     if (!upgrade) return exchange->Reply(std::move(response));
-    exchange->TakeOver([this, request = exchange->Received()](tcp::socket socket) mutable {
-      asio::post(io, [this, socket = std::move(socket), request = std::move(request)]() mutable {
-        StartSession<tcp>(std::move(socket), std::move(request));
-      });
-    });
+    if (endpoint.Unix) return TakeOver<local>(*exchange);
+    TakeOver<tcp>(*exchange);
   }
 
-  // The engine listens on TCP only: the gateway's Unix socket is read here, one request after
-  // another, under the same limits and deadline.
   template <class Protocol>
-  class HttpConnection : public std::enable_shared_from_this<HttpConnection<Protocol>> {
-  public:
-    HttpConnection(Impl& server, typename Protocol::socket socket) : server_(server), stream_(std::move(socket)) {}
-
-    void Read() {
-      parser_.emplace();
-      parser_->header_limit(kRequestLimit);
-      parser_->body_limit(kRequestLimit);
-      stream_.expires_after(kRequestDeadline);
-      bhttp::async_read(stream_, buffer_, *parser_, [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
-        if (ec) return self->Shut();
-        self->Handle(self->parser_->release());
+  void TakeOver(http::Exchange& exchange) {
+    using Socket = typename Protocol::socket;
+    exchange.TakeOver(std::function<void(Socket)>([this, request = exchange.Received()](Socket socket) mutable {
+      asio::post(io, [this, socket = std::move(socket), request = std::move(request)]() mutable {
+        StartSession<Protocol>(std::move(socket), std::move(request));
       });
-    }
-
-  private:
-    void Handle(http::Request request) {
-      bool upgrade = false;
-      auto response = std::make_shared<bhttp::response<bhttp::string_body>>(server_.Answer(request, upgrade));
-      if (upgrade) {
-        stream_.expires_never();
-        server_.StartSession<Protocol>(stream_.release_socket(), std::move(request));
-        return;
-      }
-      bhttp::async_write(stream_, *response, [self = this->shared_from_this(), response](beast::error_code ec, std::size_t) {
-        if (ec || !response->keep_alive()) return self->Shut();
-        self->Read();
-      });
-    }
-
-    void Shut() {
-      beast::error_code ignored;
-      stream_.socket().shutdown(Protocol::socket::shutdown_send, ignored);
-      stream_.close();
-    }
-
-    Impl& server_;
-    beast::basic_stream<Protocol> stream_;
-    beast::flat_buffer buffer_;
-    std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
-  };
-
-  template <class Acceptor>
-  void Accept(Acceptor& acceptor) {
-    acceptor.async_accept([this, &acceptor](beast::error_code ec, auto socket) {
-      if (ec == asio::error::operation_aborted) return;
-      if (!ec) {
-        using Protocol = typename decltype(socket)::protocol_type;
-        std::make_shared<HttpConnection<Protocol>>(*this, std::move(socket))->Read();
-      }
-      Accept(acceptor);
-    });
+    }));
   }
 
   void Listen() {
+    http::ServerSettings settings;
     if (endpoint.Unix) {
-      struct stat st {};
-      // A socket left behind by a host that ended without cleaning up is in the way.
-      if (::lstat(endpoint.Path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) ::unlink(endpoint.Path.c_str());
-      unixAcceptor.emplace(io, local::endpoint(endpoint.Path));
-      Accept(*unixAcceptor);
+      settings.UnixPath = endpoint.Path;
     } else {
-      http::ServerSettings settings;
       settings.Host = endpoint.Address;
       settings.Port = endpoint.Port;
-      // One planner's page: its files, its socket, a reload or two.
-      settings.IoThreads = 1;
-      settings.MaxConnections = kMaxConnections;
-      settings.Limits.HeadLimit = kRequestLimit;
-      settings.Limits.BodyLimit = kRequestLimit;
-      engine.emplace(std::move(settings), [this](std::shared_ptr<http::Exchange> exchange) { Handle(exchange); });
-      engine->Start();
     }
+    // One planner's page: its files, its socket, a reload or two.
+    settings.IoThreads = 1;
+    settings.MaxConnections = kMaxConnections;
+    settings.Limits.HeadLimit = kRequestLimit;
+    settings.Limits.BodyLimit = kRequestLimit;
+    engine.emplace(std::move(settings), [this](std::shared_ptr<http::Exchange> exchange) { Handle(exchange); });
+    engine->Start();
   }
 };
 
@@ -245,15 +184,12 @@ WebServer::~WebServer() {
   asio::steady_timer deadline(impl_->io, kStopDeadline);
   asio::post(impl_->io, [this, &deadline] {
     impl_->stopping = true;
-    beast::error_code ignored;
-    if (impl_->unixAcceptor) impl_->unixAcceptor->close(ignored);
     if (!impl_->session) return impl_->io.stop();
     impl_->session->Close(kHostLeftCode, kHostLeftReason);
-    deadline.async_wait([this](beast::error_code) { impl_->io.stop(); });
+    deadline.async_wait([this](boost::system::error_code) { impl_->io.stop(); });
   });
   impl_->thread.join();
-  if (impl_->engine) impl_->engine->Stop(std::chrono::milliseconds(0));
-  if (impl_->endpoint.Unix) ::unlink(impl_->endpoint.Path.c_str());
+  impl_->engine->Stop(std::chrono::milliseconds(0));
 }
 
 std::string WebServer::Address() const {

@@ -20,18 +20,21 @@ constexpr std::chrono::milliseconds kLinger{2000};
 
 }  // namespace
 
-Connection::Connection(IoLoop& loop, boost::asio::ip::tcp::socket socket, EngineState& engine,
-                       bool refused)
+Connection::Connection(IoLoop& loop, StreamSocket socket, EngineState& engine, bool refused)
     : loop_(loop), socket_(std::move(socket)), engine_(engine), refused_(refused),
       reader_(engine.Settings.Limits) {
   boost::system::error_code ec;
-  const auto remote = socket_.remote_endpoint(ec);
-  if (!ec) {
-    peer_.Address = remote.address().to_string();
-    peer_.Port = remote.port();
+  const auto local = TcpEndpoint(socket_.local_endpoint(ec));
+  if (ec || !local) {
+    peer_.Address = "unix";
+    return;
   }
-  const auto local = socket_.local_endpoint(ec);
-  if (!ec) peer_.LocalPort = local.port();
+  peer_.LocalPort = local->port();
+  const auto remote = TcpEndpoint(socket_.remote_endpoint(ec));
+  if (!ec && remote) {
+    peer_.Address = remote->address().to_string();
+    peer_.Port = remote->port();
+  }
 }
 
 Connection::~Connection() {
@@ -140,7 +143,7 @@ void Connection::Abandon() {
   });
 }
 
-void Connection::HandOver(std::function<void(boost::asio::ip::tcp::socket)> take) {
+void Connection::HandOver(std::function<void(StreamSocket)> take) {
   boost::asio::dispatch(loop_.Context(), [self = shared_from_this(), take = std::move(take)] {
     if (self->state_ != State::Handling) return;
     // Closed for the engine: the sweep and the loop's list no longer see it.
@@ -182,7 +185,7 @@ void Connection::Linger() {
   state_ = State::Lingering;
   deadline_ = Clock::now() + std::min<std::chrono::milliseconds>(kLinger, engine_.Settings.HeadTimeout);
   boost::system::error_code ignored;
-  socket_.shutdown(boost::asio::ip::tcp::socket::shutdown_send, ignored);
+  socket_.shutdown(StreamSocket::shutdown_send, ignored);
   buffer_.clear();
   Drain();
 }
@@ -222,8 +225,10 @@ void Connection::Close() {
 void Connection::Log(std::string_view status, std::string_view reason) const {
   if (!engine_.Settings.Log) return;
   std::string line = peer_.Address;
-  line += ':';
-  line += std::to_string(peer_.Port);
+  if (peer_.Port != 0) {
+    line += ':';
+    line += std::to_string(peer_.Port);
+  }
   line += " refused: ";
   line += status;
   line += ' ';

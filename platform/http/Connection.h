@@ -2,20 +2,20 @@
 // One client connection: reads its requests one after another, hands each to the handler,
 // writes the answers in order, holds each phase to its deadline, and closes politely (after its
 // last answer it stops sending and reads what the client still sends for a moment, so that the
-// client reads that answer rather than a reset).
+// client reads that answer rather than a reset). TCP or Unix-domain alike.
 #include <chrono>
 #include <functional>
 #include <list>
 #include <memory>
 #include <optional>
 
-#include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 
 #include "platform/http/EngineState.h"
 #include "platform/http/Exchange.h"
 #include "platform/http/IoLoop.h"
 #include "platform/http/RequestReader.h"
+#include "platform/http/Stream.h"
 
 namespace mac::http {
 
@@ -23,7 +23,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
 public:
   using Clock = std::chrono::steady_clock;
   // Refused: the connection is over the cap and is only told so (503).
-  Connection(IoLoop& loop, boost::asio::ip::tcp::socket socket, EngineState& engine, bool refused);
+  Connection(IoLoop& loop, StreamSocket socket, EngineState& engine, bool refused);
   ~Connection();
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
@@ -39,7 +39,7 @@ public:
   // From any thread.
   void Answer(Response response);
   void Abandon();
-  void HandOver(std::function<void(boost::asio::ip::tcp::socket)> take);
+  void HandOver(std::function<void(StreamSocket)> take);
 
 private:
   enum class State { Awaiting, Reading, Handling, Writing, Lingering, Closed };
@@ -55,7 +55,7 @@ private:
   void Log(std::string_view status, std::string_view reason) const;
 
   IoLoop& loop_;
-  boost::asio::ip::tcp::socket socket_;
+  StreamSocket socket_;
   EngineState& engine_;
   const bool refused_;
   Peer peer_;

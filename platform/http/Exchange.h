@@ -9,6 +9,7 @@
 #include <string>
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/local/stream_protocol.hpp>
 
 #include "platform/http/HttpMessage.h"
 
@@ -16,6 +17,7 @@ namespace mac::http {
 
 class Connection;
 
+// On a Unix socket the address is "unix" and the ports are 0.
 struct Peer {
   std::string Address;
   unsigned short Port = 0;
@@ -43,7 +45,10 @@ public:
   // an answer, the connection leaves the engine (its deadlines, its count against the cap) and
   // `take` receives its socket on the connection's loop thread. A client that asks to switch
   // waits for the switch before it sends more, so no byte is left behind in the engine.
+  // The socket is of the kind the server listens on (ServerSettings::UnixPath); taken as the
+  // other kind, the connection closes and `take` is not called.
   void TakeOver(std::function<void(boost::asio::ip::tcp::socket)> take);
+  void TakeOver(std::function<void(boost::asio::local::stream_protocol::socket)> take);
 
 private:
   std::shared_ptr<Connection> connection_;

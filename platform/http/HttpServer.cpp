@@ -1,6 +1,9 @@
 #include "platform/http/HttpServer.h"
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -16,6 +19,7 @@
 #include "platform/http/Connection.h"
 #include "platform/http/EngineState.h"
 #include "platform/http/IoLoop.h"
+#include "platform/http/Stream.h"
 
 namespace mac::http {
 
@@ -23,6 +27,7 @@ namespace {
 
 namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
+using local = asio::local::stream_protocol;
 
 // Connections being told 503 at once; past it a connection over the cap is closed unanswered.
 constexpr std::size_t kMaxRefusing = 256;
@@ -67,13 +72,23 @@ struct Server::Impl {
   }
 
   void Bind() {
+    if (Unix()) {
+      BindUnix();
+    } else {
+      BindTcp();
+    }
+  }
+
+  bool Unix() const { return !engine.Settings.UnixPath.empty(); }
+
+  void BindTcp() {
     boost::system::error_code ec;
     const auto address = asio::ip::make_address(engine.Settings.Host == "localhost"
                                                     ? std::string("127.0.0.1")
                                                     : engine.Settings.Host,
                                                 ec);
     if (ec) throw std::runtime_error("Cannot listen on " + engine.Settings.Host + ": not an address");
-    const tcp::endpoint endpoint(address, static_cast<unsigned short>(engine.Settings.Port));
+    const StreamEndpoint endpoint{tcp::endpoint(address, static_cast<unsigned short>(engine.Settings.Port))};
     acceptor->open(endpoint.protocol(), ec);
     if (!ec) acceptor->set_option(tcp::acceptor::reuse_address(true), ec);
     if (!ec) acceptor->bind(endpoint, ec);
@@ -81,13 +96,40 @@ struct Server::Impl {
     if (ec)
       throw std::runtime_error("Cannot listen on " + engine.Settings.Host + ":" +
                                std::to_string(engine.Settings.Port) + ": " + ec.message());
-    port = acceptor->local_endpoint().port();
+    port = TcpEndpoint(acceptor->local_endpoint())->port();
+  }
+
+  void BindUnix() {
+    const std::string& path = engine.Settings.UnixPath;
+    const auto refuse = [&path](const std::string& why) {
+      return std::runtime_error("Cannot listen on unix:" + path + ": " + why);
+    };
+    if (path.size() >= sizeof(sockaddr_un::sun_path)) throw refuse("the path is too long");
+    // A socket left behind by a server that ended without cleaning up is in the way.
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) ::unlink(path.c_str());
+    const StreamEndpoint endpoint{local::endpoint(path)};
+    boost::system::error_code ec;
+    acceptor->open(endpoint.protocol(), ec);
+    if (!ec) acceptor->bind(endpoint, ec);
+    if (ec) throw refuse(ec.message());
+    socketFile = true;
+    acceptor->listen(asio::socket_base::max_listen_connections, ec);
+    if (ec) {
+      RemoveSocketFile();
+      throw refuse(ec.message());
+    }
+  }
+
+  void RemoveSocketFile() {
+    if (socketFile) ::unlink(engine.Settings.UnixPath.c_str());
+    socketFile = false;
   }
 
   void Accept() {
     IoLoop& target = *loops[next++ % loops.size()];
     acceptor->async_accept(target.Context(), [this, &target](const boost::system::error_code& ec,
-                                                             tcp::socket socket) {
+                                                             StreamSocket socket) {
       // A connection taken just as the listener closed is still served.
       if (!acceptor->is_open()) {
         if (!ec) Admit(target, std::move(socket));
@@ -112,9 +154,9 @@ struct Server::Impl {
     });
   }
 
-  void Admit(IoLoop& target, tcp::socket socket) {
+  void Admit(IoLoop& target, StreamSocket socket) {
     boost::system::error_code ignored;
-    socket.set_option(tcp::no_delay(true), ignored);
+    if (!Unix()) socket.set_option(tcp::no_delay(true), ignored);
     bool refused = false;
     if (engine.Open.fetch_add(1) >= cap) {
       engine.Open.fetch_sub(1);
@@ -139,7 +181,7 @@ struct Server::Impl {
     acceptor->non_blocking(true, ec);
     while (!ec) {
       IoLoop& target = *loops[next++ % loops.size()];
-      tcp::socket socket(target.Context());
+      StreamSocket socket(target.Context());
       acceptor->accept(socket, ec);
       if (!ec) Admit(target, std::move(socket));
     }
@@ -159,11 +201,12 @@ struct Server::Impl {
 
   EngineState engine;
   std::vector<std::unique_ptr<IoLoop>> loops;
-  std::optional<tcp::acceptor> acceptor;
+  std::optional<StreamAcceptor> acceptor;
   std::optional<asio::steady_timer> acceptPause;
   std::size_t next = 0;
   std::size_t cap = 0;
   int port = 0;
+  bool socketFile = false;  // the Unix socket's file was made here
   bool running = false;
 };
 
@@ -198,6 +241,7 @@ void Server::Stop(std::chrono::milliseconds grace) {
     impl_->WaitForConnections(std::chrono::milliseconds(500));
   }
   for (auto& loop : impl_->loops) loop->StopThread();
+  impl_->RemoveSocketFile();
 }
 
 int Server::Port() const { return impl_->port; }

@@ -2,7 +2,8 @@
 // An HTTP/1.1 server on a few event loop threads: it accepts connections, reads their requests
 // under the settings' limits and deadlines and hands each to one handler (Exchange.h), which
 // answers at once or later from another thread. Connections cost memory, not threads: the
-// threads are the loops, however many clients there are.
+// threads are the loops, however many clients there are. It listens on TCP, or on a Unix-domain
+// socket under the same rules.
 //
 //   mac::http::Server server(settings, [](std::shared_ptr<mac::http::Exchange> exchange) {
 //     exchange->Reply(mac::http::MakeResponse(mac::http::Status::ok, "text/plain", "hello\n"));
@@ -27,7 +28,7 @@ public:
   Server(const Server&) = delete;
   Server& operator=(const Server&) = delete;
 
-  // Binds and starts the loops; returns the port. Raises std::runtime_error when it cannot
+  // Binds and starts the loops; returns the port (0 on a Unix socket). Raises std::runtime_error when it cannot
   // listen. Raises the process's open-file limit as far as the connection cap needs, and
   // lowers the cap to what the limit allows.
   int Start();

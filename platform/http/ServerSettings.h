@@ -13,6 +13,10 @@ namespace mac::http {
 struct ServerSettings {
   std::string Host = "127.0.0.1";
   int Port = 0;                      // 0 picks a free port
+  // When set, the server listens on this Unix-domain socket instead of Host:Port. A socket
+  // file left there by a server that ended without removing it is replaced (any other file is
+  // an error), and the file is removed at Stop. Who may connect is the directory's affair.
+  std::string UnixPath;
   std::size_t IoThreads = 2;         // each runs an event loop; handlers must never block them
   // Connections open at once, idle ones included; past it a new one is answered 503 and closed.
   std::size_t MaxConnections = 16384;

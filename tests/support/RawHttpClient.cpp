@@ -5,9 +5,11 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 namespace mac::testing {
@@ -25,6 +27,19 @@ RawHttpClient::RawHttpClient(int port) {
   }
   const int one = 1;
   setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+}
+
+RawHttpClient::RawHttpClient(const std::string& unixPath) {
+  sockaddr_un a{};
+  if (unixPath.size() >= sizeof a.sun_path) throw std::runtime_error("socket path too long");
+  fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd_ < 0) throw std::runtime_error("socket failed");
+  a.sun_family = AF_UNIX;
+  std::memcpy(a.sun_path, unixPath.c_str(), unixPath.size() + 1);
+  if (connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    close(fd_);
+    throw std::runtime_error("connect failed");
+  }
 }
 
 RawHttpClient::~RawHttpClient() {

@@ -22,8 +22,10 @@ struct RawResponse {
 
 class RawHttpClient {
 public:
-  // Connects to 127.0.0.1:Port; raises std::runtime_error when it cannot.
+  // Connects to 127.0.0.1:Port, or to the Unix socket at Path; raises std::runtime_error when
+  // it cannot.
   explicit RawHttpClient(int port);
+  explicit RawHttpClient(const std::string& unixPath);
   ~RawHttpClient();
   RawHttpClient(RawHttpClient&& other) noexcept;
   RawHttpClient(const RawHttpClient&) = delete;

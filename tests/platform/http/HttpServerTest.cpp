@@ -1,8 +1,17 @@
 // The HTTP engine against clients that break the rules: framing, limits, deadlines, the
-// connection cap, pipelining and a graceful stop, with a handler that echoes what it read.
+// connection cap, pipelining and a graceful stop, with a handler that echoes what it read;
+// each over TCP and over a Unix-domain socket.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,12 +53,50 @@ http::ServerSettings SmallSettings() {
 }
 
 struct EchoServer {
-  explicit EchoServer(http::ServerSettings s = SmallSettings()) : server(std::move(s), Echo) {
+  explicit EchoServer(http::ServerSettings s) : path(s.UnixPath), server(std::move(s), Echo) {
     port = server.Start();
   }
+  RawHttpClient Connect() const { return path.empty() ? RawHttpClient(port) : RawHttpClient(path); }
+  std::string path;
   http::Server server;
   int port = 0;
 };
+
+// A directory of its own for a Unix socket's file, removed with what is left in it.
+struct SocketDir {
+  SocketDir() {
+    char pattern[] = "/tmp/mac-http.XXXXXX";
+    if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
+    dir = pattern;
+  }
+  ~SocketDir() { std::filesystem::remove_all(dir); }
+  std::string SocketPath() const { return dir + "/http.sock"; }
+  http::ServerSettings UnixSettings() const {
+    http::ServerSettings s = SmallSettings();
+    s.UnixPath = SocketPath();
+    return s;
+  }
+  std::string dir;
+};
+
+enum class Transport { Tcp, Unix };
+
+// Each case on a server that listens over the transport of the parameter.
+class OverEachTransport : public ::testing::TestWithParam<Transport> {
+protected:
+  http::ServerSettings Settings() const {
+    return GetParam() == Transport::Unix ? dir_.UnixSettings() : SmallSettings();
+  }
+
+private:
+  SocketDir dir_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Transports, OverEachTransport,
+                         ::testing::Values(Transport::Tcp, Transport::Unix),
+                         [](const ::testing::TestParamInfo<Transport>& info) {
+                           return info.param == Transport::Tcp ? "Tcp" : "Unix";
+                         });
 
 struct FramingCase {
   const char* name;
@@ -58,8 +105,8 @@ struct FramingCase {
   std::string body;  // expected answer body for 200
 };
 
-TEST(HttpFraming, EachFramingIsReadOrRefusedAsTheRulesSay) {
-  EchoServer echo;
+TEST_P(OverEachTransport, EachFramingIsReadOrRefusedAsTheRulesSay) {
+  EchoServer echo(Settings());
   const std::string big(2000, 'x');
   const std::vector<FramingCase> cases{
       {"content length", RawPost("/a", "Content-Length: 4\r\n", "abcd"), 200, "/a abcd"},
@@ -86,7 +133,7 @@ TEST(HttpFraming, EachFramingIsReadOrRefusedAsTheRulesSay) {
   };
   for (const FramingCase& c : cases) {
     SCOPED_TRACE(c.name);
-    RawHttpClient client(echo.port);
+    RawHttpClient client = echo.Connect();
     client.Send(c.request);
     const std::vector<RawResponse> answers = client.Read(1);
     ASSERT_EQ(answers.size(), 1u);
@@ -100,9 +147,9 @@ TEST(HttpFraming, EachFramingIsReadOrRefusedAsTheRulesSay) {
   }
 }
 
-TEST(HttpFraming, AnOversizedChunkedBodyIsRefusedBeforeItEnds) {
-  EchoServer echo;
-  RawHttpClient client(echo.port);
+TEST_P(OverEachTransport, AnOversizedChunkedBodyIsRefusedBeforeItEnds) {
+  EchoServer echo(Settings());
+  RawHttpClient client = echo.Connect();
   // The body's last chunk never comes: the refusal must come from reading, not from the end.
   client.Send(RawPost("/a", "Transfer-Encoding: chunked\r\n", ""));
   for (int i = 0; i < 3; ++i) client.Send("200\r\n" + std::string(512, 'x') + "\r\n");
@@ -111,9 +158,9 @@ TEST(HttpFraming, AnOversizedChunkedBodyIsRefusedBeforeItEnds) {
   EXPECT_EQ(answers[0].Status, 413);
 }
 
-TEST(HttpPipelining, RequestsSentTogetherAreAnsweredInTheirOrder) {
-  EchoServer echo;
-  RawHttpClient client(echo.port);
+TEST_P(OverEachTransport, RequestsSentTogetherAreAnsweredInTheirOrder) {
+  EchoServer echo(Settings());
+  RawHttpClient client = echo.Connect();
   // The first is answered late from another thread; the ones after it must wait their turn.
   client.Send("GET /slow1 HTTP/1.1\r\nHost: x\r\n\r\n" + RawPost("/two", "Content-Length: 3\r\n", "abc") +
               RawPost("/three", "Transfer-Encoding: chunked\r\n", "1\r\nz\r\n0\r\n\r\n") +
@@ -126,20 +173,20 @@ TEST(HttpPipelining, RequestsSentTogetherAreAnsweredInTheirOrder) {
   EXPECT_EQ(answers[3].Body, "/slow4 ");
 }
 
-TEST(HttpConnections, PastTheCapANewConnectionIsToldSoAndClosed) {
-  http::ServerSettings s = SmallSettings();
+TEST_P(OverEachTransport, PastTheCapANewConnectionIsToldSoAndClosed) {
+  http::ServerSettings s = Settings();
   s.MaxConnections = 2;
   s.IdleTimeout = 10s;
   s.HeadTimeout = 10s;
   EchoServer echo(s);
   std::vector<RawHttpClient> held;
   for (int i = 0; i < 2; ++i) {
-    held.emplace_back(echo.port);
+    held.push_back(echo.Connect());
     held.back().Send("GET /held HTTP/1.1\r\nHost: x\r\n\r\n");
     ASSERT_EQ(held.back().Read(1).size(), 1u);
   }
   {
-    RawHttpClient over(echo.port);
+    RawHttpClient over = echo.Connect();
     over.Send("GET /over HTTP/1.1\r\nHost: x\r\n\r\n");
     const std::vector<RawResponse> answers = over.Read(1);
     ASSERT_EQ(answers.size(), 1u);
@@ -149,20 +196,20 @@ TEST(HttpConnections, PastTheCapANewConnectionIsToldSoAndClosed) {
   held.pop_back();  // a place frees up
   for (int attempt = 0; attempt < 100 && echo.server.OpenConnections() > 1; ++attempt)
     std::this_thread::sleep_for(10ms);
-  RawHttpClient next(echo.port);
+  RawHttpClient next = echo.Connect();
   next.Send("GET /next HTTP/1.1\r\nHost: x\r\n\r\n");
   const std::vector<RawResponse> answers = next.Read(1);
   ASSERT_EQ(answers.size(), 1u);
   EXPECT_EQ(answers[0].Status, 200);
 }
 
-TEST(HttpDeadlines, SlowHeadsBodiesAndIdleClientsAreCutWhileOthersAreServed) {
-  EchoServer echo;  // head, body and idle: 400 ms
-  RawHttpClient silent(echo.port);
-  RawHttpClient slowHead(echo.port);
-  RawHttpClient slowBody(echo.port);
+TEST_P(OverEachTransport, SlowHeadsBodiesAndIdleClientsAreCutWhileOthersAreServed) {
+  EchoServer echo(Settings());  // head, body and idle: 400 ms
+  RawHttpClient silent = echo.Connect();
+  RawHttpClient slowHead = echo.Connect();
+  RawHttpClient slowBody = echo.Connect();
   slowBody.Send(RawPost("/a", "Content-Length: 10\r\n", "ab"));
-  RawHttpClient idle(echo.port);
+  RawHttpClient idle = echo.Connect();
   idle.Send("GET /once HTTP/1.1\r\nHost: x\r\n\r\n");
   ASSERT_EQ(idle.Read(1).size(), 1u);
 
@@ -177,19 +224,19 @@ TEST(HttpDeadlines, SlowHeadsBodiesAndIdleClientsAreCutWhileOthersAreServed) {
   EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
   for (RawHttpClient* c : {&silent, &slowBody, &idle}) EXPECT_TRUE(c->ClosedWithin(3s));
 
-  RawHttpClient fresh(echo.port);
+  RawHttpClient fresh = echo.Connect();
   fresh.Send("GET /fresh HTTP/1.1\r\nHost: x\r\n\r\n");
   const std::vector<RawResponse> answers = fresh.Read(1);
   ASSERT_EQ(answers.size(), 1u);
   EXPECT_EQ(answers[0].Body, "/fresh ");
 }
 
-TEST(HttpStop, ARequestUnderWayIsAnsweredAndIdleOnesAreClosed) {
-  EchoServer echo;
-  RawHttpClient idle(echo.port);
+TEST_P(OverEachTransport, ARequestUnderWayIsAnsweredAndIdleOnesAreClosed) {
+  EchoServer echo(Settings());
+  RawHttpClient idle = echo.Connect();
   idle.Send("GET /once HTTP/1.1\r\nHost: x\r\n\r\n");
   ASSERT_EQ(idle.Read(1).size(), 1u);
-  RawHttpClient busy(echo.port);
+  RawHttpClient busy = echo.Connect();
   busy.Send("GET /slow HTTP/1.1\r\nHost: x\r\n\r\n");
   std::this_thread::sleep_for(50ms);  // the request is with the handler
 
@@ -200,18 +247,18 @@ TEST(HttpStop, ARequestUnderWayIsAnsweredAndIdleOnesAreClosed) {
   ASSERT_EQ(answers.size(), 1u);
   EXPECT_EQ(answers[0].Status, 200);
   EXPECT_NE(answers[0].Head.find("Connection: close"), std::string::npos);
-  EXPECT_THROW(RawHttpClient{echo.port}, std::runtime_error) << "the port is closed";
+  EXPECT_THROW(echo.Connect(), std::runtime_error) << "the port is closed, the socket file gone";
 }
 
 // A proxy keeps idle connections to the server and may send a request on one just as the
 // server stops: that request is answered (and closes the connection), and an idle connection
 // left alone closes once the linger has passed, well before its idle deadline.
-TEST(HttpStop, ARequestOnAnIdleConnectionJustAfterTheStopIsStillAnswered) {
-  http::ServerSettings s = SmallSettings();
+TEST_P(OverEachTransport, ARequestOnAnIdleConnectionJustAfterTheStopIsStillAnswered) {
+  http::ServerSettings s = Settings();
   s.IdleTimeout = 10s;
   s.StopIdleLinger = 600ms;
   EchoServer echo(s);
-  RawHttpClient proxy(echo.port), quiet(echo.port);
+  RawHttpClient proxy = echo.Connect(), quiet = echo.Connect();
   for (RawHttpClient* c : {&proxy, &quiet}) {
     c->Send("GET /once HTTP/1.1\r\nHost: x\r\n\r\n");
     ASSERT_EQ(c->Read(1).size(), 1u);
@@ -226,6 +273,37 @@ TEST(HttpStop, ARequestOnAnIdleConnectionJustAfterTheStopIsStillAnswered) {
   EXPECT_NE(answers[0].Head.find("Connection: close"), std::string::npos);
   EXPECT_TRUE(quiet.ClosedWithin(2s));
   stopper.join();
+}
+
+// A socket file left by a server that ended without removing it gives way to the next server;
+// a file of another kind at that path is never removed; the server's own goes at its stop.
+TEST(HttpUnixSocket, AFileLeftBehindGivesWayAndAnyOtherFileStays) {
+  const SocketDir dir;
+  const std::string path = dir.SocketPath();
+  {
+    const int stale = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::memcpy(a.sun_path, path.c_str(), path.size() + 1);
+    ASSERT_EQ(bind(stale, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    close(stale);  // its file stays
+  }
+  {
+    EchoServer echo(dir.UnixSettings());
+    RawHttpClient client = echo.Connect();
+    client.Send("GET /here HTTP/1.1\r\nHost: x\r\n\r\n");
+    const std::vector<RawResponse> answers = client.Read(1);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].Body, "/here ");
+    echo.server.Stop(1s);
+    EXPECT_FALSE(std::filesystem::exists(path));
+  }
+  std::ofstream(path) << "not a socket";
+  http::Server other(dir.UnixSettings(), Echo);
+  EXPECT_THROW(other.Start(), std::runtime_error);
+  std::string kept;
+  std::getline(std::ifstream(path), kept);
+  EXPECT_EQ(kept, "not a socket");
 }
 
 }  // namespace

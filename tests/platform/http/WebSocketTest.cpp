@@ -1,15 +1,17 @@
-// A WebSocket taken over from the HTTP engine, against Beast's own client: messages both ways
-// in order, the close code and reason the server gives, the peer going away, and the Origin
-// rule.
+// A WebSocket taken over from the HTTP engine over TCP and over a Unix socket, against Beast's
+// own client: messages both ways in order, the close code and reason the server gives, the peer
+// going away, a takeover as the wrong kind of socket, and the Origin rule.
 #include "platform/http/WebSocket.h"
 
 #include <gtest/gtest.h>
 
-#include <future>
+#include <stdlib.h>
 
-#include <boost/asio/connect.hpp>
+#include <filesystem>
+#include <future>
+#include <type_traits>
+
 #include <boost/beast/core/buffers_to_string.hpp>
-#include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/websocket.hpp>
 
 #include "platform/http/HttpServer.h"
@@ -21,41 +23,67 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace websocket = boost::beast::websocket;
 
-// Answers "echo: TEXT" to each message; closes with 4001 on "bye".
+using tcp = asio::ip::tcp;
+using local = asio::local::stream_protocol;
+
+// Answers "echo: TEXT" to each message; closes with 4001 on "bye". Listens over Protocol and
+// takes its WebSockets over as Taken (the same kind, but for the case of the wrong one).
+template <class Protocol, class Taken = Protocol>
 class EchoServer {
 public:
   EchoServer()
-      : server_({}, [this](std::shared_ptr<Exchange> exchange) {
+      : server_(Settings(), [this](std::shared_ptr<Exchange> exchange) {
           if (!IsWebSocketUpgrade(exchange->Received()))
             return exchange->Reply(MakeResponse(Status::ok, "text/plain", "plain\n"));
-          exchange->TakeOver([this, request = exchange->Received()](asio::ip::tcp::socket socket) mutable {
-            auto ws = std::make_shared<TcpWebSocket>(std::move(socket));
+          using Socket = typename Taken::socket;
+          exchange->TakeOver(std::function<void(Socket)>([this, request = exchange->Received()](Socket socket) mutable {
+            auto ws = std::make_shared<WebSocketConnection<Taken>>(std::move(socket));
             ws->Accept(std::move(request), {[ws](std::string text) {
                                               if (text == "bye") return ws->Close(4001, "Até logo");
                                               ws->Send("echo: " + text);
                                             },
                                             [this] { closed_.set_value(); }});
-          });
+          }));
         }) {
     port_ = server_.Start();
   }
-  ~EchoServer() { server_.Stop(std::chrono::milliseconds(0)); }
-  int Port() const { return port_; }
+  ~EchoServer() {
+    server_.Stop(std::chrono::milliseconds(0));
+    std::filesystem::remove_all(dir_);
+  }
+  typename Protocol::endpoint Endpoint() const {
+    if constexpr (std::is_same_v<Protocol, tcp>) {
+      return {asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port_)};
+    } else {
+      return typename Protocol::endpoint(dir_ + "/ws.sock");
+    }
+  }
   std::future<void> Closed() { return closed_.get_future(); }
 
 private:
+  ServerSettings Settings() {
+    ServerSettings s;
+    if constexpr (std::is_same_v<Protocol, local>) {
+      char pattern[] = "/tmp/mac-ws.XXXXXX";
+      if (mkdtemp(pattern)) dir_ = pattern;
+      s.UnixPath = dir_ + "/ws.sock";
+    }
+    return s;
+  }
+
+  std::string dir_;
   Server server_;
   int port_ = 0;
   std::promise<void> closed_;
 };
 
+template <class Protocol>
 struct Client {
   asio::io_context io;
-  websocket::stream<beast::tcp_stream> ws{io};
+  websocket::stream<beast::basic_stream<Protocol>> ws{io};
 
-  explicit Client(int port) {
-    asio::ip::tcp::resolver resolver(io);
-    beast::get_lowest_layer(ws).connect(resolver.resolve("127.0.0.1", std::to_string(port)));
+  explicit Client(const typename Protocol::endpoint& endpoint) {
+    beast::get_lowest_layer(ws).connect(endpoint);
     beast::get_lowest_layer(ws).expires_after(std::chrono::seconds(5));
   }
   std::string Read() {
@@ -65,10 +93,16 @@ struct Client {
   }
 };
 
-TEST(WebSocket, CarriesMessagesBothWaysInOrderAndClosesWithTheServersReason) {
-  EchoServer server;
+// Each case over TCP and over a Unix-domain socket.
+template <class Protocol>
+class WebSocketOver : public ::testing::Test {};
+using Transports = ::testing::Types<tcp, local>;
+TYPED_TEST_SUITE(WebSocketOver, Transports);
+
+TYPED_TEST(WebSocketOver, CarriesMessagesBothWaysInOrderAndClosesWithTheServersReason) {
+  EchoServer<TypeParam> server;
   auto closed = server.Closed();
-  Client client(server.Port());
+  Client<TypeParam> client(server.Endpoint());
   client.ws.handshake("127.0.0.1", "/ws");
   for (const char* text : {"um", "dois", "três"}) client.ws.write(asio::buffer(std::string(text)));
   EXPECT_EQ(client.Read(), "echo: um");
@@ -84,15 +118,26 @@ TEST(WebSocket, CarriesMessagesBothWaysInOrderAndClosesWithTheServersReason) {
   EXPECT_EQ(closed.wait_for(std::chrono::seconds(5)), std::future_status::ready);
 }
 
-TEST(WebSocket, APeerThatGoesAwayEndsTheConnection) {
-  EchoServer server;
+TYPED_TEST(WebSocketOver, APeerThatGoesAwayEndsTheConnection) {
+  EchoServer<TypeParam> server;
   auto closed = server.Closed();
   {
-    Client client(server.Port());
+    Client<TypeParam> client(server.Endpoint());
     client.ws.handshake("127.0.0.1", "/ws");
     beast::get_lowest_layer(client.ws).close();
   }
   EXPECT_EQ(closed.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+}
+
+// A handler that takes a connection over as a socket of the other kind gets none: the client
+// sees the connection close rather than a socket read as what it is not.
+TEST(WebSocket, TakenOverAsTheWrongKindTheConnectionCloses) {
+  EchoServer<local, tcp> server;
+  Client<local> client(server.Endpoint());
+  beast::error_code ec;
+  client.ws.handshake("127.0.0.1", "/ws", ec);
+  EXPECT_TRUE(ec) << "no handshake on a connection nobody took";
+  EXPECT_NE(server.Closed().wait_for(std::chrono::milliseconds(200)), std::future_status::ready);
 }
 
 TEST(WebSocket, TheOriginMustNameTheHost) {
