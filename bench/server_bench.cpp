@@ -6,12 +6,7 @@
 // their CPU is theirs alone; the run ends with the ratios its goals are stated in.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <sys/socket.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -35,15 +30,17 @@
 #include "platform/data/JsonReader.h"
 #include "platform/data/JsonWriter.h"
 #include "platform/text/Convert.h"
+#include "tests/cluster/LocalCluster.h"
 
 namespace {
 
 using namespace mac;
 using namespace mac::appserver;
+using mac::testing::ChildProcess;
+using mac::testing::FreeLoopbackPort;
 
 constexpr const char* kPath = "/rpc/Mac03000.rdmManCheckListAb";
 
-int FreeLoopbackPort();
 bool WaitForHttp(int port, const char* path);
 
 // The CPU seconds a process and its children (nginx's workers) have used so far.
@@ -86,14 +83,11 @@ struct DemoServer {
     const std::string workers = std::to_string(std::max(4u, std::thread::hardware_concurrency()));
     const std::string listen = "127.0.0.1:" + std::to_string(port);
     const std::string address = "sqlite:" + dir + "/app.db";
-    pid = fork();
-    if (pid == 0) {
-      // The call log goes nowhere: a terminal would slow the server down, not the call.
-      freopen("/dev/null", "w", stderr);
-      execl(MAC_APPSERVER_PROGRAM, "mac-appserver", "serve", "--listen", listen.c_str(), "--db",
-            address.c_str(), "--threads", workers.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
+    // The call log goes nowhere: a terminal would slow the server down, not the call.
+    process = std::make_unique<ChildProcess>(
+        std::vector<std::string>{MAC_APPSERVER_PROGRAM, "serve", "--listen", listen, "--db", address,
+                                 "--threads", workers},
+        "/dev/null");
     ready = WaitForHttp(port, "/health");
 
     JsonWriter w;
@@ -103,17 +97,14 @@ struct DemoServer {
     request = w.Take();
   }
   ~DemoServer() {
-    if (pid > 0) {
-      kill(pid, SIGTERM);
-      waitpid(pid, nullptr, 0);
-    }
+    process.reset();
     db.reset();
     std::filesystem::remove_all(dir);
   }
 
   std::string dir;
   std::unique_ptr<Database> db;
-  pid_t pid = -1;
+  std::unique_ptr<ChildProcess> process;
   int port = 0;
   bool ready = false;
   TDateTime today;
@@ -152,20 +143,6 @@ bool WaitForHttp(int port, const char* path) {
   return false;
 }
 
-int FreeLoopbackPort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof a;
-  int port = 0;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-      getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-    port = ntohs(a.sin_port);
-  close(fd);
-  return port;
-}
-
 // nginx with a configuration of its own in a temporary directory, serving one small file.
 struct StaticServer {
   StaticServer() {
@@ -180,24 +157,19 @@ struct StaticServer {
         << "/error.log; events { worker_connections 1024; }\n"
         << "http { access_log off; keepalive_requests 100000; server { listen 127.0.0.1:" << port
         << "; root " << dir << "/html; } }\n";
-    pid = fork();
-    if (pid == 0) {
-      execl("/usr/sbin/nginx", "nginx", "-p", dir.c_str(), "-c", (dir + "/nginx.conf").c_str(),
-            "-g", "daemon off; user root;", static_cast<char*>(nullptr));
-      _exit(127);
-    }
+    process = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"/usr/sbin/nginx", "-p", dir, "-c", dir + "/nginx.conf", "-g",
+                                 "daemon off; user root;"},
+        dir + "/nginx.log");
     ready = WaitForHttp(port, "/ping.json");
   }
   ~StaticServer() {
-    if (pid > 0) {
-      kill(pid, SIGTERM);
-      waitpid(pid, nullptr, 0);
-    }
+    process.reset();
     if (!dir.empty()) std::filesystem::remove_all(dir);
   }
   std::string dir;
   int port = 0;
-  pid_t pid = -1;
+  std::unique_ptr<ChildProcess> process;
   bool ready = false;
 };
 
@@ -303,7 +275,7 @@ void ConcurrentRuns(benchmark::internal::Benchmark* b) {
 
 void BM_ServerConcurrentClients(benchmark::State& state) {
   if (DemoServer* demo = ReadyDemo(state))
-    RunConcurrentClients(state, "server", demo->port, demo->pid,
+    RunConcurrentClients(state, "server", demo->port, demo->process->Pid(),
                          [&](httplib::Client& c) { return CallGetServico(c, demo->request); });
 }
 BENCHMARK(BM_ServerConcurrentClients)->Apply(ConcurrentRuns);
@@ -311,7 +283,7 @@ BENCHMARK(BM_ServerConcurrentClients)->Apply(ConcurrentRuns);
 // The engine alone: the module's description, answered on an event loop without the database.
 void BM_ServerDescribeConcurrentClients(benchmark::State& state) {
   if (DemoServer* demo = ReadyDemo(state))
-    RunConcurrentClients(state, "describe", demo->port, demo->pid, [](httplib::Client& c) {
+    RunConcurrentClients(state, "describe", demo->port, demo->process->Pid(), [](httplib::Client& c) {
       auto r = c.Get(kPath);
       return r && r->status == 200;
     });
@@ -338,7 +310,7 @@ void BM_NginxConcurrentClients(benchmark::State& state) {
     state.SkipWithError("nginx not available");
     return;
   }
-  RunConcurrentClients(state, "nginx", nginx.port, nginx.pid, GetStaticFile);
+  RunConcurrentClients(state, "nginx", nginx.port, nginx.process->Pid(), GetStaticFile);
 }
 BENCHMARK(BM_NginxConcurrentClients)->Apply(ConcurrentRuns);
 

@@ -20,6 +20,8 @@ struct ClusterPrograms {
 };
 // The programs of the build the test belongs to.
 ClusterPrograms ProgramsOfThisBuild();
+// A loopback port free at the moment of asking, for a server the test starts.
+int FreeLoopbackPort();
 
 class LocalCluster {
 public:
