@@ -27,12 +27,16 @@
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/Field.h"
 #include "platform/text/Convert.h"
+#include "bench/BenchTiming.h"
 #include "server/RemoteRead.h"
 
 namespace {
 
 using namespace mac;
 using namespace mac::appserver;
+using mac::bench::MeanSeconds;
+using mac::bench::ParseOnce;
+using mac::bench::SecondsPerIteration;
 
 constexpr int kSubGroups = 1000;
 
@@ -120,23 +124,6 @@ struct BigService {
 BigService& Big() {
   static BigService big;
   return big;
-}
-
-// The mean time of `work` in seconds over enough runs to be steady.
-double MeanSeconds(const std::function<bool()>& work) {
-  if (!work()) return 0;  // warms caches and buffers
-  constexpr int kRuns = 30;
-  auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < kRuns; ++i)
-    if (!work()) return 0;
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kRuns;
-}
-
-bool ParseOnce(simdjson::dom::parser& parser, const simdjson::padded_string& text) {
-  simdjson::dom::element root;
-  if (parser.parse(text).get(root)) return false;
-  benchmark::DoNotOptimize(root);
-  return true;
 }
 
 // SQLite's C API reading the rows of the answer, each column as the server needs it.
@@ -231,8 +218,7 @@ void BM_EncodeAnswer(benchmark::State& state) {
   const double parse = MeanSeconds([&] { return ParseOnce(parser, text); });
   auto start = std::chrono::steady_clock::now();
   for (auto _ : state) benchmark::DoNotOptimize(encode());
-  const double each = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-                      static_cast<double>(state.iterations());
+  const double each = SecondsPerIteration(state, start);
   if (parse > 0) state.counters["vs_parse"] = each / parse;
   state.SetItemsProcessed(state.iterations() * kSubGroups);
 }
@@ -255,8 +241,7 @@ void BM_ServerAnswer(benchmark::State& state) {
     if (answer.size() != text.size()) state.SkipWithError("the answer changed");
     benchmark::DoNotOptimize(answer);
   }
-  const double each = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-                      static_cast<double>(state.iterations());
+  const double each = SecondsPerIteration(state, start);
   if (parse > 0) state.counters["vs_parse"] = each / parse;
   if (sqlite > 0) state.counters["vs_sqlite"] = each / sqlite;
   state.SetItemsProcessed(state.iterations() * kSubGroups);
@@ -295,8 +280,7 @@ void BM_GetSubGrupoOverLoopback(benchmark::State& state) {
     RemoteReadUnguarded(*net, "GetSubGrupo", args, *cds);
     if (cds->RecordCount() != kSubGroups) state.SkipWithError("the read lost rows");
   }
-  const double each = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-                      static_cast<double>(state.iterations());
+  const double each = SecondsPerIteration(state, start);
   if (parse + sqlite > 0) state.counters["vs_reference"] = each / (parse + sqlite);
   state.SetItemsProcessed(state.iterations() * kSubGroups);
 }

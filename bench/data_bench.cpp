@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchTiming.h"
 #include "host/CheckResultServ.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/JsonWriter.h"
@@ -74,16 +75,7 @@ void Report(benchmark::State& state, int rows, std::size_t bytes) {
 double BareParseSeconds(const std::string& text) {
   simdjson::padded_string padded(text);
   simdjson::dom::parser parser;
-  constexpr int kRuns = 20;
-  simdjson::dom::element warm;  // the first parse sizes the parser's buffers
-  if (parser.parse(padded).get(warm)) return 0;
-  auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < kRuns; ++i) {
-    simdjson::dom::element root;
-    if (parser.parse(padded).get(root)) return 0;
-    benchmark::DoNotOptimize(root);
-  }
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kRuns;
+  return bench::MeanSeconds([&] { return bench::ParseOnce(parser, padded); });
 }
 
 // Times the benchmark loop and reports "vs_parse": the time of one iteration over the bare
@@ -93,9 +85,8 @@ public:
   AgainstParse(benchmark::State& state, const std::string& text)
       : state_(state), parse_(BareParseSeconds(text)), start_(std::chrono::steady_clock::now()) {}
   ~AgainstParse() {
-    double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-    if (parse_ > 0 && state_.iterations() > 0)
-      state_.counters["vs_parse"] = elapsed / static_cast<double>(state_.iterations()) / parse_;
+    const double each = bench::SecondsPerIteration(state_, start_);
+    if (parse_ > 0 && each > 0) state_.counters["vs_parse"] = each / parse_;
   }
 
 private:
