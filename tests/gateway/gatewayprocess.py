@@ -4,7 +4,7 @@ database, module) for its sessions. Every wait is bounded; the process is ended 
 import re
 import subprocess
 
-from websession import Failure, wait_until
+from websession import Failure, end_process, wait_until
 
 
 class Gateway:
@@ -53,14 +53,3 @@ class Gateway:
         status = end_process(self.proc, 20)
         self.log.close()
         return status
-
-
-def end_process(proc, timeout):
-    """SIGTERM, then SIGKILL after the timeout; the exit status, None when it had to be killed."""
-    proc.terminate()
-    try:
-        return proc.wait(timeout=timeout)
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        proc.wait()
-        return None

@@ -24,8 +24,8 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, '..', 'web'))
 sys.path.insert(0, HERE)
-from websession import Failure, free_port, wait_until  # noqa: E402
-from gatewayprocess import Gateway, end_process  # noqa: E402
+from websession import Failure, end_process, free_port, wait_until  # noqa: E402
+from gatewayprocess import Gateway  # noqa: E402
 
 NGINX = '/usr/sbin/nginx'
 PLANNERS = {'maria': ('senha-da-maria', '0001', 'Cozinha Guarulhos', True)}

@@ -36,6 +36,17 @@ def free_port():
         return s.getsockname()[1]
 
 
+def end_process(proc, timeout=10):
+    """SIGTERM, then SIGKILL after the timeout; the exit status, None when it had to be killed."""
+    proc.terminate()
+    try:
+        return proc.wait(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+        return None
+
+
 def wait_until(what, check, timeout=WAIT):
     """Polls check() until it returns something true; Failure naming what was awaited."""
     end = time.monotonic() + timeout
@@ -85,12 +96,7 @@ class AppServer:
         return [dict(zip(names, r)) for r in answer['data']['rows']]
 
     def stop(self):
-        self.proc.terminate()
-        try:
-            self.proc.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            self.proc.wait()
+        end_process(self.proc)
         self.log.close()
 
 
@@ -122,13 +128,7 @@ class Host:
             raise Failure('the host did not end')
 
     def stop(self):
-        if self.proc.poll() is None:
-            self.proc.terminate()
-            try:
-                self.proc.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
+        end_process(self.proc)
         self.err.close()
 
     def errors(self):
