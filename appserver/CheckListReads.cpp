@@ -63,8 +63,7 @@ EncodedPacket GetPesqTrecho(StatementCache& sql, const std::string& cdfilial,
                      {cdfilial, sgcia, nrvoo, day.From, day.To, cdtrecho, cdtrecho});
 }
 
-EncodedPacket GetServico(StatementCache& sql, const std::string& cdfilial, const std::string& sgcia,
-                      const std::string& nrvoo, const std::string& cdtrecho, TDateTime dtvoo) {
+const std::string& GetServicoQuery() {
   static const std::string query =
       "SELECT S.CDFILIAL, S.CDCIA, S.NRVOO, S.CDTRECHO, S.DTVOO, S.CDSERVICO, S.CDARVPROD,"
       "       P.NMPRODUTO, K.SGCLASSE, S.CDCLASSE, S.QTSERVPREVPROD"
@@ -75,8 +74,13 @@ EncodedPacket GetServico(StatementCache& sql, const std::string& cdfilial, const
       " WHERE S.CDFILIAL = :cdfilial AND C.SGCIA = :sgcia AND S.NRVOO = :nrvoo"
       "   AND S.CDTRECHO = :cdtrecho AND S.DTVOO >= :inicio AND S.DTVOO < :fim"
       " ORDER BY S.DTVOO, S.CDCLASSE, S.CDSERVICO";
+  return query;
+}
+
+EncodedPacket GetServico(StatementCache& sql, const std::string& cdfilial, const std::string& sgcia,
+                      const std::string& nrvoo, const std::string& cdtrecho, TDateTime dtvoo) {
   const DayRange day = WholeDay(dtvoo);
-  return sql.Write(ServicoLayout(), query,
+  return sql.Write(ServicoLayout(), GetServicoQuery(),
                      {cdfilial, sgcia, nrvoo, cdtrecho, day.From, day.To});
 }
 

@@ -24,6 +24,9 @@ EncodedPacket GetPesqVoo(StatementCache& sql, const std::string& cdfilial, const
 EncodedPacket GetPesqTrecho(StatementCache& sql, const std::string& cdfilial,
                          const std::string& sgcia, const std::string& nrvoo, TDateTime dtvoo,
                          const std::string& cdtrecho);
+// The statement GetServico runs, its parameters in the order GetServico binds them:
+// branch, airline abbreviation, flight, leg, and the day's range [from, to).
+const std::string& GetServicoQuery();
 // Services of the leg with product name and class abbreviation, by class and service.
 EncodedPacket GetServico(StatementCache& sql, const std::string& cdfilial, const std::string& sgcia,
                       const std::string& nrvoo, const std::string& cdtrecho, TDateTime dtvoo);

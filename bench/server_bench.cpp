@@ -2,11 +2,15 @@
 // beside the same query run directly on the database, and the server's calls per second,
 // latency percentiles and CPU per call with 1, 16, 64 and 256 concurrent keep-alive clients,
 // beside nginx serving a small static file on loopback (the HTTP ceiling of the machine;
-// skipped when nginx is not installed). Both servers run as processes of their own, so that
-// their CPU is theirs alone; the run ends with the ratios its goals are stated in.
+// skipped when nginx is not installed), and beside the least server of the same read
+// (reference_server.cpp: same SQL, same file, same answer bytes). Every server runs as a process
+// of its own, so that its CPU is its own, on the cores MAC_BENCH_SERVER_CPUS names (default 0-3),
+// and the clients on those of MAC_BENCH_CLIENT_CPUS (default 4-11), so that neither takes the
+// other's; the run ends with the ratios its goals are stated in and the machine's load.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <stdlib.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,6 +46,44 @@ using mac::testing::FreeLoopbackPort;
 constexpr const char* kPath = "/rpc/Mac03000.rdmManCheckListAb";
 
 bool WaitForHttp(int port, const char* path);
+
+std::string CpuList(const char* variable, const char* fallback) {
+  const char* value = std::getenv(variable);
+  return value && *value ? value : fallback;
+}
+
+// The servers' cores, as a prefix to the command that starts one.
+std::vector<std::string> OnServerCores(std::vector<std::string> command) {
+  command.insert(command.begin(), {"/usr/bin/taskset", "-c", CpuList("MAC_BENCH_SERVER_CPUS", "0-3")});
+  return command;
+}
+
+// "0-3,6" as the set of cores it names.
+cpu_set_t CpuSet(const std::string& list) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  std::istringstream in(list);
+  std::string range;
+  while (std::getline(in, range, ',')) {
+    const auto dash = range.find('-');
+    const int first = std::atoi(range.c_str());
+    const int last = dash == std::string::npos ? first : std::atoi(range.c_str() + dash + 1);
+    for (int c = first; c <= last; ++c) CPU_SET(c, &set);
+  }
+  return set;
+}
+
+std::string ServerCoreCount() {
+  const cpu_set_t set = CpuSet(CpuList("MAC_BENCH_SERVER_CPUS", "0-3"));
+  return std::to_string(CPU_COUNT(&set));
+}
+
+std::string LoadAverage() {
+  std::ifstream in("/proc/loadavg");
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
 
 // The CPU seconds a process and its children (nginx's workers) have used so far.
 double CpuSeconds(pid_t pid) {
@@ -85,10 +127,16 @@ struct DemoServer {
     const std::string address = "sqlite:" + dir + "/app.db";
     // The call log goes nowhere: a terminal would slow the server down, not the call.
     process = std::make_unique<ChildProcess>(
-        std::vector<std::string>{MAC_APPSERVER_PROGRAM, "serve", "--listen", listen, "--db", address,
-                                 "--threads", workers},
+        OnServerCores({MAC_APPSERVER_PROGRAM, "serve", "--listen", listen, "--db", address,
+                       "--threads", workers}),
         "/dev/null");
     ready = WaitForHttp(port, "/health");
+    referencePort = FreeLoopbackPort();
+    reference = std::make_unique<ChildProcess>(
+        OnServerCores({MAC_REFERENCE_PROGRAM, std::to_string(referencePort), dir + "/app.db",
+                       ServerCoreCount()}),
+        dir + "/reference.log");
+    referenceReady = WaitForHttp(referencePort, "/");
 
     JsonWriter w;
     w.BeginObject().Key("jsonrpc").String("2.0").Key("id").Integer(1).Key("method").String("GetServico");
@@ -98,6 +146,7 @@ struct DemoServer {
   }
   ~DemoServer() {
     process.reset();
+    reference.reset();
     db.reset();
     std::filesystem::remove_all(dir);
   }
@@ -107,6 +156,9 @@ struct DemoServer {
   std::unique_ptr<ChildProcess> process;
   int port = 0;
   bool ready = false;
+  std::unique_ptr<ChildProcess> reference;
+  int referencePort = 0;
+  bool referenceReady = false;
   TDateTime today;
   std::string request;
 };
@@ -158,8 +210,8 @@ struct StaticServer {
         << "http { access_log off; keepalive_requests 100000; server { listen 127.0.0.1:" << port
         << "; root " << dir << "/html; } }\n";
     process = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"/usr/sbin/nginx", "-p", dir, "-c", dir + "/nginx.conf", "-g",
-                                 "daemon off; user root;"},
+        OnServerCores({"/usr/sbin/nginx", "-p", dir, "-c", dir + "/nginx.conf", "-g",
+                       "daemon off; user root;"}),
         dir + "/nginx.log");
     ready = WaitForHttp(port, "/ping.json");
   }
@@ -290,6 +342,26 @@ void BM_ServerDescribeConcurrentClients(benchmark::State& state) {
 }
 BENCHMARK(BM_ServerDescribeConcurrentClients)->Apply(ConcurrentRuns);
 
+// The least server of the same read; first the check that it answers the very bytes.
+void BM_ReferenceConcurrentClients(benchmark::State& state) {
+  DemoServer* demo = ReadyDemo(state);
+  if (!demo) return;
+  if (!demo->referenceReady) {
+    state.SkipWithError("the reference server did not start");
+    return;
+  }
+  httplib::Client server("127.0.0.1", demo->port), reference("127.0.0.1", demo->referencePort);
+  const auto ours = server.Post(kPath, demo->request, "application/json");
+  const auto least = reference.Post(kPath, demo->request, "application/json");
+  if (!ours || !least || ours->body != least->body) {
+    state.SkipWithError("the reference answers other bytes than mac-appserver");
+    return;
+  }
+  RunConcurrentClients(state, "reference", demo->referencePort, demo->reference->Pid(),
+                       [&](httplib::Client& c) { return CallGetServico(c, demo->request); });
+}
+BENCHMARK(BM_ReferenceConcurrentClients)->Apply(ConcurrentRuns);
+
 void BM_NginxStaticFile(benchmark::State& state) {
   StaticServer& nginx = Nginx();
   if (!nginx.ready) {
@@ -317,8 +389,23 @@ BENCHMARK(BM_NginxConcurrentClients)->Apply(ConcurrentRuns);
 // The goals, as ratios of figures of this run.
 void PrintRatios() {
   auto& r = Results();
+  std::printf("\nLoad average at the end: %s\n", LoadAverage().c_str());
+  if (r.count("reference/1") && r.count("server/1")) {
+    std::printf("Beside the reference server of the same read:\n");
+    for (const char* clients : {"16", "256"}) {
+      const Figures& server = r[std::string("server/") + clients];
+      const Figures& least = r[std::string("reference/") + clients];
+      std::printf("  at %3s clients: %8.0f calls/s against %8.0f: ratio %.2f (goal >= 0.8); CPU per call "
+                  "%.1f us against %.1f us: ratio %.2f (goal <= 1.3)\n",
+                  clients, server.CallsPerSecond, least.CallsPerSecond,
+                  server.CallsPerSecond / least.CallsPerSecond, server.CpuMicrosPerCall,
+                  least.CpuMicrosPerCall, server.CpuMicrosPerCall / least.CpuMicrosPerCall);
+    }
+    std::printf("  one client p50: %.1f us against %.1f us: ratio %.2f (goal <= 1.3)\n", r["server/1"].P50Micros,
+                r["reference/1"].P50Micros, r["server/1"].P50Micros / r["reference/1"].P50Micros);
+  }
   if (!r.count("nginx/1") || !r.count("server/1")) return;
-  std::printf("\nGoals (this run, this machine):\n");
+  std::printf("\nBeside nginx:\n");
   for (const char* clients : {"16", "256"}) {
     const Figures& server = r[std::string("server/") + clients];
     const Figures& nginx = r[std::string("nginx/") + clients];
@@ -343,6 +430,9 @@ void PrintRatios() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The load generator keeps off the servers' cores.
+  const cpu_set_t clients = CpuSet(CpuList("MAC_BENCH_CLIENT_CPUS", "4-11"));
+  sched_setaffinity(0, sizeof clients, &clients);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
