@@ -1,6 +1,7 @@
 #include "appserver/AppServer.h"
 
 #include <arpa/inet.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "appserver/BatchedLineWriter.h"
 #include "appserver/JsonRpc.h"
 #include "appserver/RemoteDataModule.h"
 #include "appserver/WorkerPool.h"
@@ -60,6 +62,13 @@ std::string_view ViewOf(boost::beast::string_view v) { return {v.data(), v.size(
 
 }  // namespace
 
+std::size_t AvailableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  return static_cast<std::size_t>(std::max(1, CPU_COUNT(&set)));
+}
+
 bool IsLoopbackHost(std::string_view host) {
   if (host == "localhost" || host == "::1" || host == "[::1]") return true;
   // Only an address literal: a name such as "127.example.com" may resolve anywhere.
@@ -101,29 +110,25 @@ bool ConstantTimeEquals(std::string_view a, std::string_view b) {
 struct AppServer::Impl {
   Impl(Database& d, ServerOptions o)
       : db(d), options(std::move(o)),
+        errorLog(options.Log ? nullptr : std::make_unique<BatchedLineWriter>(STDERR_FILENO)),
         dispatch(d, options.Interceptor,
                  [this](const std::string& detail) { Log(std::string(UtcNow()) + " " + detail); }) {}
 
-  // One line, one write: lines of concurrent calls never interleave.
+  // Lines of concurrent calls never interleave; on standard error they go out in batches, off
+  // the calls' threads, and all of them before a clean stop returns.
   void Log(std::string_view line) {
-    std::string safe = LogSafe(line);
-    if (options.Log) {
-      options.Log(safe);
-      return;
-    }
-    safe += '\n';
-    for (std::size_t done = 0; done < safe.size();) {
-      const ssize_t n = ::write(STDERR_FILENO, safe.data() + done, safe.size() - done);
-      if (n <= 0) return;
-      done += static_cast<std::size_t>(n);
-    }
+    const std::string safe = LogSafe(line);
+    if (options.Log) options.Log(safe);
+    else errorLog->Write(safe);
   }
 
   http::ServerSettings HttpSettings() {
     http::ServerSettings s;
     s.Host = options.Host;
     s.Port = options.Port;
-    s.IoThreads = options.IoThreads;
+    // A loop per core: a call's work is on its loop or a worker, and more loops than cores
+    // only take turns.
+    s.IoThreads = options.IoThreads ? options.IoThreads : AvailableCores();
     s.MaxConnections = options.MaxConnections;
     s.Limits.BodyLimit = options.BodyLimit;
     s.HeadTimeout = options.HeadTimeout;
@@ -229,6 +234,7 @@ struct AppServer::Impl {
 
   Database& db;
   ServerOptions options;
+  std::unique_ptr<BatchedLineWriter> errorLog;  // outlives everything that logs
   CallDispatch dispatch;
   const std::string description = ModuleDescription();
   std::atomic<bool> stopping{false};
@@ -283,6 +289,7 @@ void AppServer::Stop(std::chrono::milliseconds grace) {
   impl_->http->Stop(answered);
   // Calls still running end before the connections they answer to go.
   impl_->workers.reset();
+  if (impl_->errorLog) impl_->errorLog->Flush();
   {
     std::lock_guard lock(stopMutex_);
     running_ = false;

@@ -28,7 +28,7 @@ struct ServerOptions {
   int Port = 8211;                 // 0 picks a free port
   std::string Token;               // empty: no token required (loopback only)
   std::size_t Threads = 8;         // database workers: calls served at once
-  std::size_t IoThreads = 2;       // HTTP event loops
+  std::size_t IoThreads = 0;       // HTTP event loops; 0: one per core the process may run on
   std::size_t MaxConnections = 16384;  // idle keep-alive ones included; 503 past it
   std::size_t BodyLimit = 1 << 20;     // 413 past it, whatever the framing
   std::chrono::milliseconds HeadTimeout{10'000};
@@ -44,6 +44,8 @@ struct ServerOptions {
   std::function<void(int port)> OnListening;  // once bound, before serving (readiness)
 };
 
+// The cores this process may run on (its CPU affinity, which taskset or a cgroup narrows).
+std::size_t AvailableCores();
 // True for 127.0.0.0/8, ::1 and "localhost".
 bool IsLoopbackHost(std::string_view host);
 // The text with its control characters escaped, fit for one log line.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "appserver/SessionCare.h"
 #include "appserver/SqlTime.h"
 #include "platform/core/Exceptions.h"
 
@@ -85,14 +86,8 @@ struct StatementCache::Prepared {
   soci::statement st;
 };
 
-DataPacket QueryPacket(soci::session& sql, const std::vector<PacketField>& layout,
-                       const std::string& query, const SqlParams& params) {
-  StatementCache::Prepared once(sql, layout, query, params.size());
-  return once.Run(params, nullptr);
-}
-
 StatementCache::StatementCache(soci::session& session, const CallLimits* limits)
-    : session_(session), limits_(limits) {}
+    : session_(session), limits_(limits), sqlite_(session.get_backend_name() == "sqlite3") {}
 StatementCache::~StatementCache() = default;
 
 StatementCache::Prepared& StatementCache::Find(const std::vector<PacketField>& layout,
@@ -109,8 +104,21 @@ DataPacket StatementCache::Query(const std::vector<PacketField>& layout, const s
   return Find(layout, query, params.size()).Run(params, limits_);
 }
 
+SqliteRead& StatementCache::FindNative(const std::vector<PacketField>& layout, const std::string& query,
+                                       std::size_t paramCount) {
+  auto it = native_.find(query);
+  if (it == native_.end()) {
+    it = native_.emplace(query, std::make_unique<SqliteRead>(SqliteHandle(session_), layout, query)).first;
+  }
+  if (static_cast<std::size_t>(it->second->ParamCount()) != paramCount)
+    throw soci::soci_error("a read was given " + std::to_string(paramCount) + " parameters for " +
+                           std::to_string(it->second->ParamCount()));
+  return *it->second;
+}
+
 EncodedPacket StatementCache::Write(const std::vector<PacketField>& layout, const std::string& query,
                                     const SqlParams& params) {
+  if (sqlite_) return FindNative(layout, query, params.size()).Write(params, limits_);
   return Find(layout, query, params.size()).Write(params, limits_);
 }
 
@@ -128,6 +136,7 @@ void StatementCache::Execute(const std::string& statement) {
 
 void StatementCache::Clear() {
   prepared_.clear();
+  native_.clear();
   plain_.clear();
 }
 

@@ -12,16 +12,13 @@
 
 #include "appserver/CallLimits.h"
 #include "appserver/PacketTextWriter.h"
+#include "appserver/SqliteRead.h"
 #include "platform/data/Packet.h"
 
 namespace mac::appserver {
 
 // Dates travel as their SQL text (ToSqlTimestamp), so every parameter is a text.
 using SqlParams = std::vector<std::string>;
-
-// A text longer than its field's size raises mac::Exception naming the field (CheckTextSize).
-DataPacket QueryPacket(soci::session& sql, const std::vector<PacketField>& layout,
-                       const std::string& query, const SqlParams& params);
 
 // The read statements of one pooled session, prepared on first use and kept for the session's
 // life, so that a call only binds and runs them. With limits, an answer past their rows or
@@ -34,10 +31,12 @@ public:
   StatementCache& operator=(const StatementCache&) = delete;
 
   soci::session& Session() { return session_; }
-  // As QueryPacket; `query` must always come with the same layout.
+  // The rows as a data packet; `query` must always come with the same layout. A text longer
+  // than its field's size raises mac::Exception naming the field (CheckTextSize).
   DataPacket Query(const std::vector<PacketField>& layout, const std::string& query,
                    const SqlParams& params);
-  // The same rows written as the packet's JSON text, with the same checks.
+  // The same rows written as the packet's JSON text, with the same checks; on SQLite through
+  // its own interface (SqliteRead.h).
   EncodedPacket Write(const std::vector<PacketField>& layout, const std::string& query,
                       const SqlParams& params);
   // Runs a statement without parameters or results (BEGIN, COMMIT), kept prepared likewise.
@@ -51,8 +50,12 @@ private:
   soci::session& session_;
   Prepared& Find(const std::vector<PacketField>& layout, const std::string& query,
                  std::size_t paramCount);
+  SqliteRead& FindNative(const std::vector<PacketField>& layout, const std::string& query,
+                         std::size_t paramCount);
   const CallLimits* limits_;
+  const bool sqlite_;
   std::map<std::string, std::unique_ptr<Prepared>, std::less<>> prepared_;
+  std::map<std::string, std::unique_ptr<SqliteRead>, std::less<>> native_;
   std::map<std::string, std::unique_ptr<soci::statement>, std::less<>> plain_;
 };
 

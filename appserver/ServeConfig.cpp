@@ -65,7 +65,7 @@ const std::vector<Setting>& Settings() {
        [](C& c, W, W t) { c.TokenFile = t; }},
       {"threads", "Database workers: calls served at once",
        [](C& c, W w, W t) { c.Server.Threads = Count(w, t, 1, 1024); }},
-      {"io_threads", "HTTP event loop threads",
+      {"io_threads", "HTTP event loop threads (default: one per core the process may use)",
        [](C& c, W w, W t) { c.Server.IoThreads = Count(w, t, 1, 64); }},
       {"max_connections", "Connections open at once, idle ones included (503 past it)",
        [](C& c, W w, W t) { c.Server.MaxConnections = Count(w, t, 1, 1'000'000); }},

@@ -6,11 +6,11 @@
 
 namespace mac::appserver {
 
-namespace {
-
 sqlite_api::sqlite3* SqliteHandle(soci::session& s) {
   return static_cast<soci::sqlite3_session_backend*>(s.get_backend())->conn_;
 }
+
+namespace {
 
 PGconn* PostgresHandle(soci::session& s) {
   return static_cast<soci::postgresql_session_backend*>(s.get_backend())->conn_;

@@ -6,7 +6,14 @@
 #include "appserver/CallLimits.h"
 #include "appserver/DatabaseAddress.h"
 
+namespace sqlite_api {
+struct sqlite3;
+}
+
 namespace mac::appserver {
+
+// The SQLite connection under a session opened on SQLite.
+sqlite_api::sqlite3* SqliteHandle(soci::session& s);
 
 // Ends whatever a failed call left on the session: every statement reset (SQLite keeps a
 // statement stopped halfway active, and a later COMMIT on the session fails because of it),

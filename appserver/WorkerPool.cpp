@@ -9,13 +9,15 @@ WorkerPool::WorkerPool(std::size_t threads) {
 }
 
 WorkerPool::~WorkerPool() {
-  std::vector<Worker*> sleeping;
   {
     std::lock_guard lock(mutex_);
     ending_ = true;
-    sleeping.swap(idle_);
+    for (Worker* w : idle_) {
+      w->Woken = true;
+      w->Wake.notify_one();
+    }
+    idle_.clear();
   }
-  for (Worker* w : sleeping) w->Wake.release();
   for (auto& w : workers_) w->Thread.join();
 }
 
@@ -24,32 +26,30 @@ void WorkerPool::Post(std::function<void()> work) {
   {
     std::lock_guard lock(mutex_);
     queue_.push_back(std::move(work));
-    if (!idle_.empty()) {
-      wake = idle_.back();
-      idle_.pop_back();
-    }
+    if (idle_.empty()) return;
+    wake = idle_.back();
+    idle_.pop_back();
+    wake->Woken = true;
   }
-  if (wake) wake->Wake.release();
+  wake->Wake.notify_one();
 }
 
 void WorkerPool::Work(Worker& self) {
+  std::unique_lock lock(mutex_);
   for (;;) {
-    std::function<void()> work;
-    {
-      std::lock_guard lock(mutex_);
-      if (!queue_.empty()) {
-        work = std::move(queue_.front());
-        queue_.pop_front();
-      } else if (ending_) {
-        return;
-      } else {
-        idle_.push_back(&self);
-      }
-    }
-    if (work) {
+    if (!queue_.empty()) {
+      std::function<void()> work = std::move(queue_.front());
+      queue_.pop_front();
+      lock.unlock();
       work();
+      work = nullptr;  // what the work holds goes before the next one is taken
+      lock.lock();
+    } else if (ending_) {
+      return;
     } else {
-      self.Wake.acquire();
+      self.Woken = false;
+      idle_.push_back(&self);
+      self.Wake.wait(lock, [&self] { return self.Woken; });
     }
   }
 }

@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <semaphore>
+#include <condition_variable>
 #include <thread>
 #include <vector>
 
@@ -25,8 +25,11 @@ public:
   void Post(std::function<void()> work);
 
 private:
+  // A worker sleeps on its own condition until it is handed work: a futex wait, without the
+  // spinning and yielding a semaphore does first, which only takes the CPU from the loops.
   struct Worker {
-    std::binary_semaphore Wake{0};
+    std::condition_variable Wake;
+    bool Woken = false;  // under the pool's mutex
     std::thread Thread;
   };
   void Work(Worker& self);
