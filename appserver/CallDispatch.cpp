@@ -34,7 +34,8 @@ CallAnswer CallDispatch::Dispatch(std::string_view body, const CallPeer& peer,
     answer.Method = call.Method;
     return answer;
   };
-  if (!RemoteDataModule::HasMethod(call.Method))
+  const RemoteDataModule::Method* method = RemoteDataModule::Find(call.Method);
+  if (!method)
     return named(RpcFailureAnswer(call.Id, rpc_code::kMethodNotFound,
                                   "O servidor de aplicação não tem o método " + call.Method +
                                       " do módulo " + kModuleName + "; " + advice::kVersions));
@@ -46,7 +47,7 @@ CallAnswer CallDispatch::Dispatch(std::string_view body, const CallPeer& peer,
       case CallFault::Kind::Raise:
         return named(RpcFailureAnswer(call.Id, rpc_code::kMethodRaised, fault.Message));
       case CallFault::Kind::StatusError:
-        return named({RpcResultJson(call.Id, {false, nullptr, fault.Message}), {},
+        return named({RpcResultJson(call.Id, MethodResult::Refused(fault.Message)), {},
                       "error: " + fault.Message, false});
       case CallFault::Kind::Dropped: return named({{}, {}, "dropped", true});
     }
@@ -54,7 +55,7 @@ CallAnswer CallDispatch::Dispatch(std::string_view body, const CallPeer& peer,
   try {
     CallAnswer answer;
     {
-      const MethodResult result = module_.Call(call.Method, call.Params, deadline);
+      const MethodResult result = module_.Call(*method, call.Params, deadline);
       answer = named({RpcResultJson(call.Id, result), {},
                       result.Ok ? "ok" : "error: " + result.Message, false});
     }

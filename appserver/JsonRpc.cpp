@@ -10,7 +10,6 @@
 #include "platform/core/Exceptions.h"
 #include "platform/data/JsonReader.h"
 #include "platform/data/JsonWriter.h"
-#include "platform/data/Packet.h"
 
 namespace mac::appserver {
 
@@ -116,7 +115,6 @@ std::string RpcResultJson(const Variant& id, const MethodResult& result) {
   if (result.Ok) {
     w.Key("status").String("ok").Key("data");
     if (!result.DataJson.empty()) w.Raw(result.DataJson);
-    else if (result.Data) WritePacket(w, *result.Data);
     else w.Null();
   } else {
     w.Key("status").String("error").Key("message").String(result.Message);

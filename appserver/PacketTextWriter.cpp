@@ -55,7 +55,7 @@ void PacketTextWriter::Row(const std::vector<StatementColumn>& columns) {
     }
     if (field.Type == FieldType::String) CheckTextSize(field, c.text);
     if (field.Type == FieldType::DateTime && c.text != lastSqlDate_) {
-      lastIsoDate_ = IsoDateTime(FromSqlTimestamp(c.text));
+      SqlTimestampToIso(c.text, lastIsoDate_);
       lastSqlDate_ = c.text;
     }
     try {

@@ -37,11 +37,17 @@ VarType ArgType(Arg a) {
 using Args = std::vector<Variant>;
 using Body = std::function<MethodResult(Database&, const Args&, Deadline)>;
 
-struct Method {
+}  // namespace
+
+struct RemoteDataModule::Method {
   std::string name;
   std::vector<Arg> args;
   Body body;
 };
+
+namespace {
+
+using Method = RemoteDataModule::Method;
 
 // Work on a pooled session within the call's deadline. Whatever fails, the session is reset
 // and its transaction rolled back before it goes back to the pool; a database error past the
@@ -63,13 +69,13 @@ MethodResult OnSession(Database& db, TransactionKind kind, Deadline deadline, Wo
   }
 }
 
+// Every read is one SELECT, which both databases run on a snapshot of its own: no BEGIN and
+// COMMIT around it, which on PostgreSQL are two round trips more.
 template <typename Read>
-MethodResult InReadTransaction(Database& db, Deadline deadline, Read read) {
+MethodResult OneStatementRead(Database& db, Deadline deadline, Read read) {
   return OnSession(db, TransactionKind::Read, deadline, [&](Database::Lease& lease) {
-    Transaction tx(lease, db.Kind(), TransactionKind::Read);
     EncodedPacket packet = read(lease.Statements());
-    tx.Commit();
-    return MethodResult{true, nullptr, {}, std::move(packet.Json)};
+    return MethodResult::Read(std::move(packet.Json));
   });
 }
 
@@ -79,12 +85,12 @@ MethodResult Apply(Database& db, const ApplyRules& rules, const Variant& delta, 
     try {
       ApplyDelta(lease.Changes(), db.Kind(), rules, delta.AsDelta(), db.Limits(), deadline);
     } catch (const ApplyError& e) {
-      return MethodResult{false, nullptr, e.Message()};
+      return MethodResult::Refused(e.Message());
     }
     // Past the deadline the client may have given up: what it is told failed must not be stored.
     CheckDeadline(deadline, kWriteDeadlineMessage);
     tx.Commit();
-    return MethodResult{true, nullptr, {}};
+    return MethodResult::Applied();
   });
 }
 
@@ -95,25 +101,25 @@ const std::vector<Method>& Methods() {
   static const std::vector<Method> methods{
       {"GetCompanhia", {Arg::Text, Arg::Date, Arg::Text},
        [](Database& db, const Args& a, Deadline deadline) {
-         return InReadTransaction(db, deadline, [&](StatementCache& sql) {
+         return OneStatementRead(db, deadline, [&](StatementCache& sql) {
            return GetCompanhia(sql, S(a, 0), D(a, 1), S(a, 2));
          });
        }},
       {"GetPesqVoo", {Arg::Text, Arg::Text, Arg::Text, Arg::Date},
        [](Database& db, const Args& a, Deadline deadline) {
-         return InReadTransaction(db, deadline, [&](StatementCache& sql) {
+         return OneStatementRead(db, deadline, [&](StatementCache& sql) {
            return GetPesqVoo(sql, S(a, 0), S(a, 1), S(a, 2), D(a, 3));
          });
        }},
       {"GetPesqTrecho", {Arg::Text, Arg::Text, Arg::Text, Arg::Date, Arg::Text},
        [](Database& db, const Args& a, Deadline deadline) {
-         return InReadTransaction(db, deadline, [&](StatementCache& sql) {
+         return OneStatementRead(db, deadline, [&](StatementCache& sql) {
            return GetPesqTrecho(sql, S(a, 0), S(a, 1), S(a, 2), D(a, 3), S(a, 4));
          });
        }},
       {"GetServico", {Arg::Text, Arg::Text, Arg::Text, Arg::Text, Arg::Date},
        [](Database& db, const Args& a, Deadline deadline) {
-         return InReadTransaction(db, deadline, [&](StatementCache& sql) {
+         return OneStatementRead(db, deadline, [&](StatementCache& sql) {
            return GetServico(sql, S(a, 0), S(a, 1), S(a, 2), S(a, 3), D(a, 4));
          });
        }},
@@ -121,11 +127,11 @@ const std::vector<Method>& Methods() {
        [](Database& db, const Args& a, Deadline deadline) {
          const auto dtvoo = ReadFlightDateText(S(a, 6));
          if (!dtvoo)
-           return MethodResult{false, nullptr,
+           return MethodResult::Refused(
                                "Data do vôo inválida: \"" + S(a, 6) +
                                    "\"; o servidor de aplicação lê dia, mês e ano, nesta ordem, e a hora "
-                                   "se houver; " + advice::kVersions};
-         return InReadTransaction(db, deadline, [&](StatementCache& sql) {
+                                   "se houver; " + advice::kVersions);
+         return OneStatementRead(db, deadline, [&](StatementCache& sql) {
            return GetSubGrupo(sql, S(a, 0), S(a, 1), S(a, 2), S(a, 3), S(a, 4), S(a, 5), *dtvoo);
          });
        }},
@@ -135,7 +141,7 @@ const std::vector<Method>& Methods() {
        }},
       {"GetPropVarSg", {Arg::Text, Arg::Text},
        [](Database& db, const Args& a, Deadline deadline) {
-         return InReadTransaction(db, deadline, [&](StatementCache& sql) {
+         return OneStatementRead(db, deadline, [&](StatementCache& sql) {
            return GetPropVarSg(sql, S(a, 0), S(a, 1));
          });
        }},
@@ -149,9 +155,8 @@ const std::vector<Method>& Methods() {
          pointDecimals.DecimalSeparator = '.';
          const auto count = TryStrToFloat(text, pointDecimals);
          if (!count)
-           return MethodResult{false, nullptr,
-                               "Quantidade de passageiros inválida: \"" + S(a, 2) + "\"."};
-         return InReadTransaction(db, deadline, [&](StatementCache& sql) {
+           return MethodResult::Refused("Quantidade de passageiros inválida: \"" + S(a, 2) + "\".");
+         return OneStatementRead(db, deadline, [&](StatementCache& sql) {
            return GetVdPax(sql, S(a, 0), S(a, 1), *count);
          });
        }},
@@ -161,12 +166,6 @@ const std::vector<Method>& Methods() {
        }},
   };
   return methods;
-}
-
-const Method* Find(std::string_view name) {
-  for (const Method& m : Methods())
-    if (m.name == name) return &m;
-  return nullptr;
 }
 
 void CheckArguments(const Method& m, const Args& params) {
@@ -190,23 +189,25 @@ const std::vector<std::string>& RemoteDataModule::MethodNames() {
   return names;
 }
 
-bool RemoteDataModule::HasMethod(std::string_view name) { return Find(name) != nullptr; }
+const RemoteDataModule::Method* RemoteDataModule::Find(std::string_view name) {
+  for (const Method& m : Methods())
+    if (m.name == name) return &m;
+  return nullptr;
+}
 
-MethodResult RemoteDataModule::Call(std::string_view method, const std::vector<Variant>& params) {
+MethodResult RemoteDataModule::Call(const Method& method, const std::vector<Variant>& params) {
   return Call(method, params, Deadline::max());
 }
 
-MethodResult RemoteDataModule::Call(std::string_view method, const std::vector<Variant>& params,
+MethodResult RemoteDataModule::Call(const Method& method, const std::vector<Variant>& params,
                                     Deadline deadline) {
-  const Method* m = Find(method);
-  if (!m) throw BadArguments("Método desconhecido: " + std::string(method) + "; " + advice::kVersions);
-  CheckArguments(*m, params);
+  CheckArguments(method, params);
   try {
-    return m->body(db_, params, deadline);
+    return method.body(db_, params, deadline);
   } catch (const DeadlineExceeded& e) {
-    return MethodResult{false, nullptr, e.Message()};
+    return MethodResult::Refused(e.Message());
   } catch (const AnswerTooLarge& e) {
-    return MethodResult{false, nullptr, e.Message()};
+    return MethodResult::Refused(e.Message());
   }
 }
 

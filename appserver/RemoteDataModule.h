@@ -1,7 +1,6 @@
 #pragma once
 // Remote data module Mac03000.rdmManCheckListAb: its nine methods by name, with their argument
-// lists, each call in one database transaction.
-#include <memory>
+// lists; each apply in one database transaction, each read one statement.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,29 +21,29 @@ class BadArguments : public std::invalid_argument {
 // What a method returns: {"status":"ok","data":packet-or-null} or
 // {"status":"error","message":...} for a failure the user can act on.
 struct MethodResult {
-  MethodResult(bool ok = true, std::shared_ptr<const DataPacket> data = nullptr, std::string message = {},
-               std::string dataJson = {})
-      : Ok(ok), Data(std::move(data)), Message(std::move(message)), DataJson(std::move(dataJson)) {}
+  static MethodResult Read(std::string packetJson) { return {true, {}, std::move(packetJson)}; }
+  static MethodResult Applied() { return {true, {}, {}}; }
+  static MethodResult Refused(std::string message) { return {false, std::move(message), {}}; }
   bool Ok = true;
-  std::shared_ptr<const DataPacket> Data;  // null for the applies
   std::string Message;
-  std::string DataJson;  // the packet as its JSON text, written by the read; Data stays null
+  std::string DataJson;  // a read's packet as its JSON text; empty for the applies (null)
 };
 
 class RemoteDataModule {
 public:
   explicit RemoteDataModule(Database& db) : db_(db) {}
 
+  struct Method;  // a method of the module, with its argument list
   static const std::vector<std::string>& MethodNames();
-  static bool HasMethod(std::string_view name);
+  // Null when the module has no method of that name.
+  static const Method* Find(std::string_view name);
 
   // Raises BadArguments for a wrong argument list; any other exception is the method raising.
   // A call not over by its deadline, or whose answer would pass the database's limits, answers
   // with status error and has stored nothing.
-  MethodResult Call(std::string_view method, const std::vector<Variant>& params,
-                    Deadline deadline);
+  MethodResult Call(const Method& method, const std::vector<Variant>& params, Deadline deadline);
   // The same without a deadline (work outside the server: benchmarks, fuzzing).
-  MethodResult Call(std::string_view method, const std::vector<Variant>& params);
+  MethodResult Call(const Method& method, const std::vector<Variant>& params);
 
 private:
   Database& db_;

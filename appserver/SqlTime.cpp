@@ -1,5 +1,6 @@
 #include "appserver/SqlTime.h"
 
+#include "platform/core/Exceptions.h"
 #include "platform/data/JsonWriter.h"
 #include "platform/text/Convert.h"
 
@@ -15,6 +16,56 @@ TDateTime FromSqlTimestamp(std::string_view text) {
   std::string iso(text.substr(0, 19));
   if (iso.size() == 19 && iso[10] == ' ') iso[10] = 'T';
   return ParseIsoDateTime(iso);
+}
+
+namespace {
+
+bool Digits(std::string_view s, std::size_t from, std::size_t count, int& value) {
+  value = 0;
+  for (std::size_t i = from; i < from + count; ++i) {
+    if (s[i] < '0' || s[i] > '9') return false;
+    value = value * 10 + (s[i] - '0');
+  }
+  return true;
+}
+
+bool IsLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+int DaysInMonth(int year, int month) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+// 'YYYY-MM-DD' or 'YYYY-MM-DD HH:MM:SS', then at most a fraction of digits.
+bool IsSqlTimestamp(std::string_view s) {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  if (s.size() < 10 || !Digits(s, 0, 4, year) || s[4] != '-' || !Digits(s, 5, 2, month) || s[7] != '-' ||
+      !Digits(s, 8, 2, day) || year < 1 || month < 1 || month > 12 || day < 1 ||
+      day > DaysInMonth(year, month))
+    return false;
+  if (s.size() == 10) return true;
+  if (s.size() < 19 || s[10] != ' ' || !Digits(s, 11, 2, hour) || s[13] != ':' || !Digits(s, 14, 2, minute) ||
+      s[16] != ':' || !Digits(s, 17, 2, second) || hour > 23 || minute > 59 || second > 59)
+    return false;
+  if (s.size() == 19) return true;
+  if (s[19] != '.' || s.size() == 20) return false;
+  for (const char c : s.substr(20))
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+}  // namespace
+
+void SqlTimestampToIso(std::string_view text, std::string& iso) {
+  if (!IsSqlTimestamp(text)) {
+    std::string shown(text.substr(0, 19));
+    if (shown.size() > 10 && shown[10] == ' ') shown[10] = 'T';
+    throw EConvertError("'" + shown + "' não é uma data no formato AAAA-MM-DDTHH:MM:SS");
+  }
+  // Fractions of a second are dropped, as FromSqlTimestamp drops them.
+  iso.assign(text.substr(0, 19));
+  if (iso.size() == 10) iso += " 00:00:00";
+  iso[10] = 'T';
 }
 
 DayRange WholeDay(TDateTime d) {

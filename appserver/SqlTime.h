@@ -12,6 +12,11 @@ std::string ToSqlTimestamp(TDateTime d);
 // EConvertError on a text of another form. Fractions of a second are dropped.
 TDateTime FromSqlTimestamp(std::string_view text);
 
+// The ISO text ("YYYY-MM-DDTHH:MM:SS", as dates travel in packets) of a date's SQL text,
+// written from the text itself: the same text as IsoDateTime(FromSqlTimestamp(text)), the same
+// EConvertError for a text that is no date of the calendar, without the day number between.
+void SqlTimestampToIso(std::string_view text, std::string& iso);
+
 // The half-open range [From, To) of the day that holds a date, for "the whole day" selections.
 struct DayRange {
   std::string From;

@@ -110,7 +110,7 @@ struct BigService {
 
   std::string Answer() {
     RemoteDataModule module(*db);
-    return RpcResultJson(Variant(1), module.Call("GetSubGrupo", args));
+    return RpcResultJson(Variant(1), module.Call(*RemoteDataModule::Find("GetSubGrupo"), args));
   }
 
   std::string dir, file;
@@ -237,7 +237,7 @@ void BM_ServerAnswer(benchmark::State& state) {
   RemoteDataModule module(*big.db);
   auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
-    std::string answer = RpcResultJson(Variant(1), module.Call("GetSubGrupo", big.args));
+    std::string answer = RpcResultJson(Variant(1), module.Call(*RemoteDataModule::Find("GetSubGrupo"), big.args));
     if (answer.size() != text.size()) state.SkipWithError("the answer changed");
     benchmark::DoNotOptimize(answer);
   }

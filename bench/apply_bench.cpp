@@ -136,7 +136,7 @@ void ApplyNewRanges(benchmark::State& state, Tables& t) {
   }
   const Variant delta = AsDelta(std::move(d));
   for (auto _ : state) {
-    const MethodResult r = module.Call("SetPropVarSg", {delta});
+    const MethodResult r = module.Call(*RemoteDataModule::Find("SetPropVarSg"), {delta});
     if (!r.Ok) {
       state.SkipWithError(r.Message.c_str());
       break;
@@ -204,7 +204,7 @@ void BM_ApplySubgroupEdits(benchmark::State& state) {
     }
     const Variant delta = AsDelta(std::move(d));
     state.ResumeTiming();
-    const MethodResult r = module.Call("SetSubGrupo", {delta});
+    const MethodResult r = module.Call(*RemoteDataModule::Find("SetSubGrupo"), {delta});
     if (!r.Ok) {
       state.SkipWithError(r.Message.c_str());
       break;

@@ -105,10 +105,10 @@ struct Answer {
 // What the server answers, caught the way it catches them; a database error means input got
 // past the rules that should have refused it, and any other exception escapes.
 Answer Serve(RemoteDataModule& module, const RpcRequest& call) {
-  if (!RemoteDataModule::HasMethod(call.Method))
-    return {RpcErrorJson(call.Id, rpc_code::kMethodNotFound, "unknown method")};
+  const RemoteDataModule::Method* method = RemoteDataModule::Find(call.Method);
+  if (!method) return {RpcErrorJson(call.Id, rpc_code::kMethodNotFound, "unknown method")};
   try {
-    const MethodResult result = module.Call(call.Method, call.Params);
+    const MethodResult result = module.Call(*method, call.Params);
     return {RpcResultJson(call.Id, result), result.Ok && call.Method.rfind("Set", 0) == 0};
   } catch (const BadArguments& e) {
     return {RpcErrorJson(call.Id, rpc_code::kInvalidParams, e.what())};
