@@ -210,7 +210,7 @@ void BM_EncodeAnswer(benchmark::State& state) {
   auto encode = [&] {
     PacketTextWriter packet(SubGrupoLayout());
     for (const std::vector<StatementColumn>& row : rows) packet.Row(row);
-    return RpcResultJson(Variant(1), MethodResult{true, nullptr, {}, packet.Finish().Json});
+    return RpcResultJson(Variant(1), MethodResult::Read(packet.Finish().Json));
   };
   simdjson::padded_string text(encode());
   if (text.size() != Big().Answer().size()) state.SkipWithError("the answer differs from the server's");
