@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/BtnPesquisa.h"
+#include "hostapp/ButtonLabels.h"
 #include "platform/text/Utf8.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/Menus.h"
@@ -58,21 +59,52 @@ std::vector<TForm*> OpenScreens() {
 
 HostInput::HostInput(FrontEndKeys keys) : keys_(std::move(keys)) {}
 
-bool HostInput::Key(const TKeyStroke& stroke) const {
+bool HostInput::Input(const InputEvent& in) {
+  if (menu_.IsOpen() && !(keys_.ShowKeys && in == KeyInput(VK_F1))) {
+    if (TMenuItem* item = menu_.HandleKey(in)) Application().ClickMenuItem(item);
+    return true;
+  }
+  if (in.Kind == InputKind::Char) return Char(in.Ch);
+  if (in.Kind == InputKind::Key) return Key(in.Stroke);
+  return false;
+}
+
+bool HostInput::Key(const TKeyStroke& stroke) {
   return HostKey(stroke) || Application().SendKey(stroke.Key, stroke.Shift);
 }
 
 bool HostInput::Char(char32_t ch) const { return Application().SendChar(ch); }
 
-bool HostInput::HostKey(const TKeyStroke& stroke) const {
+bool HostInput::ShowKeysInBox(const InputEvent& in) {
+  if (!keys_.ShowKeys || in != KeyInput(VK_F1) || showingKeys_) return false;
+  showingKeys_ = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{showingKeys_};
+  keys_.ShowKeys();
+  return true;
+}
+
+std::optional<TModalResult> HostInput::BoxInput(MessageBoxState& box, const InputEvent& in) {
+  if (ShowKeysInBox(in)) return std::nullopt;
+  return box.HandleKey(in);
+}
+
+PickListState::Outcome HostInput::BoxInput(PickListState& list, const InputEvent& in) {
+  if (ShowKeysInBox(in)) return PickListState::Outcome::Open;
+  return list.HandleKey(in);
+}
+
+bool HostInput::HostKey(const TKeyStroke& stroke) {
   TApplication& app = Application();
   TForm* active = app.ActiveForm();
   if (stroke.Key == VK_F1 && Plain(stroke) && keys_.ShowKeys) {
     app.RunEvent(keys_.ShowKeys);
     return true;
   }
-  if (stroke.Key == VK_F10 && Plain(stroke) && keys_.OpenMenuBar) {
-    keys_.OpenMenuBar();
+  if (stroke.Key == VK_F10 && Plain(stroke) && keys_.MenuBar) {
+    if (!menu_.Menus().empty()) menu_.Open(0);
     return true;
   }
   if (CtrlOnly(stroke, kLeaveHostKey)) {
@@ -85,7 +117,10 @@ bool HostInput::HostKey(const TKeyStroke& stroke) const {
   }
   if (stroke.Shift == TShiftState{ssAlt} && stroke.Key < 128 && IsLetter(static_cast<char32_t>(stroke.Key))) {
     const char32_t letter = LowerChar(static_cast<char32_t>(stroke.Key));
-    if (keys_.OpenMenu && keys_.OpenMenu(letter)) return true;
+    if (const int menu = keys_.MenuBar ? menu_.FindMenu(letter) : -1; menu >= 0) {
+      menu_.Open(menu);
+      return true;
+    }
     if (active && active != app.MainForm())
       if (TSpeedButton* button = ToolButtonFor(*active, letter)) {
         app.ClickControl(button);  // refused while the button is disabled
@@ -133,11 +168,6 @@ bool LeaveHost() {
   if (!mainWindow) return true;
   app.RunEvent([mainWindow] { mainWindow->Close(); });
   return !IsOpen(mainWindow);
-}
-
-std::string ToolButtonText(const TSpeedButton& button) {
-  if (!button.Caption().empty()) return StripHotKey(button.Caption());
-  return button.Hint();
 }
 
 TSpeedButton* ToolButtonFor(const TForm& form, char32_t letter) { return ToolButtonIn(form, LowerChar(letter)); }

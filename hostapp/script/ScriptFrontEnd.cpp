@@ -1,5 +1,6 @@
 #include "hostapp/script/ScriptFrontEnd.h"
 
+#include "hostapp/FrontEndHooks.h"
 #include "hostapp/HostSession.h"
 #include "hostapp/script/ScriptDriver.h"
 
@@ -7,16 +8,12 @@ namespace mac::hostapp::script {
 
 int ScriptFrontEnd::Run(HostSession& session) {
   THeadlessDialogs dialogs;
-  SetDialogService(&dialogs);
   ScriptDriver driver(std::move(steps_), dialogs, out_, [&session] { session.OpenModule(); });
-  TApplication& app = Application();
-  app.SetEventSource(&driver);
-  app.Run();
+  FrontEndHooks hooks(dialogs, driver);
+  Application().Run();
   driver.ReportStepsNotRun();
   // What the screens show while they close belongs to the transcript too.
   session.Leave();
-  app.SetEventSource(nullptr);
-  SetDialogService(nullptr);
   return driver.Failures() > 0 ? 1 : 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "hostapp/ShownParts.h"
 #include "platform/text/Utf8.h"
 #include "platform/ui/Menus.h"
 
@@ -33,11 +34,6 @@ int HotText(CellBuffer& buffer, int col, int row, const std::string& caption, co
   return col;
 }
 
-const TForm* ActiveChild(const TForm* mainWindow) {
-  const TForm* active = Application().ActiveForm();
-  return active && active != mainWindow && active->FormStyle() == fsMDIChild ? active : nullptr;
-}
-
 void PaintWindowFrame(CellBuffer& buffer, const TForm& form, const WindowPlacement& p, bool active) {
   const CellStyle border = Styled(clWindowFrame, form.Color());
   buffer.Fill(p.Frame, border);
@@ -50,7 +46,7 @@ void PaintWindowFrame(CellBuffer& buffer, const TForm& form, const WindowPlaceme
   buffer.Text(bar.Left + (bar.Width() - Length(caption)) / 2, bar.Top, caption, title);
 }
 
-void PaintMenuBar(CellBuffer& buffer, const MenuBar& menu, DesktopPaint& out) {
+void PaintMenuBar(CellBuffer& buffer, const MenuBarState& menu, DesktopPaint& out) {
   const CellStyle bar = BarStyle();
   buffer.Fill({0, 0, buffer.Cols(), 1}, bar);
   int col = 1;
@@ -71,7 +67,7 @@ void PaintMenuBar(CellBuffer& buffer, const MenuBar& menu, DesktopPaint& out) {
   if (col + Length(title) + 1 < buffer.Cols()) buffer.Text(buffer.Cols() - Length(title) - 1, 0, title, bar);
 }
 
-void PaintOpenMenu(CellBuffer& buffer, const MenuBar& menu, const DesktopPaint& out) {
+void PaintOpenMenu(CellBuffer& buffer, const MenuBarState& menu, const DesktopPaint& out) {
   if (!menu.IsOpen()) return;
   const std::vector<TMenuItem*> entries = menu.Entries(menu.OpenMenu());
   if (entries.empty()) return;
@@ -120,17 +116,6 @@ WindowPlacement PlaceForm(const TForm& form, const CellRect& desktop) {
   return PlaceWindow(client.Width(), client.Height(), desktop);
 }
 
-std::vector<TMenuItem*> BarMenus(const TForm* mainWindow) {
-  std::vector<TMenuItem*> menus;
-  auto add = [&menus](const TForm* f) {
-    if (f && f->Menu())
-      for (TMenuItem* item : f->Menu()->Items().ItemList()) menus.push_back(item);
-  };
-  add(mainWindow);
-  add(ActiveChild(mainWindow));
-  return menus;
-}
-
 ClickTarget FindClickTarget(const DesktopPaint& paint, int col, int row) {
   for (const MenuHit& h : paint.MenuHits)
     if (h.Cells.Contains({col, row})) return {h.Menu, nullptr};
@@ -143,17 +128,14 @@ ClickTarget FindClickTarget(const DesktopPaint& paint, int col, int row) {
   return {};
 }
 
-DesktopPaint PaintDesktop(CellBuffer& buffer, const TForm* mainWindow, const MenuBar& menu, const std::string& status) {
+DesktopPaint PaintDesktop(CellBuffer& buffer, const TForm* mainWindow, const MenuBarState& menu, const std::string& status) {
   DesktopPaint out;
   buffer.ResetClip();
   const CellRect desktop = DesktopCells(buffer.Cols(), buffer.Rows());
   buffer.Fill(desktop, Styled(clWindowText, clAppWorkSpace));
 
   const TForm* input = Application().ActiveForm();
-  const auto& zorder = Application().ZOrder();
-  for (auto it = zorder.rbegin(); it != zorder.rend(); ++it) {
-    TForm* form = *it;
-    if (form == mainWindow || !form->Visible()) continue;
+  for (TForm* form : ShownForms(mainWindow)) {
     const WindowPlacement placement = PlaceForm(*form, desktop);
     const bool active = form == input;
     buffer.SetClip(desktop);

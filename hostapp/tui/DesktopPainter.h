@@ -7,7 +7,7 @@
 
 #include "hostapp/tui/CellBuffer.h"
 #include "hostapp/tui/FormPainter.h"
-#include "hostapp/tui/MenuBar.h"
+#include "hostapp/MenuBarState.h"
 #include "platform/ui/Forms.h"
 
 namespace mac::hostapp::tui {
@@ -29,10 +29,6 @@ CellRect DesktopCells(int cols, int rows);
 // The window a form gets on the desktop.
 WindowPlacement PlaceForm(const TForm& form, const CellRect& desktop);
 
-// The menus across the bar for the form receiving input: the main window's, then the active
-// child screen's.
-std::vector<TMenuItem*> BarMenus(const TForm* mainWindow);
-
 // What a click on a cell reaches: a menu title, else the frontmost control there that takes
 // clicks (a page tab, a navigator button, an editor, a button, a label). A click on the bare
 // part of a window (a panel, a page) reaches nothing, not what lies behind the window.
@@ -42,6 +38,6 @@ struct ClickTarget {
 };
 ClickTarget FindClickTarget(const DesktopPaint& paint, int col, int row);
 
-DesktopPaint PaintDesktop(CellBuffer& buffer, const TForm* mainWindow, const MenuBar& menu, const std::string& status);
+DesktopPaint PaintDesktop(CellBuffer& buffer, const TForm* mainWindow, const MenuBarState& menu, const std::string& status);
 
 }  // namespace mac::hostapp::tui

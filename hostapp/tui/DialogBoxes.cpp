@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "hostapp/ButtonLabels.h"
 #include "platform/text/Utf8.h"
 
 namespace mac::hostapp::tui {
@@ -12,38 +13,7 @@ int Length(std::string_view s) { return static_cast<int>(Utf8Length(s)); }
 
 CellStyle BoxStyle() { return Styled(clWindowText, clBtnFace); }
 
-constexpr TMsgDlgBtn kButtonOrder[] = {mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry,
-                                       mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp};
-
 }  // namespace
-
-const char* ButtonCaption(TMsgDlgBtn b) {
-  switch (b) {
-    case mbYes: return "Sim";
-    case mbNo: return "Não";
-    case mbOK: return "OK";
-    case mbCancel: return "Cancelar";
-    case mbAbort: return "Abortar";
-    case mbRetry: return "Repetir";
-    case mbIgnore: return "Ignorar";
-    case mbAll: return "Todos";
-    case mbNoToAll: return "Não para todos";
-    case mbYesToAll: return "Sim para todos";
-    case mbHelp: return "Ajuda";
-  }
-  return "";
-}
-
-std::string MessageTitle(TMsgDlgType t) {
-  switch (t) {
-    case mtWarning: return "Aviso";
-    case mtError: return "Erro";
-    case mtInformation: return "Informação";
-    case mtConfirmation: return "Confirmação";
-    case mtCustom: break;
-  }
-  return Application().Title();
-}
 
 std::vector<std::string> WrapText(const std::string& text, int width) {
   std::vector<std::string> lines;
@@ -86,55 +56,13 @@ CellRect CentredBox(CellBuffer& buffer, int innerCols, int innerRows, const std:
   return inner;
 }
 
-MessageBoxState::MessageBoxState(std::string text, TMsgDlgType type, TMsgDlgButtons buttons)
-    : text_(std::move(text)), type_(type) {
-  for (TMsgDlgBtn b : kButtonOrder)
-    if (buttons.Contains(b)) buttons_.push_back(b);
-  if (buttons_.empty()) buttons_.push_back(mbOK);
-}
-
-std::optional<TModalResult> MessageBoxState::HandleKey(const TerminalInput& in) {
-  const int n = static_cast<int>(buttons_.size());
-  if (in.Kind == InputKind::Char) {
-    if (in.Ch == U' ') return ButtonResult(buttons_[static_cast<std::size_t>(focus_)]);
-    const char32_t wanted = LowerChar(in.Ch);
-    for (TMsgDlgBtn b : buttons_)
-      if (LowerChar(Utf8Decode(ButtonCaption(b)).front()) == wanted) return ButtonResult(b);
-    return std::nullopt;
-  }
-  if (in.Kind != InputKind::Key) return std::nullopt;
-  switch (in.Stroke.Key) {
-    case VK_RETURN: return ButtonResult(buttons_[static_cast<std::size_t>(focus_)]);
-    case VK_ESCAPE:
-      for (TMsgDlgBtn b : {mbCancel, mbNo, mbOK})
-        if (std::find(buttons_.begin(), buttons_.end(), b) != buttons_.end()) return ButtonResult(b);
-      return std::nullopt;
-    case VK_LEFT: focus_ = (focus_ + n - 1) % n; break;
-    case VK_RIGHT: focus_ = (focus_ + 1) % n; break;
-    case VK_TAB: focus_ = (focus_ + (in.Stroke.Shift.Contains(ssShift) ? n - 1 : 1)) % n; break;
-    default: break;
-  }
-  return std::nullopt;
-}
-
-std::vector<KeyHint> MessageBoxState::KeyHints() const {
-  std::vector<KeyHint> keys{{"Enter", "aciona"}};
-  if (buttons_.size() > 1) keys.push_back({"\xE2\x86\x90\xE2\x86\x92/Tab", "botão"});
-  for (TMsgDlgBtn b : {mbCancel, mbNo, mbOK})
-    if (std::find(buttons_.begin(), buttons_.end(), b) != buttons_.end()) {
-      keys.push_back({"Esc", ButtonCaption(b)});
-      break;
-    }
-  return keys;
-}
-
-void MessageBoxState::Paint(CellBuffer& buffer) const {
+void PaintMessageBox(CellBuffer& buffer, const MessageBoxState& box) {
   int buttonsWidth = 0;
-  for (TMsgDlgBtn b : buttons_) buttonsWidth += Length(ButtonCaption(b)) + 5;
-  const int width = std::clamp(std::max(Length(text_), buttonsWidth), 20, std::max(buffer.Cols() - 8, 20));
-  const std::vector<std::string> lines = WrapText(text_, width);
+  for (TMsgDlgBtn b : box.Buttons()) buttonsWidth += Length(ButtonCaption(b)) + 5;
+  const int width = std::clamp(std::max(Length(box.Text()), buttonsWidth), 20, std::max(buffer.Cols() - 8, 20));
+  const std::vector<std::string> lines = WrapText(box.Text(), width);
   const CellStyle style = BoxStyle();
-  const CellRect inner = CentredBox(buffer, width, static_cast<int>(lines.size()) + 2, MessageTitle(type_), style);
+  const CellRect inner = CentredBox(buffer, width, static_cast<int>(lines.size()) + 2, MessageTitle(box.Type()), style);
   // One line is centred; several read as a text, from the left.
   int widest = 0;
   for (const std::string& line : lines) widest = std::max(widest, Length(line));
@@ -143,9 +71,9 @@ void MessageBoxState::Paint(CellBuffer& buffer) const {
     buffer.Text(inner.Left + indent, inner.Top + static_cast<int>(i), lines[i], style);
   }
   int col = inner.Left + (inner.Width() - buttonsWidth + 1) / 2;
-  for (std::size_t i = 0; i < buttons_.size(); ++i) {
-    const CellStyle button = static_cast<int>(i) == focus_ ? SelectionStyle() : style;
-    const std::string caption = ButtonCaption(buttons_[i]);
+  for (std::size_t i = 0; i < box.Buttons().size(); ++i) {
+    const CellStyle button = static_cast<int>(i) == box.Focus() ? SelectionStyle() : style;
+    const std::string caption = ButtonCaption(box.Buttons()[i]);
     col = buffer.Text(col, inner.Bottom - 1, "[ ", button);
     CellStyle hot = button;
     hot.Underline = true;
@@ -155,64 +83,19 @@ void MessageBoxState::Paint(CellBuffer& buffer) const {
   }
 }
 
-PickListState::PickListState(std::string title, std::vector<std::string> columns, TPickRows rows)
-    : title_(std::move(title)), columns_(std::move(columns)), rows_(std::move(rows)) {}
-
-void PickListState::Move(int to) {
-  const int n = static_cast<int>(rows_.size());
-  if (n == 0) return;
-  highlight_ = std::clamp(to, 0, n - 1);
-  if (highlight_ < top_) top_ = highlight_;
-  if (highlight_ >= top_ + pageRows_) top_ = highlight_ - pageRows_ + 1;
-}
-
-std::vector<KeyHint> PickListState::KeyHints() {
-  return {{"\xE2\x86\x91\xE2\x86\x93 PgUp/PgDn", "linha"}, {"Enter", "escolhe"}, {"Esc", "cancela"}, {"letra", "busca"}};
-}
-
-PickListState::Outcome PickListState::HandleKey(const TerminalInput& in) {
-  const int n = static_cast<int>(rows_.size());
-  if (in.Kind == InputKind::Char) {
-    // A typed character goes to the next row whose first column starts with it.
-    const char32_t wanted = LowerChar(in.Ch);
-    for (int step = 1; step <= n; ++step) {
-      const int i = (highlight_ + step) % n;
-      const auto& row = rows_[static_cast<std::size_t>(i)];
-      if (!row.empty() && !row.front().empty() && LowerChar(Utf8Decode(row.front()).front()) == wanted) {
-        Move(i);
-        break;
-      }
-    }
-    return Outcome::Open;
-  }
-  if (in.Kind != InputKind::Key) return Outcome::Open;
-  switch (in.Stroke.Key) {
-    case VK_RETURN: return n > 0 ? Outcome::Picked : Outcome::Cancelled;
-    case VK_ESCAPE: return Outcome::Cancelled;
-    case VK_UP: Move(highlight_ - 1); break;
-    case VK_DOWN: Move(highlight_ + 1); break;
-    case VK_PRIOR: Move(highlight_ - pageRows_); break;
-    case VK_NEXT: Move(highlight_ + pageRows_); break;
-    case VK_HOME: Move(0); break;
-    case VK_END: Move(n - 1); break;
-    default: break;
-  }
-  return Outcome::Open;
-}
-
-void PickListState::Paint(CellBuffer& buffer) {
+void PaintPickList(CellBuffer& buffer, PickListState& list) {
+  const TPickRows& rows = list.Rows();
   std::vector<int> widths;
-  for (const std::string& c : columns_) widths.push_back(Length(c));
-  for (const auto& row : rows_)
+  for (const std::string& c : list.Columns()) widths.push_back(Length(c));
+  for (const auto& row : rows)
     for (std::size_t i = 0; i < row.size() && i < widths.size(); ++i) widths[i] = std::max(widths[i], Length(row[i]));
   int width = 0;
   for (int w : widths) width += w + 1;
   const std::string keys = "  Enter escolhe  Esc cancela";
-  width = std::clamp(std::max({width, Length(title_) + 2, Length(keys) + 8}), 20, std::max(buffer.Cols() - 8, 20));
-  pageRows_ = std::max(std::min(static_cast<int>(rows_.size()), buffer.Rows() - 8), 1);
-  Move(highlight_);
+  width = std::clamp(std::max({width, Length(list.Title()) + 2, Length(keys) + 8}), 20, std::max(buffer.Cols() - 8, 20));
+  list.SetPageRows(std::min(static_cast<int>(rows.size()), buffer.Rows() - 8));
   const CellStyle style = BoxStyle();
-  const CellRect inner = CentredBox(buffer, width, pageRows_ + 2, title_, style);
+  const CellRect inner = CentredBox(buffer, width, list.PageRows() + 2, list.Title(), style);
 
   auto writeRow = [&](int row, const std::vector<std::string>& texts, const CellStyle& s) {
     int col = inner.Left;
@@ -225,28 +108,18 @@ void PickListState::Paint(CellBuffer& buffer) {
   header.Bold = true;
   header.Underline = true;
   buffer.Fill({inner.Left, inner.Top, inner.Right, inner.Top + 1}, header);
-  writeRow(inner.Top, columns_, header);
-  for (int i = 0; i < pageRows_ && top_ + i < static_cast<int>(rows_.size()); ++i) {
-    const int index = top_ + i;
+  writeRow(inner.Top, list.Columns(), header);
+  for (int i = 0; i < list.PageRows() && list.Top() + i < static_cast<int>(rows.size()); ++i) {
+    const int index = list.Top() + i;
     CellStyle s = style;
-    if (index == highlight_) {
+    if (index == list.Highlight()) {
       s = SelectionStyle();
       buffer.Fill({inner.Left, inner.Top + 1 + i, inner.Right, inner.Top + 2 + i}, s);
     }
-    writeRow(inner.Top + 1 + i, rows_[static_cast<std::size_t>(index)], s);
+    writeRow(inner.Top + 1 + i, rows[static_cast<std::size_t>(index)], s);
   }
-  const std::string hint = std::to_string(rows_.empty() ? 0 : highlight_ + 1) + "/" + std::to_string(rows_.size()) + keys;
+  const std::string hint = std::to_string(rows.empty() ? 0 : list.Highlight() + 1) + "/" + std::to_string(rows.size()) + keys;
   buffer.TextFit(inner.Left, inner.Bottom - 1, hint, inner.Width(), style);
-}
-
-// Kind 1 goes with the applies and with the verify command, which reads: only what both do.
-std::string BusyText(int kind) {
-  return kind == 0 ? "Aguarde... lendo do servidor" : "Aguarde... o servidor está processando";
-}
-
-std::string BusyClockText(int elapsedSeconds, int limitSeconds) {
-  if (elapsedSeconds < kBusyClockAfterSeconds) return {};
-  return std::to_string(elapsedSeconds) + " s (desiste aos " + std::to_string(limitSeconds) + " s)";
 }
 
 void PaintBusy(CellBuffer& buffer, int kind, int elapsedSeconds, int limitSeconds) {

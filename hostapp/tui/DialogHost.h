@@ -22,7 +22,7 @@ public:
   // nothing of the application (the busy box's clock, while a call blocks the loop).
   virtual void RepaintOverlays() = 0;
   // nullopt once the terminal is gone.
-  virtual std::optional<TerminalInput> ReadInput() = 0;
+  virtual std::optional<InputEvent> ReadInput() = 0;
 };
 
 }  // namespace mac::hostapp::tui

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "host/BtnPesquisa.h"
-#include "hostapp/HostInput.h"
+#include "hostapp/ButtonLabels.h"
 #include "hostapp/tui/DropList.h"
 #include "hostapp/tui/GridPainter.h"
 #include "platform/text/Utf8.h"
@@ -17,7 +17,6 @@ namespace mac::hostapp::tui {
 namespace {
 
 const char* const kDropDownMark = "\xE2\x96\xBC";  // ▼
-const char* const kLookupMark = "\xE2\x80\xA6";    // …
 
 TColor BackgroundOf(const TControl& c) { return c.Parent() ? c.Parent()->Color() : c.Color(); }
 
@@ -36,16 +35,6 @@ void TextWithHotLetter(CellBuffer& buffer, int col, int row, const std::string& 
 
 FormPainter::FormPainter(CellBuffer& buffer, const WindowPlacement& placement, bool active)
     : buffer_(buffer), placement_(placement), active_(active) {}
-
-const char* FormPainter::NavigatorMark(TNavigateBtn b) {
-  static const char* const kMarks[] = {"|<", "<", ">", ">|", "+", "-", "^", "\xE2\x9C\x93", "\xE2\x9C\x97", "\xE2\x86\xBB"};
-  return kMarks[static_cast<int>(b)];
-}
-
-std::string FormPainter::ToolButtonLabel(const TSpeedButton& b) {
-  if (b.Caption().empty() && dynamic_cast<const TBtnPesquisa*>(&b)) return kLookupMark;
-  return ToolButtonText(b);
-}
 
 CellRect FormPainter::CellsOf(const TControl& c) const {
   const TPoint origin = c.OriginInForm();

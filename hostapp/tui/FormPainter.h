@@ -38,11 +38,6 @@ public:
   const std::vector<Hit>& Hits() const { return hits_; }
   CaretPosition Caret() const { return caret_; }
 
-  // The navigator buttons' marks, in TNavigateBtn order.
-  static const char* NavigatorMark(TNavigateBtn b);
-  // The label a tool button shows: its caption, else its hint, else the lookup mark.
-  static std::string ToolButtonLabel(const TSpeedButton& b);
-
 private:
   CellRect CellsOf(const TControl& c) const;
   void PaintChildren(TWinControl& parent, const CellRect& clip);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "hostapp/ShownParts.h"
 #include "hostapp/tui/DropList.h"
 #include "hostapp/tui/TerminalCanvas.h"
 #include "platform/data/DataSet.h"
@@ -37,28 +38,11 @@ void UnderlineRow(CellBuffer& buffer, int row, int left, int right) {
 void PaintColumnLines(CellBuffer& buffer, const TDBGrid& grid, const CellRect& cells, int pixelsPerCol, int lines) {
   std::vector<int> edges;
   if (grid.Options().Contains(dgIndicator)) edges.push_back(grid.IndicatorWidth() - 1);
-  for (int i = grid.LeftCol(); i < grid.Columns().Count(); ++i) {
-    const TColumn* column = grid.Columns().Items(i);
-    if (!column->Visible()) continue;
-    const TRect r = grid.CellRect(0, i);
-    if (r.Left >= grid.ClientRect().Right) break;
-    edges.push_back(r.Right);
-  }
+  for (int i : ShownColumns(grid)) edges.push_back(grid.CellRect(0, i).Right);
   for (int edge : edges) {
     const int col = cells.Left + edge / pixelsPerCol;
     for (int line = 0; line < lines; ++line) Mark(buffer, col, cells.Top + line, kColumnLine);
   }
-}
-
-// The visible columns on screen, in order, with their designed pixel rectangles.
-std::vector<int> ShownColumns(const TDBGrid& grid) {
-  std::vector<int> shown;
-  for (int i = grid.LeftCol(); i < grid.Columns().Count(); ++i) {
-    if (!grid.Columns().Items(i)->Visible()) continue;
-    if (grid.CellRect(0, i).Left >= grid.ClientRect().Right) break;
-    shown.push_back(i);
-  }
-  return shown;
 }
 
 // While the grid is painted on cells, each column whose title or shown values need more

@@ -35,9 +35,6 @@ const CodeKey kCodes[] = {
 
 }  // namespace
 
-TerminalInput KeyInput(Word key, TShiftState shift) { return {InputKind::Key, {key, shift}, 0}; }
-TerminalInput CharInput(char32_t ch) { return {InputKind::Char, {}, ch}; }
-
 const std::vector<std::pair<const char*, TKeyStroke>>& ExtendedKeyNames() {
   static const std::vector<std::pair<const char*, TKeyStroke>> names{
       {"kDC5", {VK_DELETE, {ssCtrl}}},  {"kDC3", {VK_DELETE, {ssAlt}}},
@@ -54,7 +51,7 @@ const std::vector<std::pair<const char*, TKeyStroke>>& ExtendedKeyNames() {
   return names;
 }
 
-TerminalInput MapKeyCode(int code, const ExtendedKeys& extended) {
+InputEvent MapKeyCode(int code, const ExtendedKeys& extended) {
   if (code == KEY_RESIZE) return {InputKind::Resize, {}, 0};
   if (code == KEY_MOUSE) return {InputKind::Mouse, {}, 0};
   for (const CodeKey& c : kCodes)
@@ -75,7 +72,7 @@ TerminalInput MapKeyCode(int code, const ExtendedKeys& extended) {
   return {};
 }
 
-TerminalInput MapCharacter(char32_t ch) {
+InputEvent MapCharacter(char32_t ch) {
   switch (ch) {
     case U'\t': return KeyInput(VK_TAB);
     case kEnter: return KeyInput(VK_RETURN);
@@ -91,7 +88,7 @@ TerminalInput MapCharacter(char32_t ch) {
   return CharInput(ch);
 }
 
-TerminalInput WithEscPrefix(const TerminalInput& next) {
+InputEvent WithEscPrefix(const InputEvent& next) {
   if (next.Kind == InputKind::Key) {
     TShiftState shift = next.Stroke.Shift;
     shift.Include(ssAlt);

@@ -1,6 +1,6 @@
 #pragma once
-// What the terminal reports, in the platform's terms: a key stroke (virtual key and shift
-// state) or a typed character. Keys that terminals do not all report have fallbacks:
+// What the terminal reports, as the host's input events. Keys that terminals do not all
+// report have fallbacks:
 //   Ctrl+D  for Ctrl+Delete      Ctrl+J  for Ctrl+Enter
 //   F6 / Shift+F6  for Ctrl+Tab / Ctrl+Shift+Tab (F6 reaches no screen itself)
 //   Esc then a key  for Alt+key (Esc Down is Alt+Down)
@@ -9,21 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include "hostapp/InputEvent.h"
 #include "platform/ui/Keys.h"
 
 namespace mac::hostapp::tui {
-
-enum class InputKind { None, Key, Char, Resize, Mouse };
-
-struct TerminalInput {
-  InputKind Kind = InputKind::None;
-  TKeyStroke Stroke;  // Key
-  char32_t Ch = 0;    // Char
-  friend bool operator==(const TerminalInput&, const TerminalInput&) = default;
-};
-
-TerminalInput KeyInput(Word key, TShiftState shift = {});
-TerminalInput CharInput(char32_t ch);
 
 // Key codes the terminal defines beyond the standard ones (Ctrl+Delete is "kDC5" on xterm
 // and tmux), found at start-up by their terminfo names.
@@ -32,11 +21,11 @@ using ExtendedKeys = std::vector<std::pair<int, TKeyStroke>>;
 const std::vector<std::pair<const char*, TKeyStroke>>& ExtendedKeyNames();
 
 // A curses key code (KEY_UP, KEY_F(5), KEY_BTAB, KEY_RESIZE, ...).
-TerminalInput MapKeyCode(int code, const ExtendedKeys& extended);
+InputEvent MapKeyCode(int code, const ExtendedKeys& extended);
 // A character the terminal sent (control characters become their keys).
-TerminalInput MapCharacter(char32_t ch);
+InputEvent MapCharacter(char32_t ch);
 // The input that follows an Esc prefix: held with Alt, or a function key for a digit.
-TerminalInput WithEscPrefix(const TerminalInput& next);
+InputEvent WithEscPrefix(const InputEvent& next);
 
 // The fallbacks as the key list (F1) shows them.
 std::string FallbackKeysText();

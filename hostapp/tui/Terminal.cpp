@@ -163,14 +163,14 @@ void Terminal::Draw(const CellBuffer& buffer, const CaretPosition& caret) {
   refresh();
 }
 
-std::optional<TerminalInput> Terminal::Read() {
+std::optional<InputEvent> Terminal::Read() {
   wint_t ch = 0;
   if (stopRequested) return std::nullopt;
   const int got = wget_wch(stdscr, &ch);
   if (stopRequested) return std::nullopt;
   if (got == ERR) {
     if (++errors_ >= kErrorsBeforeGone) return std::nullopt;
-    return TerminalInput{};
+    return InputEvent{};
   }
   errors_ = 0;
   if (got == KEY_CODE_YES) {
@@ -188,7 +188,7 @@ std::optional<TerminalInput> Terminal::Read() {
   const int second = wget_wch(stdscr, &next);
   timeout(-1);
   if (second == ERR) return KeyInput(VK_ESCAPE);
-  const TerminalInput following = second == KEY_CODE_YES ? MapKeyCode(static_cast<int>(next), extended_)
+  const InputEvent following = second == KEY_CODE_YES ? MapKeyCode(static_cast<int>(next), extended_)
                                                          : MapCharacter(static_cast<char32_t>(next));
   // Esc twice is one Esc without the wait.
   if (following == KeyInput(VK_ESCAPE)) return following;

@@ -32,7 +32,7 @@ public:
   void Draw(const CellBuffer& buffer, const CaretPosition& caret);
   // The next input; nullopt once the terminal is gone (input closed) or the program was asked
   // to stop (SIGTERM, SIGHUP).
-  std::optional<TerminalInput> Read();
+  std::optional<InputEvent> Read();
   // The click reported by the last Mouse input, if it was a button press.
   std::optional<MouseClick> LastClick() const { return click_; }
 

@@ -19,37 +19,27 @@ struct OverlayScope {
 
 }  // namespace
 
-bool TerminalDialogs::ShowKeysFor(const TerminalInput& in) {
-  if (in.Kind != InputKind::Key || in.Stroke != TKeyStroke{VK_F1, {}} || showingKeys_) return false;
-  showingKeys_ = true;
-  MessageBox(KeysHelpText(), mtInformation, {mbOK});
-  showingKeys_ = false;
-  return true;
-}
-
 TModalResult TerminalDialogs::MessageBox(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons) {
   MessageBoxState box(text, type, buttons);
-  OverlayScope scope(host_, [&box](CellBuffer& b) { box.Paint(b); }, box.KeyHints());
+  OverlayScope scope(host_, [&box](CellBuffer& b) { PaintMessageBox(b, box); }, box.KeyHints());
   while (true) {
     host_.Redraw();
-    const std::optional<TerminalInput> in = host_.ReadInput();
+    const std::optional<InputEvent> in = host_.ReadInput();
     // A terminal that is gone answers as Esc would, or with the first button.
     if (!in) return box.HandleKey(KeyInput(VK_ESCAPE)).value_or(ButtonResult(box.Buttons().front()));
-    if (ShowKeysFor(*in)) continue;
-    if (const std::optional<TModalResult> answer = box.HandleKey(*in)) return *answer;
+    if (const std::optional<TModalResult> answer = input_.BoxInput(box, *in)) return *answer;
   }
 }
 
 std::optional<int> TerminalDialogs::PickList(const std::string& title, const std::vector<std::string>& columnTitles,
                                              const TPickRows& rows) {
   PickListState list(title, columnTitles, rows);
-  OverlayScope scope(host_, [&list](CellBuffer& b) { list.Paint(b); }, PickListState::KeyHints());
+  OverlayScope scope(host_, [&list](CellBuffer& b) { PaintPickList(b, list); }, PickListState::KeyHints());
   while (true) {
     host_.Redraw();
-    const std::optional<TerminalInput> in = host_.ReadInput();
+    const std::optional<InputEvent> in = host_.ReadInput();
     if (!in) return std::nullopt;
-    if (ShowKeysFor(*in)) continue;
-    switch (list.HandleKey(*in)) {
+    switch (input_.BoxInput(list, *in)) {
       case PickListState::Outcome::Picked: return list.Highlight();
       case PickListState::Outcome::Cancelled: return std::nullopt;
       case PickListState::Outcome::Open: break;

@@ -3,6 +3,7 @@
 // loop over the keys until answered; the busy indicator stays on screen while a call runs.
 #include <memory>
 
+#include "hostapp/HostInput.h"
 #include "hostapp/tui/BusyTicker.h"
 #include "hostapp/tui/DialogBoxes.h"
 #include "hostapp/tui/DialogHost.h"
@@ -14,9 +15,10 @@ class TerminalDialogs : public TDialogService {
 public:
   // limitSeconds: how long a call waits for the server, which the busy box shows;
   // clockDelay: when the box is first repainted with its clock (tests make it short).
-  TerminalDialogs(DialogHost& host, int limitSeconds,
+  // input: the front end's, which routes the keys in a box.
+  TerminalDialogs(DialogHost& host, HostInput& input, int limitSeconds,
                   std::chrono::milliseconds clockDelay = std::chrono::seconds(kBusyClockAfterSeconds))
-      : host_(host), limitSeconds_(limitSeconds), clockDelay_(clockDelay) {}
+      : host_(host), input_(input), limitSeconds_(limitSeconds), clockDelay_(clockDelay) {}
 
   TModalResult MessageBox(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons) override;
   std::optional<int> PickList(const std::string& title, const std::vector<std::string>& columnTitles,
@@ -25,14 +27,12 @@ public:
   void BusyOff() override;
 
 private:
-  // F1 in a box lists the keys, as everywhere; false for any other input.
-  bool ShowKeysFor(const TerminalInput& in);
   DialogHost& host_;
+  HostInput& input_;
   int limitSeconds_;
   std::chrono::milliseconds clockDelay_;
   int busyDepth_ = 0;
   std::unique_ptr<BusyTicker> ticker_;  // while the outermost busy box is up
-  bool showingKeys_ = false;
 };
 
 }  // namespace mac::hostapp::tui

@@ -1,6 +1,7 @@
 #include "hostapp/tui/TerminalFrontEnd.h"
 
 #include "host/Harvesk.h"
+#include "hostapp/FrontEndHooks.h"
 #include "hostapp/HostSession.h"
 #include "hostapp/tui/StatusLine.h"
 #include "hostapp/tui/Terminal.h"
@@ -11,37 +12,14 @@
 
 namespace mac::hostapp::tui {
 
-namespace {
-
-// Resets the application's hooks into the terminal however the run ends.
-struct ServiceScope {
-  ServiceScope(TDialogService* dialogs, TEventSource* source) {
-    SetDialogService(dialogs);
-    Application().SetEventSource(source);
-  }
-  ~ServiceScope() {
-    Application().SetEventSource(nullptr);
-    SetDialogService(nullptr);
-  }
-  ServiceScope(const ServiceScope&) = delete;
-  ServiceScope& operator=(const ServiceScope&) = delete;
-};
-
-}  // namespace
-
-TerminalFrontEnd::TerminalFrontEnd()
-    : input_(FrontEndKeys{[] { MessageDlg(KeysHelpText(), mtInformation, {mbOK}); },
-                          [this] {
-                            if (!menu_.Menus().empty()) menu_.Open(0);
-                          },
-                          [this](char32_t letter) { return OpenMenu(letter); }}) {}
+TerminalFrontEnd::TerminalFrontEnd() : input_(FrontEndKeys{[] { ShowKeyList(TerminalKeysNote()); }, true}) {}
 TerminalFrontEnd::~TerminalFrontEnd() = default;
 
 int TerminalFrontEnd::Run(HostSession& session) {
   terminal_ = std::make_unique<Terminal>();
-  TerminalDialogs dialogs(*this, CurrentHostContext().call_timeout_seconds);
+  TerminalDialogs dialogs(*this, input_, CurrentHostContext().call_timeout_seconds);
   {
-    ServiceScope scope(&dialogs, this);
+    FrontEndHooks hooks(dialogs, *this);
     TApplication& app = Application();
     app.Run();
     // Leaving the host closes the screens (their close handlers may still ask something).
@@ -85,26 +63,26 @@ void TerminalFrontEnd::Redraw() {
   // The application's main form, which is gone once the host has left.
   const TForm* mainWindow = Application().MainForm();
   const TForm* active = Application().ActiveForm();
-  // Under a modal form the menus cannot be reached.
-  menu_.SetMenus(active && !active->Modal() ? BarMenus(mainWindow) : std::vector<TMenuItem*>{});
+  MenuBarState& menu = input_.Menu();
+  menu.FollowApplication();
   const TForm* screen = active == mainWindow ? nullptr : active;
   const int width = terminal_->Cols() - 2;
   std::string status;
   if (const std::optional<std::vector<KeyHint>> box = BoxKeys())
     status = box->empty() ? std::string() : FitStatus(*box, width);
-  else if (menu_.IsOpen())
+  else if (menu.IsOpen())
     status = FitStatus(MenuHints(), width);
   else
     status = StatusText(screen, screen ? screen->ActiveControl() : nullptr, width);
-  lastPaint_ = PaintDesktop(buffer, mainWindow, menu_, status);
+  lastPaint_ = PaintDesktop(buffer, mainWindow, menu, status);
   std::lock_guard lock(drawing_);
   lastScreen_ = buffer;
   DrawOverlays(std::move(buffer), lastPaint_.Caret);
 }
 
-std::optional<TerminalInput> TerminalFrontEnd::ReadInput() {
+std::optional<InputEvent> TerminalFrontEnd::ReadInput() {
   while (true) {
-    std::optional<TerminalInput> in = terminal_->Read();
+    std::optional<InputEvent> in = terminal_->Read();
     if (!in) return in;
     if (in->Kind == InputKind::Resize) {
       Redraw();
@@ -117,47 +95,33 @@ std::optional<TerminalInput> TerminalFrontEnd::ReadInput() {
 bool TerminalFrontEnd::Pump() {
   if (Application().Terminated()) return false;
   Redraw();
-  const std::optional<TerminalInput> in = ReadInput();
+  const std::optional<InputEvent> in = ReadInput();
   if (!in) return false;
   Handle(*in);
   return !Application().Terminated();
 }
 
-bool TerminalFrontEnd::OpenMenu(char32_t letter) {
-  const int menu = menu_.FindMenu(letter);
-  if (menu < 0) return false;
-  menu_.Open(menu);
-  return true;
-}
-
-void TerminalFrontEnd::Handle(const TerminalInput& in) {
+void TerminalFrontEnd::Handle(const InputEvent& in) {
   if (in.Kind == InputKind::Mouse) {
     HandleClick();
     return;
   }
-  // F1 lists the keys over the open menu too.
-  if (menu_.IsOpen() && in != KeyInput(VK_F1)) {
-    if (TMenuItem* item = menu_.HandleKey(in)) Application().ClickMenuItem(item);
-    return;
-  }
-  if (in.Kind == InputKind::Char)
-    input_.Char(in.Ch);
-  else if (in.Kind == InputKind::Key)
-    input_.Key(in.Stroke);
+  input_.Input(in);
 }
 
 void TerminalFrontEnd::HandleClick() {
   const std::optional<MouseClick> click = terminal_->LastClick();
   if (!click) return;
   const ClickTarget target = FindClickTarget(lastPaint_, click->Col, click->Row);
+  MenuBarState& menu = input_.Menu();
   if (target.Menu >= 0) {
-    if (menu_.IsOpen() && menu_.OpenMenu() == target.Menu)
-      menu_.Close();
+    if (menu.IsOpen() && menu.OpenMenu() == target.Menu)
+      menu.Close();
     else
-      menu_.Open(target.Menu);
+      menu.Open(target.Menu);
     return;
   }
-  menu_.Close();
+  menu.Close();
   if (!target.Target) return;
   TControl* c = target.Target->Control;
   if (target.Target->Page) {

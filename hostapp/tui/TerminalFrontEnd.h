@@ -1,8 +1,7 @@
 #pragma once
 // The interactive front end: paints the host's screens on the terminal and feeds the keys
 // (and clicks) to the application as its event source, through the host's input rules
-// (HostInput). Its own parts of them: F10 opens its menu bar, Alt+letter one of its menus,
-// F1 lists the keys.
+// (HostInput), which hold its menu bar; its key list (F1) adds the terminal's fallbacks.
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -13,7 +12,6 @@
 #include "hostapp/HostInput.h"
 #include "hostapp/tui/DesktopPainter.h"
 #include "hostapp/tui/DialogHost.h"
-#include "hostapp/tui/MenuBar.h"
 #include "platform/ui/Forms.h"
 
 namespace mac::hostapp::tui {
@@ -32,19 +30,17 @@ public:
   void PopOverlay() override;
   void Redraw() override;
   void RepaintOverlays() override;
-  std::optional<TerminalInput> ReadInput() override;
+  std::optional<InputEvent> ReadInput() override;
 
 private:
   // The keys of the box on top (empty for one that reads none); nullopt when no box is up.
   std::optional<std::vector<KeyHint>> BoxKeys();
   // Paints the boxes over the screen and shows it; drawing_ is held.
   void DrawOverlays(CellBuffer buffer, CaretPosition caret);
-  void Handle(const TerminalInput& in);
+  void Handle(const InputEvent& in);
   void HandleClick();
-  bool OpenMenu(char32_t letter);
 
   std::unique_ptr<Terminal> terminal_;
-  MenuBar menu_;
   HostInput input_;
   DesktopPaint lastPaint_;
   struct Overlay {

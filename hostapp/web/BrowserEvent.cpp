@@ -42,12 +42,12 @@ BrowserEvent ParseBrowserEvent(std::string_view json) {
     if (bits & kAlt) shift.Include(ssAlt);
     if (bits & kCtrl) shift.Include(ssCtrl);
     ev.What = K::Input;
-    ev.Input = tui::KeyInput(static_cast<Word>(key), shift);
+    ev.Input = KeyInput(static_cast<Word>(key), shift);
   } else if (type == "char") {
     const std::vector<char32_t> chars = Utf8Decode(Text(e, "ch"));
     if (chars.size() != 1 || chars.front() < 32) return ev;
     ev.What = K::Input;
-    ev.Input = tui::CharInput(chars.front());
+    ev.Input = CharInput(chars.front());
   } else if (type == "click") {
     ev.What = K::Click;
   } else if (type == "tab") {

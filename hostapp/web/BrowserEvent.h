@@ -20,14 +20,14 @@
 #include <string_view>
 #include <vector>
 
-#include "hostapp/tui/KeyMapping.h"
+#include "hostapp/InputEvent.h"
 
 namespace mac::hostapp::web {
 
 struct BrowserEvent {
   enum class Kind { Unknown, Input, Click, Tab, Nav, Cell, Ellipsis, Item, Wheel, Menu, MenuItem, Answer, Row, Metrics };
   Kind What = Kind::Unknown;
-  tui::TerminalInput Input;  // a key or a character
+  InputEvent Input;  // a key or a character
   std::string Form, Name, Field, Page;
   int Number = 0;            // button, record, index, delta, result
   std::map<std::string, std::vector<int>> Widths;

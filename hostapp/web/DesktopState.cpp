@@ -1,8 +1,8 @@
 #include "hostapp/web/DesktopState.h"
 
 #include "host/BtnPesquisa.h"
-#include "hostapp/tui/DesktopPainter.h"
-#include "hostapp/tui/FormPainter.h"
+#include "hostapp/ButtonLabels.h"
+#include "hostapp/ShownParts.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/JsonWriter.h"
 #include "platform/ui/ComCtrls.h"
@@ -147,7 +147,7 @@ private:
       return;
     }
     if (auto* tool = dynamic_cast<TSpeedButton*>(&c)) {
-      w_->Key("caption").String(tui::FormPainter::ToolButtonLabel(*tool));
+      w_->Key("caption").String(ToolButtonLabel(*tool));
       w_->Key("down").Bool(tool->Down());
       return;
     }
@@ -168,7 +168,7 @@ private:
         const auto button = static_cast<TNavigateBtn>(b);
         if (!nav->VisibleButtons().Contains(button)) continue;
         w_->BeginObject().Key("b").Integer(b).Key("n").String(NavigateBtnName(button));
-        w_->Key("mark").String(tui::FormPainter::NavigatorMark(button));
+        w_->Key("mark").String(NavigatorMark(button));
         w_->Key("hint").String(nav->ButtonHint(button)).Key("en").Bool(nav->ButtonEnabled(button)).EndObject();
       }
       w_->EndArray();
@@ -233,12 +233,9 @@ private:
     w_->Key("titles").Bool(grid.Options().Contains(dgTitles));
     if (grid.Options().Contains(dgIndicator)) w_->Key("indicator").Integer(grid.IndicatorWidth());
     w_->Key("cols").BeginArray();
-    for (int i = grid.LeftCol(); i < grid.Columns().Count(); ++i) {
-      const TColumn* column = grid.Columns().Items(i);
-      if (!column->Visible()) continue;
+    for (int i : ShownColumns(grid)) {
       const TRect r = grid.CellRect(0, i);
-      if (r.Left >= grid.ClientRect().Right) break;
-      w_->BeginArray().Integer(r.Left).Integer(r.Right).String(column->FieldName()).EndArray();
+      w_->BeginArray().Integer(r.Left).Integer(r.Right).String(grid.Columns().Items(i)->FieldName()).EndArray();
     }
     w_->EndArray();
     w_->Key("rows").BeginArray();
@@ -277,7 +274,7 @@ private:
   bool active_ = false;
 };
 
-void MenuJson(JsonWriter& w, const tui::MenuBar& menu) {
+void MenuJson(JsonWriter& w, const MenuBarState& menu) {
   w.BeginObject().Key("bar").BeginArray();
   for (const TMenuItem* item : menu.Menus())
     w.BeginObject().Key("caption").String(item->Caption()).Key("en").Bool(item->Enabled())
@@ -317,15 +314,11 @@ std::string CssColor(TColor c) {
   return css;
 }
 
-DesktopState DescribeDesktop(const TForm* mainWindow, const tui::MenuBar& menu, const TextMetrics& metrics) {
+DesktopState DescribeDesktop(const TForm* mainWindow, const MenuBarState& menu, const TextMetrics& metrics) {
   DesktopState state;
   const TForm* input = Application().ActiveForm();
-  const auto& zorder = Application().ZOrder();
-  for (auto it = zorder.rbegin(); it != zorder.rend(); ++it) {
-    TForm* form = *it;
-    if (form == mainWindow || !form->Visible()) continue;
+  for (TForm* form : ShownForms(mainWindow))
     Writer(metrics, state.Fonts, state.Forms.emplace_back()).Form(*form, form == input);
-  }
   JsonWriter w;
   MenuJson(w, menu);
   state.Menu = w.Take();

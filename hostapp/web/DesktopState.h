@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "hostapp/tui/MenuBar.h"
+#include "hostapp/MenuBarState.h"
 #include "hostapp/web/TextMetrics.h"
 #include "platform/ui/Forms.h"
 
@@ -28,7 +28,7 @@ struct DesktopState {
 };
 
 // The main window's client area is the desktop; every other visible form is described.
-DesktopState DescribeDesktop(const TForm* mainWindow, const tui::MenuBar& menu, const TextMetrics& metrics);
+DesktopState DescribeDesktop(const TForm* mainWindow, const MenuBarState& menu, const TextMetrics& metrics);
 
 // "#rrggbb" for a colour value or a system colour.
 std::string CssColor(TColor c);

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "hostapp/tui/DialogBoxes.h"
+#include "hostapp/ButtonLabels.h"
+#include "hostapp/DialogStates.h"
 #include "hostapp/web/WebFrontEnd.h"
 #include "platform/data/JsonWriter.h"
 
@@ -19,18 +20,18 @@ struct OverlayScope {
   OverlayScope& operator=(const OverlayScope&) = delete;
 };
 
-std::string MessageJson(const tui::MessageBoxState& box, const std::string& text, TMsgDlgType type) {
+std::string MessageJson(const MessageBoxState& box, const std::string& text, TMsgDlgType type) {
   JsonWriter w;
   w.BeginObject().Key("k").String("message").Key("type").String(MsgDlgTypeName(type));
-  w.Key("title").String(tui::MessageTitle(type)).Key("text").String(text);
+  w.Key("title").String(MessageTitle(type)).Key("text").String(text);
   w.Key("buttons").BeginArray();
   for (TMsgDlgBtn b : box.Buttons())
-    w.BeginObject().Key("caption").String(tui::ButtonCaption(b)).Key("result").Integer(ButtonResult(b)).EndObject();
+    w.BeginObject().Key("caption").String(ButtonCaption(b)).Key("result").Integer(ButtonResult(b)).EndObject();
   w.EndArray().Key("focus").Integer(box.Focus()).EndObject();
   return w.Take();
 }
 
-std::string PickJson(const tui::PickListState& list, const std::string& title, const std::vector<std::string>& columns,
+std::string PickJson(const PickListState& list, const std::string& title, const std::vector<std::string>& columns,
                      const TPickRows& rows) {
   JsonWriter w;
   w.BeginObject().Key("k").String("pick").Key("title").String(title).Key("cols").BeginArray();
@@ -48,12 +49,12 @@ std::string PickJson(const tui::PickListState& list, const std::string& title, c
 }  // namespace
 
 TModalResult WebDialogs::MessageBox(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons) {
-  tui::MessageBoxState box(text, type, buttons);
+  MessageBoxState box(text, type, buttons);
   OverlayScope scope(frontEnd_, [&box, &text, type] { return MessageJson(box, text, type); });
   while (true) {
     const BrowserEvent ev = frontEnd_.NextEvent();
     if (ev.What == BrowserEvent::Kind::Input) {
-      if (const std::optional<TModalResult> answer = box.HandleKey(ev.Input)) return *answer;
+      if (const std::optional<TModalResult> answer = input_.BoxInput(box, ev.Input)) return *answer;
     } else if (ev.What == BrowserEvent::Kind::Answer) {
       const auto& offered = box.Buttons();
       if (std::any_of(offered.begin(), offered.end(), [&](TMsgDlgBtn b) { return ButtonResult(b) == ev.Number; }))
@@ -64,15 +65,15 @@ TModalResult WebDialogs::MessageBox(const std::string& text, TMsgDlgType type, T
 
 std::optional<int> WebDialogs::PickList(const std::string& title, const std::vector<std::string>& columnTitles,
                                         const TPickRows& rows) {
-  tui::PickListState list(title, columnTitles, rows);
+  PickListState list(title, columnTitles, rows);
   OverlayScope scope(frontEnd_, [&] { return PickJson(list, title, columnTitles, rows); });
   while (true) {
     const BrowserEvent ev = frontEnd_.NextEvent();
     if (ev.What == BrowserEvent::Kind::Input) {
-      switch (list.HandleKey(ev.Input)) {
-        case tui::PickListState::Outcome::Picked: return list.Highlight();
-        case tui::PickListState::Outcome::Cancelled: return std::nullopt;
-        case tui::PickListState::Outcome::Open: break;
+      switch (input_.BoxInput(list, ev.Input)) {
+        case PickListState::Outcome::Picked: return list.Highlight();
+        case PickListState::Outcome::Cancelled: return std::nullopt;
+        case PickListState::Outcome::Open: break;
       }
     } else if (ev.What == BrowserEvent::Kind::Row) {
       if (ev.Number < 0) return std::nullopt;
@@ -85,7 +86,7 @@ void WebDialogs::BusyOn(int kind) {
   ++busyDepth_;
   frontEnd_.PushOverlay([kind] {
     JsonWriter w;
-    w.BeginObject().Key("k").String("busy").Key("text").String(tui::BusyText(kind)).EndObject();
+    w.BeginObject().Key("k").String("busy").Key("text").String(BusyText(kind)).EndObject();
     return w.Take();
   });
   frontEnd_.SendState();

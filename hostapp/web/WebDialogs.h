@@ -1,7 +1,8 @@
 #pragma once
 // The dialog service in the browser: message boxes and the lookup pick list are boxes over
 // the page, answered by their keys (the terminal's rules for them) or a click on a button
-// or a row; the busy indicator stays over the page while a call runs.
+// or a row (F1 lists the keys over them, as everywhere); the busy indicator stays over the page while a call runs.
+#include "hostapp/HostInput.h"
 #include "platform/ui/Dialogs.h"
 
 namespace mac::hostapp::web {
@@ -10,7 +11,8 @@ class WebFrontEnd;
 
 class WebDialogs : public TDialogService {
 public:
-  explicit WebDialogs(WebFrontEnd& frontEnd) : frontEnd_(frontEnd) {}
+  // input: the front end's, which routes the keys in a box.
+  WebDialogs(WebFrontEnd& frontEnd, HostInput& input) : frontEnd_(frontEnd), input_(input) {}
 
   TModalResult MessageBox(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons) override;
   std::optional<int> PickList(const std::string& title, const std::vector<std::string>& columnTitles,
@@ -20,6 +22,7 @@ public:
 
 private:
   WebFrontEnd& frontEnd_;
+  HostInput& input_;
   int busyDepth_ = 0;
 };
 

@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 
+#include "hostapp/FrontEndHooks.h"
 #include "hostapp/HostSession.h"
-#include "hostapp/tui/DesktopPainter.h"
+#include "hostapp/KeyTable.h"
+#include "hostapp/ShownParts.h"
 #include "hostapp/web/AccessGuard.h"
 #include "hostapp/web/DesktopState.h"
 #include "hostapp/web/WebDialogs.h"
@@ -21,25 +23,6 @@ namespace mac::hostapp::web {
 
 namespace {
 
-std::string WebKeysText() {
-  return "Tab / Shift+Tab: próximo / campo anterior\n"
-         "F2: pesquisa (campos com botão de pesquisa)\n"
-         "F5: verificar   F9 ou Ctrl+Enter: proporção variável\n"
-         "Enter: edita / grava a célula   Esc: cancela\n"
-         "Insert: inclui   Ctrl+Delete: exclui a linha\n"
-         "Alt+\xE2\x86\x93 ou F4: abre a lista   \xE2\x86\x91\xE2\x86\x93 PgUp PgDn Home End\n"
-         "Ctrl+Tab ou \xE2\x86\x90\xE2\x86\x92 nas abas: troca a página\n"
-         "F10: menu   Alt+letra: menu ou botão da barra\n"
-         "Ctrl+W: fecha a janela   Ctrl+Q: sai";
-}
-
-// The visible form with that component name, and the named component on it.
-TForm* ShownForm(const std::string& name) {
-  for (TForm* f : Application().Forms())
-    if (f->Visible() && f->Name() == name) return f;
-  return nullptr;
-}
-
 template <class T>
 T* Named(const BrowserEvent& ev, const std::string& name) {
   TForm* form = ShownForm(ev.Form);
@@ -47,34 +30,11 @@ T* Named(const BrowserEvent& ev, const std::string& name) {
   return dynamic_cast<T*>(form->FindComponent(name));
 }
 
-// Restores the application's hooks however the run ends.
-class Hooks {
-public:
-  Hooks(TDialogService& dialogs, TEventSource& source) {
-    SetDialogService(&dialogs);
-    Application().SetEventSource(&source);
-  }
-  ~Hooks() {
-    Application().SetEventSource(nullptr);
-    SetDialogService(nullptr);
-  }
-  Hooks(const Hooks&) = delete;
-  Hooks& operator=(const Hooks&) = delete;
-};
-
 }  // namespace
 
 WebFrontEnd::WebFrontEnd(WebEndpoint endpoint, std::optional<std::string> secret, bool printSecret, std::ostream& out)
     : endpoint_(std::move(endpoint)), secret_(std::move(secret)), printSecret_(printSecret), out_(out),
-      input_(FrontEndKeys{[this] { ShowKeys(); },
-                          [this] {
-                            if (!menu_.Menus().empty()) menu_.Open(0);
-                          },
-                          [this](char32_t letter) {
-                            const int menu = menu_.FindMenu(letter);
-                            if (menu >= 0) menu_.Open(menu);
-                            return menu >= 0;
-                          }}) {}
+      input_(FrontEndKeys{[] { ShowKeyList(); }, true}) {}
 
 WebFrontEnd::~WebFrontEnd() = default;
 
@@ -84,9 +44,9 @@ int WebFrontEnd::Run(HostSession& session) {
                                                             [this](std::string text) { Queue({false, std::move(text)}); },
                                                             {}});
   out_ << "mac-host: open " << server_->Address() << (printSecret_ && secret_ ? "?token=" + *secret_ : "") << std::endl;
-  WebDialogs dialogs(*this);
+  WebDialogs dialogs(*this, input_);
   {
-    Hooks hooks(dialogs, *this);
+    FrontEndHooks hooks(dialogs, *this);
     Application().Run();
     session.Leave();
   }
@@ -136,10 +96,8 @@ BrowserEvent WebFrontEnd::NextEvent() {
 void WebFrontEnd::SendState() {
   if (!server_) return;
   const TForm* mainWindow = Application().MainForm();
-  const TForm* active = Application().ActiveForm();
-  // Under a modal form the menus cannot be reached.
-  menu_.SetMenus(active && !active->Modal() ? tui::BarMenus(mainWindow) : std::vector<TMenuItem*>{});
-  const DesktopState desktop = DescribeDesktop(mainWindow, menu_, metrics_);
+  input_.Menu().FollowApplication();
+  const DesktopState desktop = DescribeDesktop(mainWindow, input_.Menu(), metrics_);
 
   JsonWriter rest;
   rest.BeginObject().Key("title").String(Application().Title()).Key("menu").Raw(desktop.Menu);
@@ -217,38 +175,29 @@ bool WebFrontEnd::Pump() {
   return !Application().Terminated();
 }
 
-void WebFrontEnd::ShowKeys() { MessageDlg(WebKeysText(), mtInformation, {mbOK}); }
-
-void WebFrontEnd::HandleInput(const tui::TerminalInput& in) {
-  if (menu_.IsOpen()) {
-    if (TMenuItem* item = menu_.HandleKey(in)) Application().ClickMenuItem(item);
-    return;
-  }
-  if (in.Kind == tui::InputKind::Char)
-    input_.Char(in.Ch);
-  else if (in.Kind == tui::InputKind::Key)
-    input_.Key(in.Stroke);
-}
-
 void WebFrontEnd::Handle(const BrowserEvent& ev) {
   using K = BrowserEvent::Kind;
-  if (ev.What == K::Input) return HandleInput(ev.Input);
+  if (ev.What == K::Input) {
+    input_.Input(ev.Input);
+    return;
+  }
+  MenuBarState& menu = input_.Menu();
   if (ev.What == K::Menu) {
-    if (menu_.IsOpen() && menu_.OpenMenu() == ev.Number)
-      menu_.Close();
-    else if (ev.Number >= 0 && ev.Number < static_cast<int>(menu_.Menus().size()))
-      menu_.Open(ev.Number);
+    if (menu.IsOpen() && menu.OpenMenu() == ev.Number)
+      menu.Close();
+    else if (ev.Number >= 0 && ev.Number < static_cast<int>(menu.Menus().size()))
+      menu.Open(ev.Number);
     return;
   }
   if (ev.What == K::MenuItem) {
-    if (!menu_.IsOpen()) return;
-    const std::vector<TMenuItem*> entries = menu_.Entries(menu_.OpenMenu());
-    menu_.Close();
+    if (!menu.IsOpen()) return;
+    const std::vector<TMenuItem*> entries = menu.Entries(menu.OpenMenu());
+    menu.Close();
     if (ev.Number >= 0 && ev.Number < static_cast<int>(entries.size())) Application().ClickMenuItem(entries[static_cast<std::size_t>(ev.Number)]);
     return;
   }
   // A click anywhere on the windows closes an open menu first.
-  menu_.Close();
+  menu.Close();
   switch (ev.What) {
     case K::Click:
       if (auto* grid = Named<TDBGrid>(ev, ev.Name))

@@ -18,7 +18,6 @@
 
 #include "hostapp/FrontEnd.h"
 #include "hostapp/HostInput.h"
-#include "hostapp/tui/MenuBar.h"
 #include "hostapp/web/BrowserEvent.h"
 #include "hostapp/web/TextMetrics.h"
 #include "hostapp/web/WebEndpoint.h"
@@ -55,8 +54,6 @@ private:
   void Queue(Arrival a);
   Arrival Take();
   void Handle(const BrowserEvent& ev);
-  void HandleInput(const tui::TerminalInput& in);
-  void ShowKeys();
 
   WebEndpoint endpoint_;
   std::optional<std::string> secret_;
@@ -68,7 +65,6 @@ private:
   std::deque<Arrival> arrivals_;
 
   TextMetrics metrics_;
-  tui::MenuBar menu_;
   HostInput input_;
   std::vector<std::function<std::string()>> overlays_;
   // What the page holds: each form's and each control's entry as last sent, the menu and the

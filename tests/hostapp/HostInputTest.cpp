@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "platform/data/Field.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 
 namespace mac::hostapp {
@@ -93,7 +95,7 @@ protected:
 };
 
 TEST_F(HostInputTest, HostKeysActOnTheActiveScreenAndOtherKeysReachIt) {
-  const HostInput input;
+  HostInput input;
   const struct {
     const char* Label;
     TKeyStroke Stroke;
@@ -117,7 +119,7 @@ TEST_F(HostInputTest, HostKeysActOnTheActiveScreenAndOtherKeysReachIt) {
 }
 
 TEST_F(HostInputTest, ADisabledButtonTakesItsLetterAndDoesNothing) {
-  const HostInput input;
+  HostInput input;
   screen_->sbtGrava->SetEnabled(false);
   EXPECT_FALSE(Application().AcceptsUserInput(screen_->sbtGrava));
   input.Key({'G', {ssAlt}});
@@ -128,23 +130,105 @@ TEST_F(HostInputTest, ADisabledButtonTakesItsLetterAndDoesNothing) {
   EXPECT_EQ(screen_->events, std::vector<std::string>{"key 113"});
 }
 
-TEST_F(HostInputTest, TheFrontEndsMenusAndKeyListComeFirst) {
-  std::vector<std::string> calls;
-  const HostInput input(FrontEndKeys{[&] { calls.push_back("keys"); }, [&] { calls.push_back("bar"); },
-                                     [&](char32_t letter) {
-                                       calls.push_back(std::string("menu ") + static_cast<char>(letter));
-                                       return letter == U'g';
-                                     }});
+// The main window's menu bar: "&Geral" with the item "&Abrir".
+TMenuItem* GiveMenu(TForm& form, std::vector<std::string>& events) {
+  auto* menu = new TMainMenu(&form);
+  auto* geral = new TMenuItem(&form);
+  geral->SetCaption("&Geral");
+  menu->Items().Add(geral);
+  auto* abrir = new TMenuItem(&form);
+  abrir->SetCaption("&Abrir");
+  abrir->OnClick = [&events](TObject*) { events.push_back("abrir"); };
+  geral->Add(abrir);
+  form.SetMenu(menu);
+  return geral;
+}
+
+TEST_F(HostInputTest, TheMenuBarAndTheKeyListComeFirstAndAnOpenMenuTakesEveryKeyButF1) {
+  std::vector<std::string> menuEvents;
+  GiveMenu(*main_, menuEvents);
+  int listed = 0;
+  HostInput input(FrontEndKeys{[&] { ++listed; }, true});
+  input.Menu().FollowApplication();
+  ASSERT_EQ(input.Menu().Menus().size(), 1u);
+
   input.Key({VK_F1, {}});
+  EXPECT_EQ(listed, 1);
   input.Key({VK_F10, {}});
-  input.Key({'G', {ssAlt}});  // a menu with that hot key wins over the tool button
-  input.Key({'V', {ssAlt}});
-  EXPECT_EQ(calls, (std::vector<std::string>{"keys", "bar", "menu g", "menu v"}));
+  EXPECT_TRUE(input.Menu().IsOpen());
+  input.Input(KeyInput(VK_F1));  // lists the keys over the open menu
+  EXPECT_EQ(listed, 2);
+  EXPECT_TRUE(input.Menu().IsOpen());
+  input.Input(CharInput(U'a'));  // the item's letter runs it
+  EXPECT_EQ(menuEvents, std::vector<std::string>{"abrir"});
+  EXPECT_FALSE(input.Menu().IsOpen());
+
+  input.Input(KeyInput('G', {ssAlt}));  // a menu with that hot key wins over the tool button
+  EXPECT_TRUE(input.Menu().IsOpen());
+  input.Input(KeyInput('V', {ssAlt}));  // an open menu takes Alt+letters too: no such menu
+  input.Input(KeyInput(VK_ESCAPE));
+  EXPECT_FALSE(input.Menu().IsOpen());
+  input.Input(KeyInput('V', {ssAlt}));
   EXPECT_EQ(screen_->events, std::vector<std::string>{"verificar"});
 }
 
+TEST_F(HostInputTest, WithoutAMenuBarOrKeyListTheirKeysGoToTheScreen) {
+  std::vector<std::string> menuEvents;
+  GiveMenu(*main_, menuEvents);
+  HostInput input;
+  input.Menu().FollowApplication();
+  ASSERT_TRUE(Application().UserFocus(screen_->edtOutro));
+  input.Input(KeyInput(VK_F10));
+  input.Input(KeyInput('G', {ssAlt}));
+  input.Input(KeyInput(VK_F1));
+  EXPECT_FALSE(input.Menu().IsOpen());
+  EXPECT_EQ(screen_->events, (std::vector<std::string>{"key 121", "gravar", "key 112"}));
+}
+
+TEST_F(HostInputTest, InABoxF1ListsTheKeysOnceAndEveryOtherKeyGoesToTheBox) {
+  int listed = 0;
+  std::optional<TModalResult> inner = mrNone;
+  HostInput* self = nullptr;
+  HostInput input(FrontEndKeys{[&] {
+    ++listed;
+    // The key list is a box itself: F1 there is its own key, not a second list.
+    MessageBoxState list("Teclas", mtInformation, {mbOK});
+    inner = self->BoxInput(list, KeyInput(VK_F1));
+  }});
+  self = &input;
+  MessageBoxState box("Confirma?", mtConfirmation, mbYesNo);
+  EXPECT_EQ(input.BoxInput(box, KeyInput(VK_F1)), std::nullopt);
+  EXPECT_EQ(listed, 1);
+  EXPECT_EQ(inner, std::nullopt);
+  EXPECT_EQ(input.BoxInput(box, KeyInput(VK_RIGHT)), std::nullopt);
+  EXPECT_EQ(input.BoxInput(box, KeyInput(VK_RETURN)), mrNo);
+
+  PickListState pick("Vôo", {"Vôo"}, {{"4510"}, {"4512"}});
+  EXPECT_EQ(input.BoxInput(pick, KeyInput(VK_F1)), PickListState::Outcome::Open);
+  EXPECT_EQ(listed, 2);
+  EXPECT_EQ(input.BoxInput(pick, KeyInput(VK_DOWN)), PickListState::Outcome::Open);
+  EXPECT_EQ(input.BoxInput(pick, KeyInput(VK_RETURN)), PickListState::Outcome::Picked);
+  EXPECT_EQ(pick.Highlight(), 1);
+
+  HostInput withoutList;  // the script driver's: F1 is the box's own key
+  MessageBoxState notice("Gravado.", mtInformation, {mbOK});
+  EXPECT_EQ(withoutList.BoxInput(notice, KeyInput(VK_F1)), std::nullopt);
+  EXPECT_EQ(withoutList.BoxInput(notice, KeyInput(VK_ESCAPE)), mrOk);
+}
+
+// Every key the host acts on is in the key list every front end shows.
+TEST(KeyList, NamesEveryHostKey) {
+  const std::string text = KeyListText("Onde o terminal não as envia:");
+  for (const char* key : {"F2", "F10", "Alt+letra", "Ctrl+W", "Ctrl+Q", "Alt+PgUp", "Alt+PgDn", "Alt+Home", "Alt+End",
+                          "Ctrl+Tab", "Ctrl+Delete", "Tab / Shift+Tab"})
+    EXPECT_NE(text.find(key), std::string::npos) << key;
+  EXPECT_EQ(text.substr(0, 42), "Tab / Shift+Tab: próximo / campo anterior");
+  EXPECT_TRUE(text.ends_with("Ctrl+Q: sai\nOnde o terminal não as envia:")) << text;
+  EXPECT_NE(text.find("F5: verificar   F9 ou Ctrl+Enter: proporção variável\n"), std::string::npos);
+}
+
 TEST_F(HostInputTest, CtrlWClosesTheActiveScreenAndOnTheMainWindowLeavesTheHost) {
-  const HostInput input;
+  HostInput input;
   TScreenForm* second = OpenScreen();
   input.Key({kCloseWindowKey, {ssCtrl}});
   EXPECT_FALSE(second->Visible());
@@ -173,7 +257,7 @@ TEST_F(HostInputTest, LeavingAsksEveryScreenNewestFirstAndStaysWhenOneStaysOpen)
   EXPECT_FALSE(Application().Terminated());
 
   screen_->mayClose = true;
-  const HostInput input;
+  HostInput input;
   input.Key({kLeaveHostKey, {ssCtrl}});
   EXPECT_EQ(order, (std::vector<std::string>{"second", "first"}));
   EXPECT_FALSE(main_->Visible());
@@ -208,7 +292,7 @@ TEST_F(HostInputTest, TheNavigatorKeysPressItsButtonsWhereItShows) {
   auto* navigator = screen_->Place<TDBNavigator>("dbnPadrao", 100);
   navigator->SetDataSource(source);
   rows->First();
-  const HostInput input;
+  HostInput input;
   ASSERT_TRUE(Application().UserFocus(screen_->edtOutro));
   const struct {
     TKeyStroke Stroke;

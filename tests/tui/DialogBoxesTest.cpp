@@ -13,42 +13,10 @@ std::string Screen(const CellBuffer& b) {
   return s;
 }
 
-TEST(MessageBoxState, KeysAnswerWithTheButtonTheyName) {
-  const struct {
-    const char* Label;
-    TMsgDlgButtons Buttons;
-    std::vector<TerminalInput> Keys;
-    TModalResult Want;
-  } cases[] = {
-      {"Enter takes the first button", mbYesNo, {KeyInput(VK_RETURN)}, mrYes},
-      {"Right then Enter the second", mbYesNo, {KeyInput(VK_RIGHT), KeyInput(VK_RETURN)}, mrNo},
-      {"Tab wraps around", mbYesNo, {KeyInput(VK_TAB), KeyInput(VK_TAB), CharInput(U' ')}, mrYes},
-      {"Shift+Tab goes back", mbYesNoCancel, {KeyInput(VK_TAB, {ssShift}), KeyInput(VK_RETURN)}, mrCancel},
-      {"a button's letter", mbYesNo, {CharInput(U'n')}, mrNo},
-      {"a button's letter in capitals", mbYesNo, {CharInput(U'S')}, mrYes},
-      {"Esc on a question is No", mbYesNo, {KeyInput(VK_ESCAPE)}, mrNo},
-      {"Esc with Cancel is Cancel", mbYesNoCancel, {KeyInput(VK_ESCAPE)}, mrCancel},
-      {"Esc on a notice is OK", TMsgDlgButtons{mbOK}, {KeyInput(VK_ESCAPE)}, mrOk},
-      {"a box without buttons has OK", TMsgDlgButtons{}, {KeyInput(VK_RETURN)}, mrOk},
-  };
-  for (const auto& c : cases) {
-    MessageBoxState box("Excluir registro?", mtConfirmation, c.Buttons);
-    std::optional<TModalResult> answer;
-    for (const TerminalInput& in : c.Keys) {
-      ASSERT_FALSE(answer) << c.Label << ": answered before the last key";
-      answer = box.HandleKey(in);
-    }
-    EXPECT_EQ(answer, c.Want) << c.Label;
-  }
-  MessageBoxState box("?", mtConfirmation, mbYesNo);
-  EXPECT_EQ(box.HandleKey(CharInput(U'x')), std::nullopt);
-  EXPECT_EQ(box.HandleKey(KeyInput(VK_F5)), std::nullopt);
-}
-
-TEST(MessageBoxState, TheBoxShowsTitleTextAndButtonsCentredOnTheScreen) {
+TEST(PaintMessageBox, TheBoxShowsTitleTextAndButtonsCentredOnTheScreen) {
   CellBuffer buffer(80, 24);
   MessageBoxState box("Confirma exclusão?", mtConfirmation, mbYesNo);
-  box.Paint(buffer);
+  PaintMessageBox(buffer, box);
   const std::string screen = Screen(buffer);
   EXPECT_NE(screen.find("Confirmação"), std::string::npos) << screen;
   EXPECT_NE(screen.find("Confirma exclusão?"), std::string::npos) << screen;
@@ -95,63 +63,31 @@ TEST(WrapText, LinesBreakAtBlanksAndWordsLongerThanALineAreCut) {
   for (const auto& c : cases) EXPECT_EQ(WrapText(c.Text, c.Width), c.Want) << c.Text;
 }
 
-TPickRows Airlines() {
-  return {{"AZL", "Azaleia Linhas Aéreas"}, {"TPB", "Transportes Aéreos Pau-Brasil"},
-          {"VRD", "Viação Aérea Rio Doce"}, {"SBR", "Sabiá Regional"}};
-}
-
-TEST(PickListState, KeysMoveTheHighlightWithinTheRowsAndEnterOrEscEndTheList) {
-  const struct {
-    const char* Label;
-    std::vector<TerminalInput> Keys;
-    PickListState::Outcome Outcome;
-    int Highlight;
-  } cases[] = {
-      {"Enter picks the first row", {KeyInput(VK_RETURN)}, PickListState::Outcome::Picked, 0},
-      {"Down twice", {KeyInput(VK_DOWN), KeyInput(VK_DOWN), KeyInput(VK_RETURN)}, PickListState::Outcome::Picked, 2},
-      {"Up stops at the top", {KeyInput(VK_UP), KeyInput(VK_RETURN)}, PickListState::Outcome::Picked, 0},
-      {"End and Down stay at the bottom", {KeyInput(VK_END), KeyInput(VK_DOWN), KeyInput(VK_RETURN)},
-       PickListState::Outcome::Picked, 3},
-      {"a letter jumps to the row starting with it", {CharInput(U's'), KeyInput(VK_RETURN)},
-       PickListState::Outcome::Picked, 3},
-      {"Esc cancels", {KeyInput(VK_DOWN), KeyInput(VK_ESCAPE)}, PickListState::Outcome::Cancelled, 1},
-  };
-  for (const auto& c : cases) {
-    PickListState list("Companhia", {"Sigla", "Nome"}, Airlines());
-    PickListState::Outcome outcome = PickListState::Outcome::Open;
-    for (const TerminalInput& in : c.Keys) outcome = list.HandleKey(in);
-    EXPECT_EQ(outcome, c.Outcome) << c.Label;
-    EXPECT_EQ(list.Highlight(), c.Highlight) << c.Label;
-  }
-  PickListState empty("Vôo", {"Vôo"}, {});
-  EXPECT_EQ(empty.HandleKey(KeyInput(VK_RETURN)), PickListState::Outcome::Cancelled);
-}
-
-TEST(PickListState, ALongListScrollsSoThatTheHighlightedRowStaysOnScreen) {
+TEST(PaintPickList, ALongListScrollsSoThatTheHighlightedRowStaysOnScreen) {
   TPickRows rows;
   for (int i = 1; i <= 40; ++i) rows.push_back({std::to_string(1000 + i)});
   PickListState list("Vôo", {"Vôo"}, rows);
   CellBuffer buffer(80, 24);
-  list.Paint(buffer);
+  PaintPickList(buffer, list);
   ASSERT_EQ(list.PageRows(), 16);
   list.HandleKey(KeyInput(VK_NEXT));
   list.HandleKey(KeyInput(VK_NEXT));
   EXPECT_EQ(list.Highlight(), 32);
   EXPECT_EQ(list.Top(), 32 - 16 + 1);
-  list.Paint(buffer);
+  PaintPickList(buffer, list);
   const std::string screen = Screen(buffer);
   EXPECT_NE(screen.find("1033"), std::string::npos);
   EXPECT_EQ(screen.find("1016"), std::string::npos);
   EXPECT_NE(screen.find("33/40"), std::string::npos);
 }
 
-TEST(PickListState, OnATerminalTooSmallForTheListItsRowsStayInsideTheFrame) {
+TEST(PaintPickList, OnATerminalTooSmallForTheListItsRowsStayInsideTheFrame) {
   TPickRows rows;
   for (int i = 1; i <= 40; ++i) rows.push_back({std::to_string(1000 + i), "Cozinha"});
   for (const auto& [cols, rowsOnScreen] : {std::pair{20, 5}, std::pair{10, 3}, std::pair{30, 4}}) {
     PickListState list("Filial", {"Código", "Nome"}, rows);
     CellBuffer buffer(cols, rowsOnScreen);
-    list.Paint(buffer);
+    PaintPickList(buffer, list);
     std::string bottom = buffer.RowText(rowsOnScreen - 1);
     bottom = bottom.substr(bottom.find_first_not_of(' '));
     bottom = bottom.substr(0, bottom.find_last_not_of(' ') + 1);

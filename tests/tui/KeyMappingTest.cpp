@@ -10,7 +10,7 @@ TEST(KeyMapping, CursesKeyCodesBecomeThePlatformsKeys) {
   const ExtendedKeys extended{{600, {VK_DELETE, {ssCtrl}}}, {601, {VK_DOWN, {ssAlt}}}};
   const struct {
     int Code;
-    TerminalInput Want;
+    InputEvent Want;
   } cases[] = {
       {KEY_BTAB, KeyInput(VK_TAB, {ssShift})},
       {KEY_UP, KeyInput(VK_UP)},
@@ -33,9 +33,9 @@ TEST(KeyMapping, CursesKeyCodesBecomeThePlatformsKeys) {
       {KEY_SDC, KeyInput(VK_DELETE, {ssShift})},
       {600, KeyInput(VK_DELETE, {ssCtrl})},
       {601, KeyInput(VK_DOWN, {ssAlt})},
-      {KEY_RESIZE, TerminalInput{InputKind::Resize, {}, 0}},
-      {KEY_MOUSE, TerminalInput{InputKind::Mouse, {}, 0}},
-      {KEY_F(40), TerminalInput{}},
+      {KEY_RESIZE, InputEvent{InputKind::Resize, {}, 0}},
+      {KEY_MOUSE, InputEvent{InputKind::Mouse, {}, 0}},
+      {KEY_F(40), InputEvent{}},
   };
   for (const auto& c : cases) EXPECT_EQ(MapKeyCode(c.Code, extended), c.Want) << "code " << c.Code;
 }
@@ -43,7 +43,7 @@ TEST(KeyMapping, CursesKeyCodesBecomeThePlatformsKeys) {
 TEST(KeyMapping, ControlCharactersAreKeysAndTheRestIsTyped) {
   const struct {
     char32_t Ch;
-    TerminalInput Want;
+    InputEvent Want;
   } cases[] = {
       {U'\t', KeyInput(VK_TAB)},
       {U'\r', KeyInput(VK_RETURN)},
@@ -57,16 +57,16 @@ TEST(KeyMapping, ControlCharactersAreKeysAndTheRestIsTyped) {
       {U'a', CharInput(U'a')},
       {U'ç', CharInput(U'ç')},
       {U' ', CharInput(U' ')},
-      {0, TerminalInput{}},
-      {28, TerminalInput{}},
+      {0, InputEvent{}},
+      {28, InputEvent{}},
   };
   for (const auto& c : cases) EXPECT_EQ(MapCharacter(c.Ch), c.Want) << "character " << static_cast<int>(c.Ch);
 }
 
 TEST(KeyMapping, AnEscPrefixHoldsTheNextKeyWithAltAndADigitIsAFunctionKey) {
   const struct {
-    TerminalInput Next;
-    TerminalInput Want;
+    InputEvent Next;
+    InputEvent Want;
   } cases[] = {
       {KeyInput(VK_DOWN), KeyInput(VK_DOWN, {ssAlt})},
       {KeyInput(VK_TAB, {ssShift}), KeyInput(VK_TAB, {ssShift, ssAlt})},
@@ -78,7 +78,7 @@ TEST(KeyMapping, AnEscPrefixHoldsTheNextKeyWithAltAndADigitIsAFunctionKey) {
       {KeyInput(VK_NEXT), KeyInput(VK_NEXT, {ssAlt})},
       {CharInput(U'0'), KeyInput(VK_F10)},
       {CharInput(U'é'), CharInput(U'é')},
-      {TerminalInput{InputKind::Resize, {}, 0}, TerminalInput{InputKind::Resize, {}, 0}},
+      {InputEvent{InputKind::Resize, {}, 0}, InputEvent{InputKind::Resize, {}, 0}},
   };
   for (const auto& c : cases) EXPECT_EQ(WithEscPrefix(c.Next), c.Want);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/BtnPesquisa.h"
+#include "hostapp/ButtonLabels.h"
 #include "hostapp/tui/DesktopPainter.h"
 #include "hostapp/tui/DropList.h"
 #include "hostapp/tui/StatusLine.h"
@@ -77,7 +78,7 @@ void ExpectLaidOutCleanly(TForm& form, TerminalSize size) {
     if (auto* edit = dynamic_cast<TCustomEdit*>(a.Control)) needed = Length(edit->DisplayText());
     if (auto* combo = dynamic_cast<TComboBox*>(a.Control))
       for (const std::string& item : combo->Items()) needed = std::max(needed, Length(item) + 2);
-    if (auto* button = dynamic_cast<TSpeedButton*>(a.Control)) needed = Length(FormPainter::ToolButtonLabel(*button));
+    if (auto* button = dynamic_cast<TSpeedButton*>(a.Control)) needed = Length(ToolButtonLabel(*button));
     EXPECT_GE(a.Cells.Width(), needed) << where << ": " << a.Control->Name() << " is cut";
   }
 }
@@ -102,7 +103,7 @@ TEST_F(ScreenPaint, TheSubgroupPageFitsEveryTerminalSizeWithNothingOverlappedOrC
 TEST_F(ScreenPaint, TheDesktopShowsTheFilterTheTabsAndTheSubgroupRows) {
   for (TerminalSize size : kSizes) {
     CellBuffer buffer(size.Cols, size.Rows);
-    MenuBar menu;
+    MenuBarState menu;
     menu.SetMenus(BarMenus(&fx.MainWindow()));
     PaintDesktop(buffer, &fx.MainWindow(), menu, "F10 Menu");
     const std::string screen = ScreenText(buffer);
@@ -143,7 +144,7 @@ TEST_F(ScreenPaint, GridColumnsTakeTheRoomBesideThemBeforeTheirTextsAreCut) {
   for (int i = 0; i < grid.Columns().Count(); ++i) designed.push_back(grid.Columns().Items(i)->Width());
   for (TerminalSize size : kSizes) {
     CellBuffer buffer(size.Cols, size.Rows);
-    MenuBar menu;
+    MenuBarState menu;
     PaintDesktop(buffer, &fx.MainWindow(), menu, "");
     const std::string screen = ScreenText(buffer);
     for (const char* text : {"Configuração", "Prop. Variável", "Guardanapo"})
@@ -159,7 +160,7 @@ TEST_F(ScreenPaint, F4OpensThePickListFramedInItsOwnColours) {
   ASSERT_TRUE(fx.Key(VK_F4));
   ASSERT_TRUE(fx.Find<TDBGrid>("dbgSubGrupo").PickListDropped());
   CellBuffer buffer(80, 24);
-  MenuBar menu;
+  MenuBarState menu;
   PaintDesktop(buffer, &fx.MainWindow(), menu, "");
   int row = -1, col = -1;
   for (int r = 0; r < buffer.Rows() && row < 0; ++r) {
@@ -182,7 +183,7 @@ TEST_F(ScreenPaint, F4OpensThePickListFramedInItsOwnColours) {
 TEST_F(ScreenPaint, TheCurrentCellIsPaintedFromTheScreensOwnDrawingInTheSelectionColours) {
   ASSERT_TRUE(fx.SelectCell("dbgSubGrupo", "CONFIGSUBGRUPO", 2));
   CellBuffer buffer(80, 24);
-  MenuBar menu;
+  MenuBarState menu;
   const DesktopPaint paint = PaintDesktop(buffer, &fx.MainWindow(), menu, "");
   auto& grid = fx.Find<TDBGrid>("dbgSubGrupo");
   // The grid's cells: the hit of the grid control.
@@ -222,7 +223,7 @@ TEST_F(ScreenPaint, DisabledPagesAndCommandsLookDisabled) {
   ASSERT_TRUE(fx.Focus("medCia"));
   ASSERT_FALSE(fx.Find<TTabSheet>("tshSubGrupo").Enabled());
   CellBuffer filtering(80, 24);
-  PaintDesktop(filtering, &fx.MainWindow(), MenuBar{}, "");
+  PaintDesktop(filtering, &fx.MainWindow(), MenuBarState{}, "");
   EXPECT_TRUE(tabStyle(filtering, "Sub-Grupo").Dim);
   EXPECT_EQ(tabStyle(filtering, "Sub-Grupo").Fg, clGrayText);
   EXPECT_FALSE(tabStyle(filtering, "Serviço").Dim);
@@ -239,14 +240,14 @@ TEST_F(ScreenPaint, DisabledPagesAndCommandsLookDisabled) {
 
   ASSERT_TRUE(fx.OpenSubGroups());
   CellBuffer loaded(80, 24);
-  PaintDesktop(loaded, &fx.MainWindow(), MenuBar{}, "");
+  PaintDesktop(loaded, &fx.MainWindow(), MenuBarState{}, "");
   EXPECT_FALSE(tabStyle(loaded, "Sub-Grupo").Dim);
   expectButtonsAsEnabled(loaded);
 }
 
 TEST_F(ScreenPaint, AClickReachesTheControlOrTabUnderItAndNothingOnABarePartOfTheWindow) {
   CellBuffer buffer(80, 24);
-  MenuBar menu;
+  MenuBarState menu;
   menu.SetMenus(BarMenus(&fx.MainWindow()));
   const DesktopPaint paint = PaintDesktop(buffer, &fx.MainWindow(), menu, "");
   // The first cell of a text on the screen.
@@ -347,7 +348,7 @@ TEST_F(ScreenPaint, TheVariableProportionDialogFitsAndShowsItsRanges) {
     ASSERT_NE(dialog, nullptr);
     for (TerminalSize size : kSizes) ExpectLaidOutCleanly(*dialog, size);
     CellBuffer buffer(80, 24);
-    MenuBar menu;
+    MenuBarState menu;
     PaintDesktop(buffer, &fx.MainWindow(), menu, "");
     const std::string screen = ScreenText(buffer);
     for (const char* text : {"Proporção Variável  de SubGrupo", "MAC03001", "Pax Inicial", "Pax Final", "Quantidade",

@@ -6,6 +6,8 @@
 #include <deque>
 #include <thread>
 
+#include "hostapp/tui/StatusLine.h"
+
 namespace mac::hostapp::tui {
 namespace {
 
@@ -25,9 +27,9 @@ public:
     screens.push_back(text);
   }
   void RepaintOverlays() override { ++repaints; }
-  std::optional<TerminalInput> ReadInput() override {
+  std::optional<InputEvent> ReadInput() override {
     if (keys.empty()) return std::nullopt;
-    TerminalInput in = keys.front();
+    InputEvent in = keys.front();
     keys.pop_front();
     return in;
   }
@@ -35,13 +37,23 @@ public:
   std::vector<std::function<void(CellBuffer&)>> overlays;
   std::vector<std::string> statusKeys;  // the status line each box asked for
   std::atomic<int> repaints = 0;
-  std::deque<TerminalInput> keys;
+  std::deque<InputEvent> keys;
   std::vector<std::string> screens;
 };
 
-TEST(TerminalDialogs, AMessageBoxStaysUntilAKeyAnswersItAndLeavesTheScreenAsItWas) {
+// The terminal's dialogs with the input of its front end, whose F1 lists the keys through them.
+struct TerminalBoxes {
+  explicit TerminalBoxes(std::chrono::milliseconds clockDelay = std::chrono::seconds(3))
+      : dialogs(host, input, 30, clockDelay) {}
   ScriptedHost host;
-  TerminalDialogs dialogs(host, 30);
+  HostInput input{FrontEndKeys{[this] { dialogs.MessageBox(KeyListText(TerminalKeysNote()), mtInformation, {mbOK}); }}};
+  TerminalDialogs dialogs;
+};
+
+TEST(TerminalDialogs, AMessageBoxStaysUntilAKeyAnswersItAndLeavesTheScreenAsItWas) {
+  TerminalBoxes boxes;
+  ScriptedHost& host = boxes.host;
+  TerminalDialogs& dialogs = boxes.dialogs;
   host.keys = {KeyInput(VK_F5), KeyInput(VK_RIGHT), KeyInput(VK_RETURN)};
   EXPECT_EQ(dialogs.MessageBox("Confirma exclusão?", mtConfirmation, mbYesNo), mrNo);
   EXPECT_TRUE(host.overlays.empty());
@@ -50,8 +62,9 @@ TEST(TerminalDialogs, AMessageBoxStaysUntilAKeyAnswersItAndLeavesTheScreenAsItWa
 }
 
 TEST(TerminalDialogs, AGoneTerminalAnswersAsEscWouldAndCancelsAPickList) {
-  ScriptedHost host;
-  TerminalDialogs dialogs(host, 30);
+  TerminalBoxes boxes;
+  ScriptedHost& host = boxes.host;
+  TerminalDialogs& dialogs = boxes.dialogs;
   EXPECT_EQ(dialogs.MessageBox("Confirma?", mtConfirmation, mbYesNoCancel), mrCancel);
   EXPECT_EQ(dialogs.MessageBox("Erro", mtError, {mbOK}), mrOk);
   EXPECT_EQ(dialogs.PickList("Vôo", {"Vôo"}, {{"4510"}, {"4512"}}), std::nullopt);
@@ -59,8 +72,9 @@ TEST(TerminalDialogs, AGoneTerminalAnswersAsEscWouldAndCancelsAPickList) {
 }
 
 TEST(TerminalDialogs, APickListAnswersWithTheRowPickedOrNothingOnEsc) {
-  ScriptedHost host;
-  TerminalDialogs dialogs(host, 30);
+  TerminalBoxes boxes;
+  ScriptedHost& host = boxes.host;
+  TerminalDialogs& dialogs = boxes.dialogs;
   host.keys = {KeyInput(VK_DOWN), KeyInput(VK_RETURN)};
   EXPECT_EQ(dialogs.PickList("Vôo", {"Vôo"}, {{"4510"}, {"4512"}}), 1);
   host.keys = {KeyInput(VK_DOWN), KeyInput(VK_ESCAPE)};
@@ -69,8 +83,9 @@ TEST(TerminalDialogs, APickListAnswersWithTheRowPickedOrNothingOnEsc) {
 }
 
 TEST(TerminalDialogs, TheBusyIndicatorIsShownAtOnceAndGoesWithItsPair) {
-  ScriptedHost host;
-  TerminalDialogs dialogs(host, 30);
+  TerminalBoxes boxes;
+  ScriptedHost& host = boxes.host;
+  TerminalDialogs& dialogs = boxes.dialogs;
   dialogs.BusyOn(0);
   ASSERT_EQ(host.screens.size(), 1u);
   EXPECT_NE(host.screens.back().find("Aguarde"), std::string::npos);
@@ -99,8 +114,9 @@ TEST(TerminalDialogs, TheBusyBoxShowsHowLongItHasWaitedAndHowLongItWill) {
   EXPECT_NE(text(late).find("12 s (desiste aos 30 s)"), std::string::npos);
 
   // While the call blocks the loop, the box is repainted from its own thread, until it goes.
-  ScriptedHost host;
-  TerminalDialogs dialogs(host, 30, std::chrono::milliseconds(1));
+  TerminalBoxes boxes(std::chrono::milliseconds(1));
+  ScriptedHost& host = boxes.host;
+  TerminalDialogs& dialogs = boxes.dialogs;
   dialogs.BusyOn(0);
   for (int i = 0; i < 500 && host.repaints == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   dialogs.BusyOff();
@@ -111,8 +127,9 @@ TEST(TerminalDialogs, TheBusyBoxShowsHowLongItHasWaitedAndHowLongItWill) {
 }
 
 TEST(TerminalDialogs, EachBoxNamesItsOwnKeysAndF1ListsEveryKeyOverIt) {
-  ScriptedHost host;
-  TerminalDialogs dialogs(host, 30);
+  TerminalBoxes boxes;
+  ScriptedHost& host = boxes.host;
+  TerminalDialogs& dialogs = boxes.dialogs;
   host.keys = {KeyInput(VK_F1), KeyInput(VK_RETURN), KeyInput(VK_ESCAPE)};
   EXPECT_EQ(dialogs.MessageBox("Confirma?", mtConfirmation, mbYesNo), mrNo);
   ASSERT_EQ(host.statusKeys.size(), 2u);  // the question, then the key list over it

@@ -23,13 +23,13 @@ TEST(BrowserEvent, KeysCarryTheVirtualKeyAndShiftState) {
   for (const Case& c : cases) {
     const BrowserEvent ev = ParseBrowserEvent(c.Json);
     ASSERT_EQ(ev.What, K::Input) << c.Json;
-    EXPECT_EQ(ev.Input, tui::KeyInput(c.Key, c.Shift)) << c.Json;
+    EXPECT_EQ(ev.Input, KeyInput(c.Key, c.Shift)) << c.Json;
   }
 }
 
 TEST(BrowserEvent, ACharacterIsOneCodePoint) {
-  EXPECT_EQ(ParseBrowserEvent(R"({"t":"char","ch":"ç"})").Input, tui::CharInput(U'ç'));
-  EXPECT_EQ(ParseBrowserEvent(R"({"t":"char","ch":"7"})").Input, tui::CharInput(U'7'));
+  EXPECT_EQ(ParseBrowserEvent(R"({"t":"char","ch":"ç"})").Input, CharInput(U'ç'));
+  EXPECT_EQ(ParseBrowserEvent(R"({"t":"char","ch":"7"})").Input, CharInput(U'7'));
   // Two characters, none, or a control character are no typed character.
   for (const char* json : {R"({"t":"char","ch":"ab"})", R"({"t":"char","ch":""})", R"({"t":"char","ch":"\n"})"})
     EXPECT_EQ(ParseBrowserEvent(json).What, K::Unknown) << json;

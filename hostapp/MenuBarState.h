@@ -1,20 +1,29 @@
 #pragma once
-// The menu bar across the top of the terminal: the main window's menus followed by those of
-// the active child screen (as a child's menu joins its parent's bar). F10 or an Alt+letter
-// opens it; arrows move, Enter or an item's letter runs an item, Esc closes.
+// The menu bar's state, whichever device draws it: the main window's menus followed by those
+// of the active child screen (as a child's menu joins its parent's bar), which menu is open
+// and which item is highlighted. F10 or an Alt+letter opens it; arrows move, Enter or an
+// item's letter runs an item, Esc closes.
 #include <string>
 #include <vector>
 
-#include "hostapp/tui/KeyMapping.h"
+#include "hostapp/InputEvent.h"
+#include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
 
-namespace mac::hostapp::tui {
+namespace mac::hostapp {
 
 // The letter after '&' in a caption, in lower case; 0 when there is none.
 char32_t HotKey(const std::string& caption);
 
-class MenuBar {
+// The menus across the bar for the form receiving input: the main window's, then the active
+// child screen's.
+std::vector<TMenuItem*> BarMenus(const TForm* mainWindow);
+
+class MenuBarState {
 public:
+  // The menus the user can reach now: the application's main window's and its active child
+  // screen's; none under a modal form.
+  void FollowApplication();
   // The menus across the bar; an open menu stays open on the same index while it exists.
   void SetMenus(std::vector<TMenuItem*> top);
   const std::vector<TMenuItem*>& Menus() const { return top_; }
@@ -32,7 +41,7 @@ public:
   int FindMenu(char32_t hotKey) const;
 
   // A key while the bar is open. Returns the item to run (the bar is closed then), or null.
-  TMenuItem* HandleKey(const TerminalInput& in);
+  TMenuItem* HandleKey(const InputEvent& in);
 
 private:
   void MoveHighlight(int step);
@@ -43,4 +52,4 @@ private:
   int item_ = -1;
 };
 
-}  // namespace mac::hostapp::tui
+}  // namespace mac::hostapp

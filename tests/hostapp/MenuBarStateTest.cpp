@@ -1,17 +1,17 @@
-#include "hostapp/tui/MenuBar.h"
+#include "hostapp/MenuBarState.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-namespace mac::hostapp::tui {
+namespace mac::hostapp {
 namespace {
 
 // A bar of two menus like the host's: "&Módulos" with one item and "&Operação" with items,
 // separators and a disabled item; "&Sair" is a menu without items.
-class MenuBarTest : public ::testing::Test {
+class MenuBarStateTest : public ::testing::Test {
 protected:
-  MenuBarTest() {
+  MenuBarStateTest() {
     modulos_ = Item(&menu_.Items(), "&Módulos");
     abrir_ = Item(modulos_, "Manutenção Check List (&Abordagem)");
     operacao_ = Item(&menu_.Items(), "&Operação");
@@ -34,11 +34,11 @@ protected:
 
   TComponent owner_{nullptr};
   TMainMenu menu_{nullptr};
-  MenuBar bar_;
+  MenuBarState bar_;
   TMenuItem *modulos_, *abrir_, *operacao_, *incluir_, *gravar_, *fechar_, *sair_;
 };
 
-TEST_F(MenuBarTest, ArrowsMoveOverTheItemsSkippingSeparatorsAndEnterRunsTheHighlightedOne) {
+TEST_F(MenuBarStateTest, ArrowsMoveOverTheItemsSkippingSeparatorsAndEnterRunsTheHighlightedOne) {
   bar_.Open(1);
   EXPECT_EQ(bar_.Highlight(), 0);
   const struct {
@@ -53,7 +53,7 @@ TEST_F(MenuBarTest, ArrowsMoveOverTheItemsSkippingSeparatorsAndEnterRunsTheHighl
   EXPECT_FALSE(bar_.IsOpen());
 }
 
-TEST_F(MenuBarTest, LettersRunTheItemsOfTheOpenMenuButNotADisabledOne) {
+TEST_F(MenuBarStateTest, LettersRunTheItemsOfTheOpenMenuButNotADisabledOne) {
   bar_.Open(1);
   EXPECT_EQ(bar_.HandleKey(CharInput(U'g')), nullptr);
   EXPECT_TRUE(bar_.IsOpen());
@@ -63,7 +63,7 @@ TEST_F(MenuBarTest, LettersRunTheItemsOfTheOpenMenuButNotADisabledOne) {
   EXPECT_EQ(bar_.HandleKey(CharInput(U'a')), abrir_);
 }
 
-TEST_F(MenuBarTest, LeftAndRightWrapAroundTheBarAndAMenuWithoutItemsIsItsOwnCommand) {
+TEST_F(MenuBarStateTest, LeftAndRightWrapAroundTheBarAndAMenuWithoutItemsIsItsOwnCommand) {
   bar_.Open(0);
   bar_.HandleKey(KeyInput(VK_LEFT));
   EXPECT_EQ(bar_.OpenMenu(), 2);
@@ -76,7 +76,7 @@ TEST_F(MenuBarTest, LeftAndRightWrapAroundTheBarAndAMenuWithoutItemsIsItsOwnComm
   EXPECT_FALSE(bar_.IsOpen());
 }
 
-TEST_F(MenuBarTest, AltLettersFindTheMenusByTheirHotKeys) {
+TEST_F(MenuBarStateTest, AltLettersFindTheMenusByTheirHotKeys) {
   EXPECT_EQ(bar_.FindMenu(U'o'), 1);
   EXPECT_EQ(bar_.FindMenu(U'M'), 0);
   EXPECT_EQ(bar_.FindMenu(U'x'), -1);
@@ -90,11 +90,11 @@ TEST_F(MenuBarTest, AltLettersFindTheMenusByTheirHotKeys) {
   EXPECT_EQ(HotKey("Sem"), 0);
 }
 
-TEST_F(MenuBarTest, AMenuThatGoesAwayWhileOpenClosesTheBar) {
+TEST_F(MenuBarStateTest, AMenuThatGoesAwayWhileOpenClosesTheBar) {
   bar_.Open(2);
   bar_.SetMenus({modulos_});
   EXPECT_FALSE(bar_.IsOpen());
 }
 
 }  // namespace
-}  // namespace mac::hostapp::tui
+}  // namespace mac::hostapp

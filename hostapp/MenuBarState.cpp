@@ -1,8 +1,8 @@
-#include "hostapp/tui/MenuBar.h"
+#include "hostapp/MenuBarState.h"
 
 #include "platform/text/Utf8.h"
 
-namespace mac::hostapp::tui {
+namespace mac::hostapp {
 
 char32_t HotKey(const std::string& caption) {
   const std::vector<char32_t> chars = Utf8Decode(caption);
@@ -17,13 +17,38 @@ char32_t HotKey(const std::string& caption) {
   return 0;
 }
 
-void MenuBar::SetMenus(std::vector<TMenuItem*> top) {
+namespace {
+
+const TForm* ActiveChild(const TForm* mainWindow) {
+  const TForm* active = Application().ActiveForm();
+  return active && active != mainWindow && active->FormStyle() == fsMDIChild ? active : nullptr;
+}
+
+}  // namespace
+
+std::vector<TMenuItem*> BarMenus(const TForm* mainWindow) {
+  std::vector<TMenuItem*> menus;
+  auto add = [&menus](const TForm* f) {
+    if (f && f->Menu())
+      for (TMenuItem* item : f->Menu()->Items().ItemList()) menus.push_back(item);
+  };
+  add(mainWindow);
+  add(ActiveChild(mainWindow));
+  return menus;
+}
+
+void MenuBarState::FollowApplication() {
+  const TForm* active = Application().ActiveForm();
+  SetMenus(active && !active->Modal() ? BarMenus(Application().MainForm()) : std::vector<TMenuItem*>{});
+}
+
+void MenuBarState::SetMenus(std::vector<TMenuItem*> top) {
   top_ = std::move(top);
   if (open_ && menu_ >= static_cast<int>(top_.size())) Close();
   if (open_ && item_ >= static_cast<int>(Entries(menu_).size())) item_ = -1;
 }
 
-std::vector<TMenuItem*> MenuBar::Entries(int menu) const {
+std::vector<TMenuItem*> MenuBarState::Entries(int menu) const {
   std::vector<TMenuItem*> entries;
   if (menu < 0 || menu >= static_cast<int>(top_.size())) return entries;
   for (TMenuItem* item : top_[static_cast<std::size_t>(menu)]->ItemList())
@@ -31,7 +56,7 @@ std::vector<TMenuItem*> MenuBar::Entries(int menu) const {
   return entries;
 }
 
-void MenuBar::Open(int menu) {
+void MenuBarState::Open(int menu) {
   if (top_.empty()) return;
   open_ = true;
   const int n = static_cast<int>(top_.size());
@@ -40,12 +65,12 @@ void MenuBar::Open(int menu) {
   MoveHighlight(1);
 }
 
-void MenuBar::Close() {
+void MenuBarState::Close() {
   open_ = false;
   item_ = -1;
 }
 
-int MenuBar::FindMenu(char32_t hotKey) const {
+int MenuBarState::FindMenu(char32_t hotKey) const {
   const char32_t wanted = LowerChar(hotKey);
   for (std::size_t i = 0; i < top_.size(); ++i)
     if (top_[i]->Visible() && HotKey(top_[i]->Caption()) == wanted) return static_cast<int>(i);
@@ -53,7 +78,7 @@ int MenuBar::FindMenu(char32_t hotKey) const {
 }
 
 // Moves to the next entry that is no separator, wrapping; stays at -1 for an empty menu.
-void MenuBar::MoveHighlight(int step) {
+void MenuBarState::MoveHighlight(int step) {
   const std::vector<TMenuItem*> entries = Entries(menu_);
   const int n = static_cast<int>(entries.size());
   int i = item_;
@@ -66,12 +91,12 @@ void MenuBar::MoveHighlight(int step) {
   }
 }
 
-TMenuItem* MenuBar::Choose(TMenuItem* item) {
+TMenuItem* MenuBarState::Choose(TMenuItem* item) {
   Close();
   return item;
 }
 
-TMenuItem* MenuBar::HandleKey(const TerminalInput& in) {
+TMenuItem* MenuBarState::HandleKey(const InputEvent& in) {
   if (!open_) return nullptr;
   const std::vector<TMenuItem*> entries = Entries(menu_);
   if (in.Kind == InputKind::Char) {
@@ -107,4 +132,4 @@ TMenuItem* MenuBar::HandleKey(const TerminalInput& in) {
   return nullptr;
 }
 
-}  // namespace mac::hostapp::tui
+}  // namespace mac::hostapp

@@ -1,0 +1,16 @@
+# Fails when a source of one front-end backend includes a header of another backend.
+# -DSOURCES=a.cpp|b.h -DFORBIDDEN=hostapp/tui/|hostapp/web/ -DSTAMP=file
+string(REPLACE "|" ";" SOURCES "${SOURCES}")
+string(REPLACE "|" ";" FORBIDDEN "${FORBIDDEN}")
+foreach(source IN LISTS SOURCES)
+  file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
+  foreach(line IN LISTS includes)
+    foreach(prefix IN LISTS FORBIDDEN)
+      string(FIND "${line}" "\"${prefix}" at)
+      if(at GREATER -1)
+        message(FATAL_ERROR "${source}: ${line}: a front-end backend uses only the host's kit, not another backend")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+file(TOUCH ${STAMP})
