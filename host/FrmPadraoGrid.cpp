@@ -27,7 +27,11 @@ TfrmPadraoGrid::TfrmPadraoGrid(TComponent* owner) : TForm(owner) {
   tshPadrao->SetPageControl(pgcPadrao);
   pgcPadrao->SetActivePage(tshPadrao);
   panDbgPadrao = NewControl<TPanel>(this, "panDbgPadrao", tshPadrao, alClient);
+  // The grid fills the scroll box, and the box lies 3 pixels inside the panel's edge (its
+  // bevel and a border of 2), as the base screen is laid out.
+  panDbgPadrao->SetBorderWidth(2);
   scbFolhaDados = NewControl<TScrollBox>(this, "scbFolhaDados", panDbgPadrao, alClient);
+  scbFolhaDados->SetBorderStyle(bsNone);
   dbgPadrao = NewControl<TDBGrid>(this, "dbgPadrao", scbFolhaDados, alClient);
 
   dtsPadrao = NewComponent<TDataSource>(this, "dtsPadrao");

@@ -1,6 +1,9 @@
 #include "hostapp/web/DesktopState.h"
 
+#include <algorithm>
+
 #include "host/BtnPesquisa.h"
+#include "host/ButtonFlat.h"
 #include "hostapp/ButtonLabels.h"
 #include "hostapp/ShownParts.h"
 #include "platform/data/DataSet.h"
@@ -147,7 +150,11 @@ private:
       return;
     }
     if (auto* tool = dynamic_cast<TSpeedButton*>(&c)) {
-      w_->Key("caption").String(ToolButtonLabel(*tool));
+      // A flat button without a caption shows its picture for the state it is in.
+      const auto* flat = dynamic_cast<const TButtonFlat*>(tool);
+      const bool pictured = flat && tool->Caption().empty() && !flat->Glyph().Empty();
+      w_->Key("caption").String(pictured ? std::string() : ToolButtonLabel(*tool));
+      if (pictured) Glyph(flat->CurrentGlyph());
       w_->Key("down").Bool(tool->Down());
       return;
     }
@@ -188,6 +195,29 @@ private:
     if ((dynamic_cast<TPanel*>(&c) || dynamic_cast<TGroupBox*>(&c)) && !c.Caption().empty())
       w_->Key("caption").String(c.Caption());
     if (auto* win = dynamic_cast<TWinControl*>(&c)) Children(*win);
+  }
+
+  // The picture as a palette and one palette letter a pixel, row by row; the colour of its
+  // bottom-left pixel is the transparent one, as buttons draw their pictures.
+  void Glyph(const TGlyph& glyph) {
+    const TColor clear = glyph.Pixel(0, glyph.Height() - 1);
+    std::vector<TColor> palette;
+    std::string pixels;
+    for (int y = 0; y < glyph.Height(); ++y)
+      for (int x = 0; x < glyph.Width(); ++x) {
+        const TColor pixel = glyph.Pixel(x, y);
+        if (pixel == clear) {
+          pixels += '.';
+          continue;
+        }
+        auto it = std::find(palette.begin(), palette.end(), pixel);
+        if (it == palette.end()) it = palette.insert(palette.end(), pixel);
+        pixels += static_cast<char>('a' + (it - palette.begin()));
+      }
+    w_->Key("glyph").BeginObject().Key("w").Integer(glyph.Width()).Key("h").Integer(glyph.Height());
+    w_->Key("pal").BeginArray();
+    for (const TColor colour : palette) w_->String(CssColor(colour));
+    w_->EndArray().Key("px").String(pixels).EndObject();
   }
 
   void Grid(TDBGrid& grid) {

@@ -394,8 +394,7 @@ void TDBGrid::MoveRow(int delta) {
   const bool onLast = ds->RecNo() >= ds->RecordCount();
   if (delta > 0 && onLast) {
     if (!CanModify()) return;
-    CloseEditor(true);
-    ds->Append();
+    BeginNewRow(true);
     return;
   }
   ds->MoveBy(delta);
@@ -428,6 +427,26 @@ int TDBGrid::EdgeColumn(bool first) const {
     if (columns_.Items(i)->Visible()) return i;
   }
   return -1;
+}
+
+void TDBGrid::BeginNewRow(bool append) {
+  TDataSet* ds = DataSet();
+  ClosePickList();
+  CloseEditor(true);
+  if (append)
+    ds->Append();
+  else
+    ds->Insert();
+  if (ds->State() == dsInsert) SetSelectedIndex(FirstEditableColumn());
+}
+
+int TDBGrid::FirstEditableColumn() const {
+  for (int i = 0; i < columns_.Count(); ++i) {
+    const TColumn* col = columns_.Items(i);
+    const TField* f = col->Field();
+    if (col->Visible() && f && !f->ReadOnly() && !col->ReadOnly()) return i;
+  }
+  return selectedIndex_;
 }
 
 // Tab moves across the cells, row by row; from the last cell of the last row (or the first of
@@ -562,11 +581,7 @@ void TDBGrid::KeyDown(Word& Key, TShiftState Shift) {
       break;
     case VK_ESCAPE: CancelRow(); break;
     case VK_INSERT:
-      if (CanModify()) {
-        ClosePickList();
-        CloseEditor(true);
-        ds->Insert();
-      }
+      if (CanModify()) BeginNewRow(false);
       break;
     case VK_DELETE:
       if (ctrl) {

@@ -244,6 +244,10 @@ private:
   void CancelInsertAndGoTo(int line);
   void MoveColumn(int delta);
   int EdgeColumn(bool first) const;
+  // A new row (Insert, or Down past the last row) starts in its first editable column, where
+  // the typing of its values begins.
+  void BeginNewRow(bool append);
+  int FirstEditableColumn() const;
   bool TabWithin(bool forward);
   void DeleteRecord();
   void CancelRow();

@@ -226,7 +226,8 @@ MAC03000_LAYOUT = {
     'cbbTrecho': (278, 35, 245, 21),
     'pgcPadrao': (None, 94, 528, 217),
     'panDbgPadrao': (None, None, 520, 189),
-    'dbgPadrao': (None, None, 514, 183),
+    'scbFolhaDados': (3, 3, 514, 183),
+    'dbgPadrao': (0, 0, 514, 183),
     'panNavigator': (None, 311, 528, None),
     'dbgPadrao.CDARVPROD': (None, None, 100, None),
     'dbgPadrao.NMPRODUTO': (None, None, 200, None),
@@ -274,6 +275,16 @@ def layout_check(p, server, host, pictures):
     check_layout(p, FORM, MAC03000_SUBGROUP_LAYOUT)
     open_ranges(p)
     check_layout(p, DIALOG, MAC03001_LAYOUT)
+    # The delete button shows its waste bin, greyed while it is disabled, and no caption.
+    button = p.find(DIALOG, 'sbtExcluir')
+    if button.text != '' or not button.find_elements('css selector', 'canvas.glyph'):
+        raise Failure(f'sbtExcluir shows {button.text!r} and no picture')
+    enabled_bin = glyph_pixels(p, DIALOG, 'sbtExcluir')
+    click_cell(p, DIALOG, 'dbgPropVarSG', '121', 'QTSUBGRUPO')
+    p.type('5')
+    wait_until('the delete button greyed while the range is edited',
+               lambda: glyph_pixels(p, DIALOG, 'sbtExcluir') not in (None, enabled_bin))
+    p.keys(Keys.ESCAPE)
     caption = p.d.execute_script(f'return document.querySelector(\'.window[data-form="{DIALOG}"] .wcaption\').textContent')
     if caption != 'Proporção Variável  de SubGrupo':
         raise Failure(f'the dialog\'s caption is {caption!r}')
@@ -286,6 +297,13 @@ def layout_check(p, server, host, pictures):
           .map(r => col.right - r.right);''', DIALOG)
     if not gaps or any(abs(gap - 2) > 0.75 for gap in gaps):
         raise Failure(f'right-aligned numbers end {gaps} pixels from the edge, not 2')
+
+
+def glyph_pixels(p, form, name):
+    """The colours a button's picture was drawn in, as a data URL of its canvas."""
+    return p.d.execute_script('''
+        const c = document.querySelector(`.window[data-form="${arguments[0]}"] [data-name="${arguments[1]}"] canvas`);
+        return c ? c.toDataURL() : null;''', form, name)
 
 
 def refused(p, text, form, name, field=None):

@@ -61,6 +61,20 @@ function editText(parent, text, caret, selStart, selLength, focused) {
   return span;
 }
 
+// A button's picture, pixel for pixel; '.' is transparent.
+function glyph(parent, g) {
+  const canvas = el('canvas', 'glyph', parent);
+  canvas.width = g.w;
+  canvas.height = g.h;
+  const ctx = canvas.getContext('2d');
+  [...g.px].forEach((ch, i) => {
+    if (ch === '.') return;
+    ctx.fillStyle = g.pal[ch.charCodeAt(0) - 97];
+    ctx.fillRect(i % g.w, Math.floor(i / g.w), 1, 1);
+  });
+  return canvas;
+}
+
 function dropList(parent, items, highlight, left, top, width, rows, onPick) {
   const list = el('div', 'droplist', parent);
   place(list, left, top, width);
@@ -172,6 +186,7 @@ class FormDrawer {
 
   tool(c, e) {
     if (c.down) e.classList.add('down');
+    if (c.glyph) return glyph(e, c.glyph);
     const cap = el('span', 'cap', e);
     // Alt+letter presses a tool button by its first letter.
     el('span', 'hot', cap).textContent = c.caption.slice(0, 1);
@@ -180,7 +195,8 @@ class FormDrawer {
 
   lookup(c, e) {
     e.style.backgroundColor = 'var(--face)';
-    e.textContent = c.caption;
+    if (c.glyph) glyph(e, c.glyph);
+    else e.textContent = c.caption;
   }
 
   nav(c, e) {

@@ -113,6 +113,45 @@ TEST_F(GridTest, InsertStartsANewRowAtTheCurrentOne) {
   EXPECT_EQ(nome->AsString(), "Chá");
 }
 
+// A fast typist's first value goes to the new row's first column that takes typing, wherever
+// the cursor stood before, and the second to the next one.
+TEST_F(GridTest, ANewRowStartsInItsFirstEditableColumn) {
+  const struct {
+    const char* name;
+    Word key;
+    bool nameReadOnly, nameHidden;
+    const char* startsIn;
+  } cases[] = {{"Insert", VK_INSERT, false, false, "NMPRODUTO"},
+               {"DownPastTheLastRow", VK_DOWN, false, false, "NMPRODUTO"},
+               {"InsertWithTheFirstFieldReadOnly", VK_INSERT, true, false, "IDPROPSGPROD"},
+               {"InsertWithTheFirstColumnHidden", VK_INSERT, false, true, "IDPROPSGPROD"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    nome->SetReadOnly(c.nameReadOnly);
+    grid->Columns()[0]->SetVisible(!c.nameHidden);
+    LoadThree();
+    FocusGrid("QTSUBGRUPO");
+    cds->Last();
+    Key(c.key);
+    ASSERT_EQ(cds->State(), dsInsert);
+    ASSERT_NE(grid->SelectedField(), nullptr);
+    EXPECT_EQ(grid->SelectedField()->FieldName(), c.startsIn);
+    Type("7");
+    EXPECT_EQ(grid->EditorText(), "7");
+    Key(VK_ESCAPE);
+  }
+}
+
+// Where the new row is refused, the cursor stays in its column.
+TEST_F(GridTest, ARefusedInsertLeavesTheColumnAsItWas) {
+  LoadThree();
+  cds->BeforeInsert = [](TDataSet*) { Abort(); };
+  FocusGrid("QTSUBGRUPO");
+  Key(VK_INSERT);
+  EXPECT_EQ(cds->State(), dsBrowse);
+  EXPECT_EQ(grid->SelectedField()->FieldName(), "QTSUBGRUPO");
+}
+
 TEST_F(GridTest, EscCancelsTheRow) {
   LoadThree();
   FocusGrid("QTSUBGRUPO");
