@@ -5,6 +5,8 @@
 #include "appserver/CheckListReads.h"
 #include "appserver/DeltaResolver.h"
 #include "appserver/FlightDateText.h"
+#include "appserver/MethodTable.h"
+#include "appserver/PlannerMethods.h"
 #include "appserver/PropVarRules.h"
 #include "appserver/SubGrupoRules.h"
 #include "appserver/UserMessages.h"
@@ -14,88 +16,7 @@ namespace mac::appserver {
 
 namespace {
 
-enum class Arg { Text, Date, Delta };
-
-const char* ArgName(Arg a) {
-  switch (a) {
-    case Arg::Text: return "um texto";
-    case Arg::Date: return "uma data";
-    case Arg::Delta: return "um pacote de alterações";
-  }
-  return "um valor";
-}
-
-VarType ArgType(Arg a) {
-  switch (a) {
-    case Arg::Text: return VarType::String;
-    case Arg::Date: return VarType::DateTime;
-    case Arg::Delta: return VarType::Delta;
-  }
-  return VarType::Null;
-}
-
-using Args = std::vector<Variant>;
-using Body = std::function<MethodResult(Database&, const Args&, Deadline)>;
-
-}  // namespace
-
-struct RemoteDataModule::Method {
-  std::string name;
-  std::vector<Arg> args;
-  Body body;
-};
-
-namespace {
-
-using Method = RemoteDataModule::Method;
-
-// Work on a pooled session within the call's deadline. Whatever fails, the session is reset
-// and its transaction rolled back before it goes back to the pool; a database error past the
-// deadline is the deadline's doing (SQLite interrupted the statement, PostgreSQL cancelled it).
-template <typename Work>
-MethodResult OnSession(Database& db, TransactionKind kind, Deadline deadline, Work work) {
-  Database::Lease lease(db, kind, deadline);
-  try {
-    return work(lease);
-  } catch (const soci::soci_error&) {
-    lease.Recover();
-    if (CallClock::now() >= deadline)
-      throw DeadlineExceeded(kind == TransactionKind::Write ? kWriteDeadlineMessage
-                                                            : kReadDeadlineMessage);
-    throw;
-  } catch (...) {
-    lease.Recover();
-    throw;
-  }
-}
-
-// Every read is one SELECT, which both databases run on a snapshot of its own: no BEGIN and
-// COMMIT around it, which on PostgreSQL are two round trips more.
-template <typename Read>
-MethodResult OneStatementRead(Database& db, Deadline deadline, Read read) {
-  return OnSession(db, TransactionKind::Read, deadline, [&](Database::Lease& lease) {
-    EncodedPacket packet = read(lease.Statements());
-    return MethodResult::Read(std::move(packet.Json));
-  });
-}
-
-MethodResult Apply(Database& db, const ApplyRules& rules, const Variant& delta, Deadline deadline) {
-  return OnSession(db, TransactionKind::Write, deadline, [&](Database::Lease& lease) {
-    Transaction tx(lease, db.Kind(), TransactionKind::Write);
-    try {
-      ApplyDelta(lease.Changes(), db.Kind(), rules, delta.AsDelta(), db.Limits(), deadline);
-    } catch (const ApplyError& e) {
-      return MethodResult::Refused(e.Message());
-    }
-    // Past the deadline the client may have given up: what it is told failed must not be stored.
-    CheckDeadline(deadline, kWriteDeadlineMessage);
-    tx.Commit();
-    return MethodResult::Applied();
-  });
-}
-
-const std::string& S(const Args& a, std::size_t i) { return a[i].AsString(); }
-TDateTime D(const Args& a, std::size_t i) { return a[i].AsDateTime(); }
+using namespace method_table;
 
 const std::vector<Method>& Methods() {
   static const std::vector<Method> methods{
@@ -183,15 +104,18 @@ void CheckArguments(const Method& m, const Args& params) {
 const std::vector<std::string>& RemoteDataModule::MethodNames() {
   static const std::vector<std::string> names = [] {
     std::vector<std::string> n;
-    for (const Method& m : Methods()) n.push_back(m.name);
+    for (const auto* table : {&Methods(), &PlannerMethods()})
+      for (const Method& m : *table) n.push_back(m.name);
     return n;
   }();
   return names;
 }
 
+// The nine methods of the screens, then the planners' tools beside them.
 const RemoteDataModule::Method* RemoteDataModule::Find(std::string_view name) {
-  for (const Method& m : Methods())
-    if (m.name == name) return &m;
+  for (const auto* table : {&Methods(), &PlannerMethods()})
+    for (const Method& m : *table)
+      if (m.name == name) return &m;
   return nullptr;
 }
 

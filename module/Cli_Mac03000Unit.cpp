@@ -1,6 +1,8 @@
 // Unit Cli_Mac03000's globals and its creation function: one MAC03000 at a time.
 #include "checklist/Cli_Mac03000.h"
 
+#include "host/HourGlass.h"
+#include "planner_tools/PlannerMenu.h"
 #include "platform/ui/Forms.h"
 
 namespace mac {
@@ -12,23 +14,12 @@ namespace Cli_Mac03000 {
 bool boStCriado = false;
 }  // namespace Cli_Mac03000
 
-namespace {
-// The hourglass while the screen is made and shown; the default cursor again afterwards,
-// also when the making fails, so that a failure does not leave the host busy-looking.
-class HourGlass {
-public:
-  HourGlass() { Screen().SetCursor(crHourGlass); }
-  ~HourGlass() { Screen().SetCursor(crDefault); }
-  HourGlass(const HourGlass&) = delete;
-  HourGlass& operator=(const HourGlass&) = delete;
-};
-}  // namespace
-
 void CriaManCeckListAb() {
   HourGlass busy;
   if (!Cli_Mac03000::boStCriado) {
     Application().CreateForm(frmManCheckListAb);
     Cli_Mac03000::boStCriado = true;
+    AcrescentaFerramentas(*frmManCheckListAb);
   }
   frmManCheckListAb->Show();
   frmManCheckListAb->SetWindowState(wsNormal);

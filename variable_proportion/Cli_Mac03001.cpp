@@ -5,6 +5,7 @@
 
 #include "checklist/Cli_Mac03000.h"
 #include "host/BusyIndicator.h"
+#include "host/HourGlass.h"
 #include "host/MensErro.h"
 #include "host/TextFunctions.h"
 #include "platform/ui/Dialogs.h"
@@ -21,13 +22,7 @@ bool boStCriado = false;
 }  // namespace Cli_Mac03001
 
 void CriaPropSGProd() {
-  // The default cursor comes back also when showing the dialog fails.
-  struct HourGlass {
-    HourGlass() { Screen().SetCursor(crHourGlass); }
-    ~HourGlass() { Screen().SetCursor(crDefault); }
-    HourGlass(const HourGlass&) = delete;
-    HourGlass& operator=(const HourGlass&) = delete;
-  } hourGlass;
+  HourGlass hourGlass;
   if (!Cli_Mac03001::boStCriado) {
     Application().CreateForm(frmPropSGProd);
     Cli_Mac03001::boStCriado = true;

@@ -59,7 +59,8 @@ private:
   std::map<std::string, int> runs_;
 };
 
-// Every method, the lookups with and without "T", and an apply of each kind of change.
+// Every method (the planners' reads too), the lookups with and without "T", and an apply of
+// each kind of change.
 void CallEveryMethod(RpcTestClient& client, double rangeFrom) {
   const TDateTime day = Day(10);
   for (const char* code : {"AZL", "T"})
@@ -72,6 +73,13 @@ void CallEveryMethod(RpcTestClient& client, double rangeFrom) {
   const DataPacket subgroups = client.Call("GetSubGrupo", kSubGrupoRead).Packet();
   EXPECT_EQ(client.Call("GetVdPax", {"0000000101", "0000000003", "75"}).Status(), "ok");
   const DataPacket ranges = client.Call("GetPropVarSg", kRangesRead).Packet();
+  EXPECT_EQ(client.Call("GetAlcanceFaixas", kRangesRead).Status(), "ok");
+  for (const char* cdservico : {"0000000101", "T"}) {
+    EXPECT_EQ(client.Call("GetSubGrupoDatas", {"0001", "0010", "4510", "0001", Variant(day), Variant(Day(11)), cdservico})
+                  .Status(),
+              "ok");
+    EXPECT_EQ(client.Call("GetSubGrupoVoo", {"0001", "0010", "4510", Variant(day), cdservico}).Status(), "ok");
+  }
 
   const PacketRow& fixed = subgroups.Rows[1];
   const double quantity = fixed[subgroups.FieldIndex("CONFIGSUBGRUPO")].AsFloat() + 1;

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "host/DBGeral.h"
 #include "module/IniProc.h"
@@ -136,6 +137,18 @@ TComponent* ScreenFixture::FindComponent(std::string_view name) {
     if (TComponent* c = f->FindComponent(name)) return c;
   }
   return nullptr;
+}
+
+std::size_t ScreenFixture::RunWhileModal(std::vector<std::function<void()>> steps,
+                                         const std::function<void()>& open) {
+  auto ran = std::make_shared<std::size_t>(0);
+  for (auto& step : steps)
+    WhileModal([ran, step = std::move(step)] {
+      ++*ran;
+      step();
+    });
+  open();
+  return *ran;
 }
 
 bool ScreenFixture::Focus(std::string_view control) { return Application().UserFocus(&Find<TWinControl>(control)); }

@@ -141,6 +141,9 @@ public:
 
   // Runs as one input event while a modal form is open; steps run in the order queued.
   void WhileModal(std::function<void()> step) { steps_.push_back(std::move(step)); }
+  // Queues the steps, then runs `open`, which shows a modal form; returns how many of the steps
+  // ran before the form closed (all of them, unless it closed or never opened early).
+  std::size_t RunWhileModal(std::vector<std::function<void()>> steps, const std::function<void()>& open);
 
   // What the dialog service saw since the previous call (and since the fixture began).
   DialogTrace TakeTrace();

@@ -27,15 +27,10 @@ void DialogTest::OpenDialog(int subgroupRow, std::vector<std::function<void()>> 
   ASSERT_TRUE(fx.SelectCell("dbgSubGrupo", "CONFIGSUBGRUPO", subgroupRow));
   // Every step must have run while the dialog was open: a step left over means the dialog
   // closed (or never opened) before the test could look at it.
-  auto ran = std::make_shared<std::size_t>(0);
-  for (auto& step : steps)
-    fx.WhileModal([ran, step = std::move(step)] {
-      ++*ran;
-      step();
-    });
+  const std::size_t queued = steps.size();
   fx.TakeTrace();
-  fx.Key(VK_F9);
-  EXPECT_EQ(*ran, steps.size()) << "steps left over once the dialog was closed";
+  EXPECT_EQ(fx.RunWhileModal(std::move(steps), [&] { fx.Key(VK_F9); }), queued)
+      << "steps left over once the dialog was closed";
   EXPECT_EQ(Dialog(), nullptr) << "the closed dialog was not destroyed";
 }
 
