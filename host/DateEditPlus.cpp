@@ -5,8 +5,8 @@
 
 #include "host/MensErro.h"
 #include "platform/text/Convert.h"
+#include "platform/text/DayFirstDate.h"
 #include "platform/text/FormatSettings.h"
-#include "platform/text/Utf8.h"
 
 namespace mac {
 
@@ -16,31 +16,11 @@ namespace {
 // once every digit is typed.
 constexpr const char* kDateMask = "99/99/9999;1;_";
 
-std::optional<int> Number(std::string_view digits) {
-  const std::string s = Trim(digits);
-  if (s.empty()) return std::nullopt;
-  int n = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return std::nullopt;
-    n = n * 10 + (c - '0');
-  }
-  return n;
-}
-
-// The day of a text "dd/mm/yyyy" as the mask stores it (with the settings' date separator);
-// a two-digit year is of this century.
+// The day of the text once the mask is filled in: "dd/mm/yy" or "dd/mm/yyyy" (with the
+// settings' date separator), read as every date is.
 std::optional<TDateTime> ParseDate(const std::string& text) {
-  const char sep = FormatSettings().DateSeparator;
-  if (text.size() < 8 || text[2] != sep || text[5] != sep) return std::nullopt;
-  const auto day = Number(std::string_view(text).substr(0, 2));
-  const auto month = Number(std::string_view(text).substr(3, 2));
-  const std::string yearText = Trim(std::string_view(text).substr(6));
-  const auto year = Number(yearText);
-  if (!day || !month || !year || (yearText.size() != 2 && yearText.size() != 4)) return std::nullopt;
-  TDateTime out;
-  if (!TryEncodeDate(yearText.size() == 2 ? 2000 + *year : *year, *month, *day, out))
-    return std::nullopt;
-  return out;
+  if (text.size() != 8 && text.size() != 10) return std::nullopt;
+  return ReadDayFirstDate(text, FormatSettings().DateSeparator);
 }
 
 }  // namespace

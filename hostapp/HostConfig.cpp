@@ -1,6 +1,7 @@
 #include "hostapp/HostConfig.h"
 
 #include "platform/rpc/TokenFile.h"
+#include "platform/text/DayFirstDate.h"
 
 #include <algorithm>
 #include <cctype>
@@ -205,6 +206,15 @@ void ApplyEnvironment(HostConfig& config, const EnvironmentLookup& environment) 
   }
 }
 
+// The screens, their date edit and the server read dates day first: a short date format in
+// another order would show and send dates that they read as other days (or refuse).
+void CheckDateOrder(const TFormatSettings& locale) {
+  if (IsDayFirstDateFormat(locale.ShortDateFormat)) return;
+  throw ConfigError("[locale] short_date_format (MAC_HOST_LOCALE_SHORT_DATE_FORMAT): \"" + locale.ShortDateFormat +
+                    "\" does not give day, month and year in this order, the only order "
+                    "the host reads dates in (dd/mm/yyyy, d.m.yy, ...)");
+}
+
 }  // namespace
 
 EnvironmentLookup ProcessEnvironment() {
@@ -221,6 +231,7 @@ HostConfig LoadHostConfig(const std::optional<std::filesystem::path>& file,
   config.ModulePath = defaults.ModulePath;
   if (file) ApplyFile(config, *file);
   ApplyEnvironment(config, environment);
+  CheckDateOrder(config.Locale);
   return config;
 }
 

@@ -38,7 +38,7 @@ std::string DateToStr(TDateTime d);
 std::string TimeToStr(TDateTime d);
 // The short date, then a blank and the long time unless the time is midnight.
 std::string DateTimeToStr(TDateTime d);
-// Read in the settings' short date (and long time); EConvertError on a bad text.
+// Read day first (DayFirstDate.h) with the settings' separators; EConvertError on a bad text.
 TDateTime StrToDate(std::string_view s);
 TDateTime StrToDateTime(std::string_view s);
 bool TryStrToDate(std::string_view s, TDateTime& out);

@@ -6,6 +6,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/text/Calendar.h"
 #include "platform/text/Convert.h"
+#include "platform/text/DayFirstDate.h"
 #include "platform/text/FormatSettings.h"
 #include "platform/text/Utf8.h"
 
@@ -37,95 +38,6 @@ int CurrentYear() {
   int d = 0;
   DecodeDate(Date(), y, m, d);
   return y;
-}
-
-// ---- reading ----
-
-// A cursor over the text being read as a date or a time.
-struct Reader {
-  std::string_view Text;
-  std::size_t Pos = 0;
-
-  bool AtEnd() const { return Pos >= Text.size(); }
-  bool Take(char c) {
-    if (AtEnd() || Text[Pos] != c) return false;
-    ++Pos;
-    return true;
-  }
-  // A run of 1 to maxDigits digits; its length in `digits`.
-  bool Number(int& value, int& digits, int maxDigits) {
-    value = 0;
-    digits = 0;
-    while (!AtEnd() && IsDigit(static_cast<unsigned char>(Text[Pos])) && digits < maxDigits) {
-      value = value * 10 + (Text[Pos] - '0');
-      ++digits;
-      ++Pos;
-    }
-    return digits > 0 && (AtEnd() || !IsDigit(static_cast<unsigned char>(Text[Pos])));
-  }
-  void SkipBlanks() {
-    while (!AtEnd() && Text[Pos] == ' ') ++Pos;
-  }
-};
-
-// The order of day, month and year in the short date format, as 'd', 'm', 'y'.
-std::string DateOrder(const TFormatSettings& fs) {
-  std::string order;
-  for (char c : fs.ShortDateFormat) {
-    const char l = static_cast<char>(c | 0x20);
-    if ((l == 'd' || l == 'm' || l == 'y') && order.find(l) == std::string::npos) order += l;
-  }
-  return order.size() == 3 ? order : "dmy";
-}
-
-bool ReadDate(Reader& r, TDateTime& out, const TFormatSettings& fs) {
-  const char sep = fs.DateSeparator;
-  int values[3] = {0, 0, 0};
-  int digits[3] = {0, 0, 0};
-  int count = 0;
-  for (; count < 3; ++count) {
-    if (count > 0 && !r.Take(sep)) break;
-    if (!r.Number(values[count], digits[count], 4)) return false;
-  }
-  std::string order = DateOrder(fs);
-  int day = 0;
-  int month = 0;
-  int year = 0;
-  if (count == 2) {
-    // Day and month alone: the current year.
-    order.erase(order.find('y'), 1);
-    year = CurrentYear();
-  } else if (count != 3) {
-    return false;
-  }
-  for (int i = 0; i < count; ++i) {
-    switch (order[static_cast<std::size_t>(i)]) {
-      case 'd': day = values[i]; break;
-      case 'm': month = values[i]; break;
-      default: year = digits[i] <= 2 ? ExpandTwoDigitYear(values[i]) : values[i]; break;
-    }
-  }
-  return TryEncodeDate(year, month, day, out);
-}
-
-bool ReadTime(Reader& r, double& out, const TFormatSettings& fs) {
-  const char sep = fs.TimeSeparator;
-  int h = 0;
-  int n = 0;
-  int s = 0;
-  int ms = 0;
-  int digits = 0;
-  if (!r.Number(h, digits, 2) || !r.Take(sep) || !r.Number(n, digits, 2)) return false;
-  if (r.Take(sep)) {
-    if (!r.Number(s, digits, 2)) return false;
-    if (r.Take('.')) {
-      if (!r.Number(ms, digits, 3)) return false;
-      for (; digits < 3; ++digits) ms *= 10;
-    }
-  }
-  if (h > 23 || n > 59 || s > 59) return false;
-  out = EncodeTime(h, n, s, ms).Value;
-  return true;
 }
 
 }  // namespace
@@ -248,29 +160,17 @@ std::string DateTimeToStr(TDateTime d) {
 }
 
 bool TryStrToDate(std::string_view s, TDateTime& out) {
-  const std::string t = Trim(s);
-  Reader r{t};
-  TDateTime d;
-  if (!ReadDate(r, d, FormatSettings()) || !r.AtEnd()) return false;
-  out = d;
-  return true;
+  const std::optional<TDateTime> d = ReadDayFirstDate(s, FormatSettings().DateSeparator);
+  if (d) out = *d;
+  return d.has_value();
 }
 
 bool TryStrToDateTime(std::string_view s, TDateTime& out) { return TryStrToDateTime(s, out, FormatSettings()); }
 
 bool TryStrToDateTime(std::string_view s, TDateTime& out, const TFormatSettings& fs) {
-  const std::string t = Trim(s);
-  Reader r{t};
-  TDateTime d;
-  if (!ReadDate(r, d, fs)) return false;
-  double time = 0;
-  if (!r.AtEnd()) {
-    const std::size_t before = r.Pos;
-    r.SkipBlanks();
-    if (r.Pos == before || !ReadTime(r, time, fs) || !r.AtEnd()) return false;
-  }
-  out = WithTimeOfDay(d, time);
-  return true;
+  const std::optional<TDateTime> d = ReadDayFirstDateTime(s, fs.DateSeparator, fs.TimeSeparator);
+  if (d) out = *d;
+  return d.has_value();
 }
 
 TDateTime StrToDate(std::string_view s) {

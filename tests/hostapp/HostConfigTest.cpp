@@ -34,7 +34,7 @@ server_ca_file = "tls/ca.crt"
 product_code_mask = "99.99.999;0;_"
 
 [locale]
-short_date_format = "yyyy-mm-dd"
+short_date_format = "d-m-yy"
 long_time_format = "hh:nn"
 date_separator = "-"
 time_separator = "."
@@ -61,7 +61,7 @@ TEST(HostConfig, ReadsEveryKeyOfTheFileAndResolvesRelativePathsFromItsDirectory)
   EXPECT_TRUE(c.Context.server_tls);
   EXPECT_EQ(c.Context.server_ca_file, (dir.Path() / "conf/tls/ca.crt").string());
   EXPECT_EQ(c.Context.product_code_mask, "99.99.999;0;_");
-  EXPECT_EQ(c.Locale.ShortDateFormat, "yyyy-mm-dd");
+  EXPECT_EQ(c.Locale.ShortDateFormat, "d-m-yy");
   EXPECT_EQ(c.Locale.LongTimeFormat, "hh:nn");
   EXPECT_EQ(c.Locale.DateSeparator, '-');
   EXPECT_EQ(c.Locale.TimeSeparator, '.');
@@ -213,7 +213,21 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"env separator",
                   nullptr,
                   {{"MAC_HOST_LOCALE_TIME_SEPARATOR", ""}},
-                  "MAC_HOST_LOCALE_TIME_SEPARATOR: expected a single"}),
+                  "MAC_HOST_LOCALE_TIME_SEPARATOR: expected a single"},
+        // The screens and the server read dates day first: another order is refused at start.
+        ErrorCase{"month first date from the environment",
+                  nullptr,
+                  {{"MAC_HOST_LOCALE_SHORT_DATE_FORMAT", "mm/dd/yyyy"}},
+                  "MAC_HOST_LOCALE_SHORT_DATE_FORMAT): \"mm/dd/yyyy\" does not give day, month and year in this order"},
+        ErrorCase{"year first date in the file",
+                  "[locale]\nshort_date_format = \"yyyy-mm-dd\"\n",
+                  {},
+                  "[locale] short_date_format (MAC_HOST_LOCALE_SHORT_DATE_FORMAT): \"yyyy-mm-dd\" does not give"},
+        ErrorCase{"date without a year", "[locale]\nshort_date_format = \"dd/mm\"\n", {}, "\"dd/mm\" does not give"},
+        ErrorCase{"the environment's order wins over the file's",
+                  "[locale]\nshort_date_format = \"dd/mm/yyyy\"\n",
+                  {{"MAC_HOST_LOCALE_SHORT_DATE_FORMAT", "m/d/yy"}},
+                  "\"m/d/yy\" does not give"}),
     [](const auto& info) {
       std::string n = info.param.Label;
       for (char& ch : n)

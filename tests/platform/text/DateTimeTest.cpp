@@ -198,17 +198,20 @@ TEST_F(DateTimeText, StrToDateTimeReadsDateAndLongTime) {
             "'ontem' não é uma data e hora válida");
 }
 
-TEST_F(DateTimeText, ReadingFollowsTheSettings) {
+// The separators follow the settings; the order is day, month, year whatever the format says
+// (the host accepts no other), so that no text is read as another day than it was written.
+TEST_F(DateTimeText, ReadingTakesTheSettingsSeparatorsAndAlwaysReadsTheDayFirst) {
   auto& fs = FormatSettings();
-  fs.ShortDateFormat = "yyyy/mm/dd";
   fs.DateSeparator = '-';
   fs.TimeSeparator = '.';
-  EXPECT_EQ(StrToDate("2026-12-18").Value, EncodeDate(2026, 12, 18).Value);
-  EXPECT_DOUBLE_EQ(StrToDateTime("2026-12-18 14.30").Value, At(2026, 12, 18, 14, 30).Value);
+  EXPECT_EQ(StrToDate("18-12-2026").Value, EncodeDate(2026, 12, 18).Value);
+  EXPECT_DOUBLE_EQ(StrToDateTime("18-12-2026 14.30").Value, At(2026, 12, 18, 14, 30).Value);
   TDateTime out;
   EXPECT_FALSE(TryStrToDate("18/12/2026", out));
+  EXPECT_FALSE(TryStrToDateTime("18-12-2026 14:30", out));
   fs.ShortDateFormat = "mm/dd/yyyy";
-  EXPECT_EQ(StrToDate("12-18-2026").Value, EncodeDate(2026, 12, 18).Value);
+  EXPECT_FALSE(TryStrToDate("12-18-2026", out));
+  EXPECT_EQ(StrToDate("01-02-2027").Value, EncodeDate(2027, 2, 1).Value);
 }
 
 TEST_F(DateTimeText, TextFormsReadBack) {
