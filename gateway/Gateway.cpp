@@ -21,6 +21,7 @@
 #include <boost/beast/http/status.hpp>
 
 #include "gateway/BackendRelay.h"
+#include "gateway/ClientAddress.h"
 #include "gateway/FormFields.h"
 #include "gateway/LogText.h"
 #include "gateway/LoginThrottle.h"
@@ -37,6 +38,8 @@ namespace asio = boost::asio;
 namespace bhttp = boost::beast::http;
 using Status = bhttp::status;
 using Field = bhttp::field;
+using http::CloseNotice;
+using namespace http::close_notice;
 
 namespace {
 
@@ -372,12 +375,14 @@ struct Gateway::State {
     return s;
   }
 
-  void Handle(Request request, const std::string& peer, std::function<void(Response)> reply) {
+  void Handle(Request request, const std::string& connection, std::function<void(Response)> reply) {
     if (closing)
       return reply(Html(Status::service_unavailable, request, NoticePage("Planejamento de Bordo", texts::kStopping)));
+    ClientAddress client = ClientOf(request, connection, config.TrustedProxies);
+    const std::string& peer = client.LogText;
     const std::string_view path = PathOf(request);
     const auto method = request.method();
-    if (path == "/login" && method == bhttp::verb::post) return Login(std::move(request), peer, std::move(reply));
+    if (path == "/login" && method == bhttp::verb::post) return Login(std::move(request), client, std::move(reply));
     std::string_view refused;
     const Session* s = SessionOf(request, peer, refused);
     if (path == "/logout") return Logout(request, s, peer, reply);
@@ -423,7 +428,8 @@ struct Gateway::State {
     reply(std::move(r));
   }
 
-  void Login(Request request, const std::string& peer, std::function<void(Response)> reply) {
+  void Login(Request request, const ClientAddress& client, std::function<void(Response)> reply) {
+    const std::string& peer = client.LogText;
     const auto origin = FieldText(request, Field::origin);
     if (!origin.empty() && origin != ExpectedOrigin(request)) {
       Log("a login from another site's page (" + LogText(origin) + ") from " + peer + " was refused");
@@ -432,42 +438,53 @@ struct Gateway::State {
     const std::string& body = request.body();
     const auto typed = body.size() <= kLoginBodyLimit ? FormField(body, "planner") : std::nullopt;
     const auto password = body.size() <= kLoginBodyLimit ? FormField(body, "password") : std::nullopt;
-    std::string name;
+    LoginAttempt attempt{{}, client.Address};
     try {
-      name = CheckedPlannerName(typed.value_or(""));
+      attempt.Name = CheckedPlannerName(typed.value_or(""));
     } catch (const PlannersFileError&) {
       // Not a name any planner can have: answered like a wrong password, without a check.
       Log("a login with a malformed planner name from " + peer + " was refused");
       return reply(Html(Status::unauthorized, request, LoginPage(texts::kWrongLogin)));
     }
-    const Duration wait = throttle.WaitBefore(name, Clock::now());
-    if (wait > Duration::zero()) {
-      const auto seconds = std::chrono::ceil<std::chrono::seconds>(wait).count();
+    const std::string& name = attempt.Name;
+    // Decided and counted here, on the gateway's thread, before the check starts: attempts
+    // sent at once see the one under way.
+    const auto decision = throttle.Begin(attempt, LoginTime());
+    if (decision.Outcome == LoginThrottle::Verdict::Wait) {
+      const auto seconds = std::chrono::ceil<std::chrono::seconds>(decision.Wait).count();
       Log("login of " + name + " from " + peer + " refused: too many failed attempts, " + std::to_string(seconds) +
           " s to wait");
       return reply(Html(Status::too_many_requests, request, LoginPage(texts::TooManyAttempts(seconds), name)));
+    }
+    if (decision.Outcome == LoginThrottle::Verdict::Busy) {
+      Log("login of " + name + " from " + peer + " refused: " + std::to_string(throttle.ChecksUnderWay()) +
+          " password checks under way");
+      return reply(Html(Status::service_unavailable, request, LoginPage(texts::kLoginsBusy, name)));
     }
     RefreshPlanners();
     const auto planner = planners.find(name);
     // An unknown name costs the same check as a known one, so that timing tells nothing.
     const std::string hash = planner == planners.end() ? dummyHash : planner->second.PasswordHash;
-    asio::post(hashing, [this, hash, password = password.value_or(""), name, peer, request = std::move(request),
+    asio::post(hashing, [this, hash, password = password.value_or(""), attempt, peer, request = std::move(request),
                          reply = std::move(reply)]() mutable {
       const bool matches = VerifyPassword(hash, password);
-      asio::post(io, [this, matches, name, peer, request = std::move(request), reply = std::move(reply)] {
-        LoginChecked(matches && planners.contains(name), name, peer, request, reply);
+      asio::post(io, [this, matches, attempt, peer, request = std::move(request), reply = std::move(reply)] {
+        LoginChecked(matches && planners.contains(attempt.Name), attempt, peer, request, reply);
       });
     });
   }
 
-  void LoginChecked(bool ok, const std::string& name, const std::string& peer, const Request& request,
+  TimePoint LoginTime() const { return throttle.Settings().Now(); }
+
+  void LoginChecked(bool ok, const LoginAttempt& attempt, const std::string& peer, const Request& request,
                     const std::function<void(Response)>& reply) {
+    const std::string& name = attempt.Name;
     if (!ok) {
-      throttle.Failed(name, Clock::now());
+      throttle.Failed(attempt, LoginTime());
       Log("login of " + name + " from " + peer + " refused: unknown planner or wrong password");
       return reply(Html(Status::unauthorized, request, LoginPage(texts::kWrongLogin, name)));
     }
-    throttle.Succeeded(name);
+    throttle.Succeeded(attempt);
     switch (table.Admit(name)) {
       case Admission::PlannerFull:
         Log("login of " + name + " from " + peer + " refused: the planner's sessions are full");
@@ -493,8 +510,9 @@ struct Gateway::State {
 
   // --- WebSockets -----------------------------------------------------------------------
 
-  void Attach(const Request& request, const std::string& peer, std::uint64_t id, BrowserLink link) {
+  void Attach(const Request& request, const std::string& connection, std::uint64_t id, BrowserLink link) {
     if (closing) return link.Close(kSessionClosed.Code, kSessionClosed.Reason);
+    const std::string peer = ClientOf(request, connection, config.TrustedProxies).LogText;
     std::string_view refused;
     const Session* s = SessionOf(request, peer, refused);
     if (!s) {
@@ -644,9 +662,10 @@ void Gateway::HandleRequest(Request request, std::string peer, std::function<voi
   });
 }
 
-std::optional<Response> Gateway::CheckUpgrade(const Request& request, const std::string& peer) const {
+std::optional<Response> Gateway::CheckUpgrade(const Request& request, const std::string& connection) const {
   const auto origin = FieldText(request, Field::origin);
   if (PathOf(request) == "/ws" && origin == state_->ExpectedOrigin(request)) return std::nullopt;
+  const std::string peer = ClientOf(request, connection, state_->config.TrustedProxies).LogText;
   state_->Log("a WebSocket from " + (origin.empty() ? std::string("no page") : LogText(origin)) + " (" + peer +
               ") was refused: not this gateway's page");
   return Html(Status::forbidden, request, NoticePage("Planejamento de Bordo", texts::kForeignPage));

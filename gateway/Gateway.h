@@ -21,20 +21,9 @@
 
 #include "gateway/GatewayConfig.h"
 #include "gateway/HttpTypes.h"
+#include "platform/http/CloseCodes.h"
 
 namespace mac::gateway {
-
-// Close codes and reasons the gateway ends a browser's WebSocket with; the page shows the
-// reason and stops reconnecting.
-struct CloseNotice {
-  std::uint16_t Code;
-  const char* Reason;
-};
-inline constexpr CloseNotice kProcessEnded{4000, "A sessão terminou inesperadamente. Recarregue a página para começar de novo."};
-inline constexpr CloseNotice kSessionExpired{4001, "Sua sessão expirou. Recarregue a página para entrar de novo."};
-inline constexpr CloseNotice kSessionClosed{4002, "Sua sessão foi encerrada. Recarregue a página para entrar de novo."};
-inline constexpr CloseNotice kCannotStart{4003, "Não foi possível iniciar a sessão. Recarregue a página para tentar de novo."};
-inline constexpr CloseNotice kTooManyTasks{4004, "A sessão passou do limite de processos e foi encerrada. Recarregue a página."};
 
 // A browser's WebSocket as the gateway drives it: the front door makes it from the accepted
 // upgrade. Both calls may come from the gateway's thread at any time, also after it closed.
@@ -63,6 +52,7 @@ public:
   Gateway& operator=(const Gateway&) = delete;
 
   // A request that is not a WebSocket upgrade; `reply` is called once, on the gateway's thread.
+  // `peer` is the connection's address: the client's, or a trusted proxy's that names the client.
   void HandleRequest(Request request, std::string peer, std::function<void(Response)> reply);
 
   // For an upgrade request on /ws: the refusal to answer with (a WebSocket from another

@@ -84,6 +84,21 @@ void SetListen(GatewayConfig& c, const Value& v) {
   c.ListenPort = static_cast<int>(Value(v.Where(), nullptr, text.substr(colon + 1)).Number(0, 65535));
 }
 
+// Addresses separated by commas or blanks; none at all trusts no proxy.
+std::vector<std::string> AddressList(const std::string& text) {
+  std::vector<std::string> out;
+  std::string current;
+  for (const char c : text + ',') {
+    if (c == ',' || c == ' ' || c == '\t') {
+      if (!current.empty()) out.push_back(std::move(current));
+      current.clear();
+    } else {
+      current += c;
+    }
+  }
+  return out;
+}
+
 Duration Seconds(const Value& v, std::int64_t high) {
   return std::chrono::seconds(v.Number(1, high));
 }
@@ -118,6 +133,8 @@ const std::vector<Key>& Keys() {
       {"session_tasks",
        [](GatewayConfig& c, const Value& v, P) { c.SessionTasks = static_cast<std::size_t>(v.Number(4, 100000)); }},
       {"session_start_timeout", [](GatewayConfig& c, const Value& v, P) { c.SessionStartTimeout = Seconds(v, 600); }},
+      {"idle_timeout", [](GatewayConfig& c, const Value& v, P) { c.IdleTimeout = Seconds(v, 7 * 86400); }},
+      {"trusted_proxies", [](GatewayConfig& c, const Value& v, P) { c.TrustedProxies = AddressList(v.Text()); }},
   };
   return keys;
 }

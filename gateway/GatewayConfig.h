@@ -19,11 +19,14 @@
 //   session_memory_mb = 1024             # address space of one session's process (0: unbounded)
 //   session_tasks = 64                   # processes and threads of one session
 //   session_start_timeout = 15           # seconds for a session's process to be ready
+//   idle_timeout = 1800                  # seconds without a key or click before a session ends
+//   trusted_proxies = "127.0.0.1, ::1"   # whose X-Real-IP / X-Forwarded-For names the client
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "gateway/Clock.h"
 #include "gateway/LoginThrottle.h"
@@ -52,6 +55,8 @@ struct GatewayConfig {
   std::uint64_t SessionMemoryBytes = 1024ull << 20;  // 0: unbounded
   std::size_t SessionTasks = 64;  // past it the session's process is ended
   Duration SessionStartTimeout = std::chrono::seconds(15);
+  Duration IdleTimeout = std::chrono::minutes(30);
+  std::vector<std::string> TrustedProxies = {"127.0.0.1", "::1"};
   LoginThrottle::Options FailedLogins;  // not in the file: the defaults suit every kitchen
 };
 

@@ -1,6 +1,5 @@
 #include "gateway/GatewayServer.h"
 
-#include "gateway/LogText.h"
 #include "platform/http/WebSocket.h"
 
 namespace mac::gateway {
@@ -9,16 +8,6 @@ namespace {
 
 // The page sends key presses, clicks and, once, its table of text widths.
 constexpr std::size_t kBrowserMessageLimit = 1024 * 1024;
-
-// Behind nginx every peer is loopback; the address nginx saw goes into the log beside it.
-std::string PeerText(const http::Exchange& exchange) {
-  std::string peer = exchange.From().Address;
-  const auto& request = exchange.Received();
-  const auto forwarded = request.find("X-Forwarded-For");
-  if (forwarded != request.end() && (peer == "127.0.0.1" || peer == "::1"))
-    peer += " for " + LogText(std::string_view(forwarded->value().data(), forwarded->value().size()));
-  return peer;
-}
 
 }  // namespace
 
@@ -31,7 +20,7 @@ void GatewayServer::Stop(std::chrono::milliseconds grace) { server_.Stop(grace);
 
 void GatewayServer::Handle(const std::shared_ptr<http::Exchange>& exchange) {
   const Request& request = exchange->Received();
-  std::string peer = PeerText(*exchange);
+  std::string peer = exchange->From().Address;
   if (!http::IsWebSocketUpgrade(request)) {
     gateway_.HandleRequest(request, std::move(peer), [exchange](Response r) { exchange->Reply(std::move(r)); });
     return;

@@ -4,36 +4,63 @@
 
 namespace mac::gateway {
 
-Duration LoginThrottle::WaitBefore(std::string_view name, TimePoint now) const {
-  const auto it = entries_.find(name);
-  if (it == entries_.end() || it->second.BlockedUntil <= now) return Duration::zero();
+Duration LoginThrottle::Remaining(const Table& table, std::string_view key, TimePoint now) {
+  const auto it = table.find(key);
+  if (it == table.end() || it->second.BlockedUntil <= now) return Duration::zero();
   return it->second.BlockedUntil - now;
 }
 
-void LoginThrottle::Failed(std::string_view name, TimePoint now) {
-  Forget(now);
-  auto it = entries_.find(name);
-  if (it == entries_.end()) it = entries_.emplace(std::string(name), Entry{}).first;
+std::string LoginThrottle::PairKey(const LoginAttempt& attempt) {
+  // Names hold no blank (CheckedPlannerName), so the pair cannot be read two ways.
+  return attempt.Name + ' ' + attempt.Address;
+}
+
+LoginThrottle::Decision LoginThrottle::Begin(const LoginAttempt& attempt, TimePoint now) {
+  const Duration wait = std::max(Remaining(pairs_, PairKey(attempt), now), Remaining(addresses_, attempt.Address, now));
+  if (wait > Duration::zero()) return {Verdict::Wait, wait};
+  // The check under way decides what this one would have learnt; it comes again after it.
+  if (checking_.contains(attempt.Name)) return {Verdict::Wait, options_.FirstDelay};
+  if (checking_.size() >= options_.MaxChecks) return {Verdict::Busy, {}};
+  checking_.insert(attempt.Name);
+  return {Verdict::Check, {}};
+}
+
+void LoginThrottle::Failed(const LoginAttempt& attempt, TimePoint now) {
+  checking_.erase(attempt.Name);
+  Record(pairs_, PairKey(attempt), 0, now);
+  Record(addresses_, attempt.Address, options_.AddressAllowance, now);
+}
+
+void LoginThrottle::Succeeded(const LoginAttempt& attempt) {
+  checking_.erase(attempt.Name);
+  if (const auto it = pairs_.find(PairKey(attempt)); it != pairs_.end()) pairs_.erase(it);
+}
+
+// The first `allowance` failures cost no wait; each one after doubles it.
+void LoginThrottle::Record(Table& table, const std::string& key, int allowance, TimePoint now) {
+  Forget(table, now);
+  auto it = table.find(key);
+  if (it == table.end()) it = table.emplace(key, Entry{}).first;
   Entry& entry = it->second;
-  Duration delay = options_.FirstDelay;
-  for (int i = 0; i < entry.Failures && delay < options_.MaxDelay; ++i) delay *= 2;
   entry.Failures += 1;
+  entry.LastFailure = now;
+  if (entry.Failures <= allowance) return;
+  Duration delay = options_.FirstDelay;
+  for (int i = allowance + 1; i < entry.Failures && delay < options_.MaxDelay; ++i) delay *= 2;
   entry.BlockedUntil = now + std::min(delay, options_.MaxDelay);
 }
 
-void LoginThrottle::Succeeded(std::string_view name) {
-  if (const auto it = entries_.find(name); it != entries_.end()) entries_.erase(it);
-}
-
-// A name whose wait ended a MaxDelay ago starts afresh; past MaxTracked names the one whose
-// wait ends first makes room, so a flood of made-up names cannot grow the table.
-void LoginThrottle::Forget(TimePoint now) {
-  std::erase_if(entries_, [&](const auto& e) { return e.second.BlockedUntil + options_.MaxDelay <= now; });
-  while (entries_.size() >= options_.MaxTracked && !entries_.empty()) {
-    const auto oldest = std::min_element(entries_.begin(), entries_.end(), [](const auto& a, const auto& b) {
+// An entry whose wait ended a MaxDelay ago starts afresh; past MaxTracked entries the one whose
+// wait ends first makes room, so a flood of made-up names or addresses cannot grow the table.
+void LoginThrottle::Forget(Table& table, TimePoint now) const {
+  std::erase_if(table, [&](const auto& e) {
+    return std::max(e.second.LastFailure, e.second.BlockedUntil) + options_.MaxDelay <= now;
+  });
+  while (table.size() >= options_.MaxTracked && !table.empty()) {
+    const auto oldest = std::min_element(table.begin(), table.end(), [](const auto& a, const auto& b) {
       return a.second.BlockedUntil < b.second.BlockedUntil;
     });
-    entries_.erase(oldest);
+    table.erase(oldest);
   }
 }
 

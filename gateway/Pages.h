@@ -23,6 +23,7 @@ inline constexpr std::string_view kSessionEnded = "Sua sessão foi encerrada.";
 inline constexpr std::string_view kLoginExpired = "Sua sessão expirou. Entre novamente.";
 inline constexpr std::string_view kCannotStart = "Não foi possível iniciar a sessão. Tente de novo em instantes.";
 inline constexpr std::string_view kStopping = "O servidor de sessões está sendo encerrado. Tente de novo em instantes.";
+inline constexpr std::string_view kLoginsBusy = "Muitas entradas ao mesmo tempo. Tente de novo em instantes.";
 inline constexpr std::string_view kForeignPage = "O pedido veio de outra página e foi recusado.";
 std::string TooManyAttempts(long long seconds);
 std::string PlannerFull(std::size_t limit);

@@ -96,10 +96,13 @@ bool AccessGuard::CookieMatches(const http::Request& request) const {
 }
 
 Access AccessGuard::Check(const http::Request& request, bool webSocket) const {
+  // Two Host headers could name two servers; which one counts is not for us to guess.
+  if (request.count(boost::beast::http::field::host) > 1) return Access::TwoHosts;
   if (loopbackOnly_ && !IsLoopbackAddress(HostName(FieldValue(request, boost::beast::http::field::host))))
     return Access::WrongHost;
   if (secret_ && !CookieMatches(request)) return Access::NeedsSecret;
-  if (webSocket && !http::OriginMatchesHost(request)) return Access::WrongOrigin;
+  // This server speaks plain http only: a page of the same name over https is another site's.
+  if (webSocket && !http::OriginMatchesHost(request, "http")) return Access::WrongOrigin;
   return Access::Allowed;
 }
 

@@ -20,7 +20,7 @@ std::string RandomSecret();
 // Equal texts, in a time that depends on their lengths only.
 bool ConstantTimeEquals(std::string_view a, std::string_view b);
 
-enum class Access { Allowed, NeedsSecret, WrongHost, WrongOrigin };
+enum class Access { Allowed, NeedsSecret, WrongHost, WrongOrigin, TwoHosts };
 
 class AccessGuard {
 public:

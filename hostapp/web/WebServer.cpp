@@ -12,6 +12,7 @@
 
 #include "hostapp/web/AccessGuard.h"
 #include "hostapp/web/PageFiles.h"
+#include "platform/http/CloseCodes.h"
 #include "platform/http/HttpServer.h"
 #include "platform/http/WebSocket.h"
 
@@ -26,10 +27,6 @@ namespace {
 
 constexpr std::size_t kRequestLimit = 16 * 1024;
 constexpr std::size_t kMaxConnections = 32;
-constexpr int kReplacedCode = 4001;
-const char* const kReplacedReason = "Esta sessão foi aberta em outra janela do navegador.";
-constexpr int kHostLeftCode = 4000;
-const char* const kHostLeftReason = "O Planejamento de Bordo foi encerrado.";
 constexpr auto kStopDeadline = std::chrono::seconds(1);
 
 std::string_view PathOf(std::string_view target) { return target.substr(0, target.find('?')); }
@@ -87,6 +84,7 @@ struct WebServer::Impl {
     const bool webSocket = path == "/ws" && http::IsWebSocketUpgrade(request);
     switch (guard.Check(request, webSocket)) {
       case Access::Allowed: break;
+      case Access::TwoHosts: return Refusal(bhttp::status::bad_request, request, "One Host header, please.");
       case Access::WrongHost: return Refusal(bhttp::status::forbidden, request, "This server answers to its own address only.");
       case Access::WrongOrigin: return Refusal(bhttp::status::forbidden, request, "The page comes from another site.");
       case Access::NeedsSecret:
@@ -112,7 +110,7 @@ struct WebServer::Impl {
   template <class Protocol>
   void StartSession(typename Protocol::socket socket, http::Request request) {
     auto ws = std::make_shared<http::WebSocketConnection<Protocol>>(std::move(socket));
-    if (session) session->Close(kReplacedCode, kReplacedReason);
+    if (session) session->Close(http::close_notice::kReplaced.Code, http::close_notice::kReplaced.Reason);
     const unsigned mine = ++generation;
     session = Session{[ws](std::string text) { ws->Send(std::move(text)); },
                       [ws](int code, std::string reason) { ws->Close(static_cast<std::uint16_t>(code), std::move(reason)); }};
@@ -185,7 +183,7 @@ WebServer::~WebServer() {
   asio::post(impl_->io, [this, &deadline] {
     impl_->stopping = true;
     if (!impl_->session) return impl_->io.stop();
-    impl_->session->Close(kHostLeftCode, kHostLeftReason);
+    impl_->session->Close(http::close_notice::kHostLeft.Code, http::close_notice::kHostLeft.Reason);
     deadline.async_wait([this](boost::system::error_code) { impl_->io.stop(); });
   });
   impl_->thread.join();

@@ -13,15 +13,6 @@ namespace websocket = boost::beast::websocket;
 
 namespace {
 
-// "http://host:port" -> "host:port"; empty when the text is no origin.
-std::string_view Authority(std::string_view origin) {
-  const auto scheme = origin.find("://");
-  if (scheme == std::string_view::npos) return {};
-  origin.remove_prefix(scheme + 3);
-  if (const auto slash = origin.find('/'); slash != std::string_view::npos) origin = origin.substr(0, slash);
-  return origin;
-}
-
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -31,15 +22,24 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+// "http://host:port" -> "host:port" when the scheme is `scheme`; empty otherwise.
+std::string_view Authority(std::string_view origin, std::string_view scheme) {
+  const auto end = origin.find("://");
+  if (end == std::string_view::npos || !EqualsIgnoringCase(origin.substr(0, end), scheme)) return {};
+  origin.remove_prefix(end + 3);
+  if (const auto slash = origin.find('/'); slash != std::string_view::npos) origin = origin.substr(0, slash);
+  return origin;
+}
+
 }  // namespace
 
 bool IsWebSocketUpgrade(const Request& request) { return websocket::is_upgrade(request); }
 
-bool OriginMatchesHost(const Request& request) {
+bool OriginMatchesHost(const Request& request, std::string_view scheme) {
   const auto origin = request.find(beast::http::field::origin);
   const auto host = request.find(beast::http::field::host);
   if (origin == request.end() || host == request.end()) return false;
-  const std::string_view authority = Authority(std::string_view(origin->value().data(), origin->value().size()));
+  const std::string_view authority = Authority(std::string_view(origin->value().data(), origin->value().size()), scheme);
   return !authority.empty() && EqualsIgnoringCase(authority, std::string_view(host->value().data(), host->value().size()));
 }
 

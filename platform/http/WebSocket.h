@@ -22,9 +22,10 @@ namespace mac::http {
 // Whether the request asks to become a WebSocket (an Upgrade: websocket GET).
 bool IsWebSocketUpgrade(const Request& request);
 
-// Whether the request's Origin names the host it was sent to (the same scheme-less
-// authority as its Host header): a page of another site may not open the socket.
-bool OriginMatchesHost(const Request& request);
+// Whether the request's Origin names the host it was sent to, over the listener's own scheme
+// ("http" on a plain listener): a page of another site, or of the same name over another
+// scheme, may not open the socket.
+bool OriginMatchesHost(const Request& request, std::string_view scheme);
 
 struct WebSocketLimits {
   std::size_t MaxMessageBytes = 64 * 1024;

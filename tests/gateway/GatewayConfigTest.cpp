@@ -34,6 +34,8 @@ behind_tls = true
 sessions_per_planner = 3
 grace_period = 90
 session_memory_mb = 256
+trusted_proxies = "10.0.0.1, 10.0.0.2"
+idle_timeout = 600
 )");
   gEnvironment = {{"MAC_GATEWAY_SESSIONS_TOTAL", "7"}, {"MAC_GATEWAY_SERVER_PORT", "8500"},
                   {"MAC_GATEWAY_BEHIND_TLS", "false"}};
@@ -49,6 +51,16 @@ session_memory_mb = 256
   EXPECT_EQ(c.Limits.Grace, std::chrono::seconds(90));
   EXPECT_EQ(c.Limits.Lifetime, std::chrono::hours(12));
   EXPECT_EQ(c.SessionMemoryBytes, 256ull << 20);
+  EXPECT_EQ(c.TrustedProxies, (std::vector<std::string>{"10.0.0.1", "10.0.0.2"}));
+  EXPECT_EQ(c.IdleTimeout, std::chrono::seconds(600));
+}
+
+TEST_F(GatewayConfigTest, ByDefaultOnlyTheLocalProxyIsTrustedAndIdleSessionsEndAfterHalfAnHour) {
+  const GatewayConfig c = LoadGatewayConfig(std::nullopt, FakeEnvironment);
+  EXPECT_EQ(c.TrustedProxies, (std::vector<std::string>{"127.0.0.1", "::1"}));
+  EXPECT_EQ(c.IdleTimeout, std::chrono::minutes(30));
+  gEnvironment = {{"MAC_GATEWAY_TRUSTED_PROXIES", ""}};
+  EXPECT_TRUE(LoadGatewayConfig(std::nullopt, FakeEnvironment).TrustedProxies.empty());
 }
 
 TEST_F(GatewayConfigTest, BadKeysAndValuesAreRefusedNamingThem) {

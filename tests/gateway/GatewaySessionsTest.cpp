@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include "gateway/Gateway.h"
-#include "gateway/Pages.h"
 #include "gateway/SessionProcess.h"
 #include "tests/gateway/GatewayClient.h"
 #include "tests/gateway/Kitchen.h"
@@ -57,8 +56,9 @@ TEST_F(GatewaySessions, KillingOneSessionsProcessLeavesTheOtherWorkingAndItCanSt
 
   EXPECT_FALSE(maria.Next().has_value());
   ASSERT_TRUE(maria.Closed().has_value());
-  EXPECT_EQ(maria.Closed()->code, kProcessEnded.Code);
-  EXPECT_EQ(std::string(maria.Closed()->reason.data(), maria.Closed()->reason.size()), kProcessEnded.Reason);
+  EXPECT_EQ(maria.Closed()->code, 4100);
+  EXPECT_EQ(std::string(maria.Closed()->reason.data(), maria.Closed()->reason.size()),
+            "A sessão terminou inesperadamente. Recarregue a página para começar de novo.");
   EXPECT_TRUE(AnswersAKey(jose)) << "the other session goes on";
   EXPECT_TRUE(AnswersAKey(jose));
 
@@ -105,7 +105,8 @@ TEST_F(GatewaySessions, FiftySessionsAtOnceEachAnswerAKeyPress) {
   GatewayClient late(kitchen.Port());
   const Response full = late.Send(bhttp::verb::post, "/login", "planner=cozinha&password=senha-da-cozinha");
   EXPECT_EQ(full.result(), bhttp::status::service_unavailable);
-  EXPECT_NE(full.body().find(texts::PlannerFull(kSessions)), std::string::npos);
+  EXPECT_NE(full.body().find("Você já tem " + std::to_string(kSessions) + " sessões abertas, o máximo permitido."),
+            std::string::npos);
 
   std::size_t answered = 0;
   for (auto& c : clients) answered += AnswersAKey(*c) ? 1 : 0;

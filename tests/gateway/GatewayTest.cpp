@@ -5,14 +5,15 @@
 #include <signal.h>
 
 #include <condition_variable>
+#include <atomic>
 #include <future>
+#include <map>
 #include <mutex>
 #include <thread>
 
 #include <boost/beast/http/field.hpp>
 #include <gtest/gtest.h>
 
-#include "gateway/Pages.h"
 #include "gateway/PasswordHash.h"
 #include "gateway/PlannersFile.h"
 #include "tests/gateway/ReadFile.h"
@@ -95,7 +96,7 @@ protected:
     config_.ServerPort = 8999;
     config_.Limits.PerPlanner = 1;
     config_.Limits.Total = 2;
-    config_.FailedLogins.FirstDelay = 300ms;
+    config_.FailedLogins.Now = [clock = loginClock_] { return TimePoint{} + Duration(clock->load()); };
   }
 
   Gateway& Start() {
@@ -126,13 +127,20 @@ protected:
     return r;
   }
 
-  Response Call(Request request) {
+  std::future<Response> Send(Request request, std::string peer = "127.0.0.1") {
     auto answer = std::make_shared<std::promise<Response>>();
     auto future = answer->get_future();
-    gateway_->HandleRequest(std::move(request), "127.0.0.1", [answer](Response r) { answer->set_value(std::move(r)); });
+    gateway_->HandleRequest(std::move(request), std::move(peer), [answer](Response r) { answer->set_value(std::move(r)); });
+    return future;
+  }
+  Response Call(Request request, std::string peer = "127.0.0.1") {
+    auto future = Send(std::move(request), std::move(peer));
     EXPECT_EQ(future.wait_for(10s), std::future_status::ready);
     return future.get();
   }
+
+  // The time the login throttle decides at stands still until moved.
+  void AdvanceLoginClock(Duration d) { *loginClock_ += d.count(); }
 
   // Logs in and gives the cookie to send back ("name=value").
   std::string LogIn(const std::string& planner) {
@@ -163,6 +171,7 @@ protected:
   }
 
   TempDir dir_;
+  std::shared_ptr<std::atomic<Duration::rep>> loginClock_ = std::make_shared<std::atomic<Duration::rep>>(0);
   GatewayConfig config_;
   std::string origin_ = kOrigin;
   LogLines log_;
@@ -177,17 +186,14 @@ TEST_F(GatewayTest, APlannerLogsInWithTheRightPasswordOnlyAndFailuresAreSlowedDo
 
   const Response wrong = Call(Post("/login", "planner=Maria&password=senha-errada"));
   EXPECT_EQ(wrong.result(), bhttp::status::unauthorized);
-  EXPECT_NE(wrong.body().find(texts::kWrongLogin), std::string::npos);
+  EXPECT_NE(wrong.body().find("Planejador ou senha incorretos."), std::string::npos);
   EXPECT_EQ(wrong.count(bhttp::field::set_cookie), 0u);
 
   const Response tooSoon = Call(Post("/login", "planner=maria&password=senha-certa"));
   EXPECT_EQ(tooSoon.result(), bhttp::status::too_many_requests);
   EXPECT_NE(tooSoon.body().find("Muitas tentativas sem sucesso. Tente de novo em 1 segundo."), std::string::npos);
 
-  const Response unknown = Call(Post("/login", "planner=ninguem&password=senha-certa"));
-  EXPECT_EQ(unknown.result(), bhttp::status::unauthorized);
-
-  std::this_thread::sleep_for(350ms);
+  AdvanceLoginClock(1s);
   const Response ok = Call(Post("/login", "planner=maria&password=senha%2Dcerta"));
   ASSERT_EQ(ok.result(), bhttp::status::see_other);
   EXPECT_EQ(ok[bhttp::field::location], "/");
@@ -204,6 +210,94 @@ TEST_F(GatewayTest, APlannerLogsInWithTheRightPasswordOnlyAndFailuresAreSlowedDo
     EXPECT_EQ(log.find(secret), std::string::npos) << secret;
 }
 
+// Unknown names are slowed down like known ones (else the 429 would tell which names exist),
+// and a success starts the name afresh.
+TEST_F(GatewayTest, UnknownNamesWaitLikeKnownOnesAndASuccessClearsTheWait) {
+  config_.FailedLogins.AddressAllowance = 100;
+  Start();
+  for (const char* name : {"jose", "ninguem"}) {
+    SCOPED_TRACE(name);
+    const std::string wrong = std::string("planner=") + name + "&password=senha-errada";
+    EXPECT_EQ(Call(Post("/login", wrong)).result(), bhttp::status::unauthorized);
+    AdvanceLoginClock(1s);
+    EXPECT_EQ(Call(Post("/login", wrong)).result(), bhttp::status::unauthorized);
+    const Response r = Call(Post("/login", std::string("planner=") + name + "&password=senha-certa"));
+    EXPECT_EQ(r.result(), bhttp::status::too_many_requests);
+    EXPECT_NE(r.body().find("Tente de novo em 2 segundos."), std::string::npos) << r.body();
+  }
+  AdvanceLoginClock(2s);
+  LogIn("jose");
+  EXPECT_EQ(Call(Post("/login", "planner=jose&password=senha-errada")).result(), bhttp::status::unauthorized);
+  const Response afresh = Call(Post("/login", "planner=jose&password=senha-certa"));
+  EXPECT_NE(afresh.body().find("Tente de novo em 1 segundo."), std::string::npos) << afresh.body();
+}
+
+TEST_F(GatewayTest, ABurstOfWrongAttemptsSentAtOnceGetsOnePasswordCheck) {
+  Start();
+  std::vector<std::future<Response>> answers;
+  for (int i = 0; i < 200; ++i) answers.push_back(Send(Post("/login", "planner=maria&password=chute-" + std::to_string(i))));
+  std::map<unsigned, int> statuses;
+  for (auto& a : answers) {
+    ASSERT_EQ(a.wait_for(30s), std::future_status::ready);
+    ++statuses[static_cast<unsigned>(a.get().result_int())];
+  }
+  EXPECT_EQ(statuses, (std::map<unsigned, int>{{401, 1}, {429, 199}}));
+}
+
+// Behind the proxy, failures count per name and client address: the attacker's keep failing
+// while the planner at another address gets in at once. The proxy's headers are believed only
+// from the proxy.
+TEST_F(GatewayTest, AnAttackerAtAnotherAddressDoesNotKeepThePlannerOut) {
+  Start();
+  const auto from = [](Request r, const char* client) {
+    r.set("X-Real-IP", client);
+    return r;
+  };
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(Call(from(Post("/login", "planner=maria&password=chute"), "10.0.0.66")).result(),
+              bhttp::status::unauthorized);
+    EXPECT_EQ(Call(from(Post("/login", "planner=maria&password=chute"), "10.0.0.66")).result(),
+              bhttp::status::too_many_requests);
+    AdvanceLoginClock(std::chrono::seconds(1 << i));
+  }
+  EXPECT_EQ(Call(from(Post("/login", "planner=maria&password=chute"), "10.0.0.66")).result(),
+            bhttp::status::unauthorized);
+  const Response planner = Call(from(Post("/login", "planner=maria&password=senha-certa"), "10.0.0.5"));
+  EXPECT_EQ(planner.result(), bhttp::status::see_other) << planner.body();
+
+  // Not from the proxy: its X-Real-IP is the client's own word, and the wait holds.
+  const Response forged = Call(from(Post("/login", "planner=maria&password=chute"), "10.0.0.7"), "10.0.0.66");
+  EXPECT_EQ(forged.result(), bhttp::status::too_many_requests);
+  const std::string log = log_.Text();
+  EXPECT_NE(log.find("session #1 of maria opened from 127.0.0.1 for 10.0.0.5"), std::string::npos) << log;
+  EXPECT_NE(log.find("login of maria from 10.0.0.66 refused: too many failed attempts"), std::string::npos) << log;
+}
+
+// A flood of made-up names from many addresses: the checks under way are bounded and the
+// excess is refused at once, without a check.
+TEST_F(GatewayTest, PasswordChecksUnderWayAreBoundedAndTheExcessRefusedAtOnce) {
+  config_.FailedLogins.MaxChecks = 2;
+  Start();
+  std::vector<std::future<Response>> answers;
+  for (int i = 0; i < 40; ++i) {
+    Request r = Post("/login", "planner=nome" + std::to_string(i) + "&password=chute");
+    r.set("X-Real-IP", "10.1.0." + std::to_string(i));
+    answers.push_back(Send(std::move(r)));
+  }
+  std::map<unsigned, int> statuses;
+  for (auto& a : answers) {
+    ASSERT_EQ(a.wait_for(30s), std::future_status::ready);
+    const Response r = a.get();
+    ++statuses[static_cast<unsigned>(r.result_int())];
+    if (r.result() == bhttp::status::service_unavailable) {
+      EXPECT_NE(r.body().find("Muitas entradas ao mesmo tempo. Tente de novo em instantes."), std::string::npos);
+    }
+  }
+  EXPECT_GE(statuses[503], 30) << "checks take far longer than handing 40 requests to the gateway";
+  EXPECT_EQ(statuses[401] + statuses[503], 40);
+  EXPECT_NE(log_.Text().find("refused: 2 password checks under way"), std::string::npos) << log_.Text();
+}
+
 TEST_F(GatewayTest, ForgedOrForeignRequestsAreRefusedAndLogged) {
   config_.BehindTls = true;
   origin_ = "https://gw.test";
@@ -213,7 +307,7 @@ TEST_F(GatewayTest, ForgedOrForeignRequestsAreRefusedAndLogged) {
   forged[25] = forged[25] == 'A' ? 'B' : 'A';
   const Response r = Call(Get("/", forged));
   EXPECT_EQ(r.result(), bhttp::status::ok);
-  EXPECT_NE(r.body().find(texts::kLoginExpired), std::string::npos);
+  EXPECT_NE(r.body().find("Sua sessão expirou. Entre novamente."), std::string::npos);
   EXPECT_EQ(r[bhttp::field::set_cookie], "mac_gateway_session=; Path=/; HttpOnly; SameSite=Strict; Secure; Max-Age=0");
 
   const Response foreignLogin = Call(Post("/login", "planner=jose&password=senha-certa", {}, "https://evil.test"));
@@ -231,9 +325,9 @@ TEST_F(GatewayTest, ForgedOrForeignRequestsAreRefusedAndLogged) {
   FakeBrowser noSession, forgedSession;
   gateway_->AttachBrowser(Upgrade(""), "127.0.0.1", noSession.Link());
   gateway_->AttachBrowser(Upgrade(forged), "127.0.0.1", forgedSession.Link());
-  EXPECT_EQ(noSession.WaitClosed(5s), kSessionExpired.Code);
-  EXPECT_EQ(forgedSession.WaitClosed(5s), kSessionExpired.Code);
-  EXPECT_EQ(forgedSession.Reason(), kSessionExpired.Reason);
+  EXPECT_EQ(noSession.WaitClosed(5s), 4101);
+  EXPECT_EQ(forgedSession.WaitClosed(5s), 4101);
+  EXPECT_EQ(forgedSession.Reason(), "Sua sessão expirou. Recarregue a página para entrar de novo.");
 
   const std::string log = log_.Text();
   for (const char* line : {"a forged session cookie from 127.0.0.1 was refused",
@@ -249,18 +343,18 @@ TEST_F(GatewayTest, SessionsAreLimitedPerPlannerAndInAllUntilOneLogsOut) {
   const std::string maria = LogIn("maria");
   const Response again = Call(Post("/login", "planner=maria&password=senha-certa"));
   EXPECT_EQ(again.result(), bhttp::status::service_unavailable);
-  EXPECT_NE(again.body().find(texts::PlannerFull(1)), std::string::npos);
+  EXPECT_NE(again.body().find("Você já tem 1 sessão aberta, o máximo permitido. Saia de uma delas (/logout) ou feche-a e aguarde alguns minutos."), std::string::npos);
   LogIn("jose");
   const Response full = Call(Post("/login", "planner=ana&password=senha-certa"));
   EXPECT_EQ(full.result(), bhttp::status::service_unavailable);
-  EXPECT_NE(full.body().find(texts::GatewayFull(2)), std::string::npos);
+  EXPECT_NE(full.body().find("Todas as 2 sessões do servidor estão em uso. Tente de novo em alguns minutos."), std::string::npos);
 
   EXPECT_EQ(Call(Get("/logout", maria)).result(), bhttp::status::ok) << "a GET only asks";
   EXPECT_EQ(Call(Post("/login", "planner=ana&password=senha-certa")).result(), bhttp::status::service_unavailable);
   const Response out = Call(Post("/logout", "", maria));
-  EXPECT_NE(out.body().find(texts::kSessionEnded), std::string::npos);
+  EXPECT_NE(out.body().find("Sua sessão foi encerrada."), std::string::npos);
   EXPECT_NE(std::string(out[bhttp::field::set_cookie]).find("Max-Age=0"), std::string::npos);
-  EXPECT_EQ(Call(Get("/", maria)).body().find(texts::kLoginExpired) != std::string::npos, true);
+  EXPECT_EQ(Call(Get("/", maria)).body().find("Sua sessão expirou. Entre novamente.") != std::string::npos, true);
   LogIn("ana");
 }
 
@@ -280,7 +374,7 @@ TEST_F(GatewayTest, EachSessionGetsItsPlannersContextAndEndsAfterTheGracePeriodW
   EXPECT_EQ(started.find("MAC_HOST_CONTEXT_SERVER_TOKEN_FILE"), std::string::npos);
 
   EXPECT_TRUE(WaitForProcesses(0).empty()) << "no browser came within the grace period";
-  EXPECT_NE(Call(Get("/", cookie)).body().find(texts::kLoginExpired), std::string::npos);
+  EXPECT_NE(Call(Get("/", cookie)).body().find("Sua sessão expirou. Entre novamente."), std::string::npos);
   const std::string log = log_.Text();
   EXPECT_NE(log.find("session #1 of maria ends: no browser for the grace period"), std::string::npos) << log;
   EXPECT_NE(log.find("an expired session's cookie from 127.0.0.1 was refused"), std::string::npos) << log;
@@ -298,8 +392,8 @@ TEST_F(GatewayTest, ASessionPastItsBoundOfProcessesAndThreadsLosesItsProcessAlon
   const auto pids = TwoBrowsers({"ana", anaBrowser}, {"maria", mariaBrowser});
   ASSERT_EQ(pids.size(), 2u);
 
-  EXPECT_EQ(anaBrowser.WaitClosed(8s), kTooManyTasks.Code) << log_.Text();
-  EXPECT_EQ(anaBrowser.Reason(), kTooManyTasks.Reason);
+  EXPECT_EQ(anaBrowser.WaitClosed(8s), 4104) << log_.Text();
+  EXPECT_EQ(anaBrowser.Reason(), "A sessão passou do limite de processos e foi encerrada. Recarregue a página.");
   EXPECT_EQ(WaitForProcesses(1), std::vector<int>{pids[1]});
   EXPECT_EQ(mariaBrowser.WaitClosed(100ms), 0);
   EXPECT_NE(log_.Text().find("session #1 of ana: 41 processes and threads, more than the 16 allowed"),
@@ -313,8 +407,8 @@ TEST_F(GatewayTest, AProcessThatDiesClosesOnlyItsOwnBrowserWithANotice) {
   ASSERT_EQ(pids.size(), 2u);
   ASSERT_EQ(::kill(pids[0], SIGKILL), 0);
 
-  EXPECT_EQ(mariaBrowser.WaitClosed(5s), kProcessEnded.Code);
-  EXPECT_EQ(mariaBrowser.Reason(), kProcessEnded.Reason);
+  EXPECT_EQ(mariaBrowser.WaitClosed(5s), 4100);
+  EXPECT_EQ(mariaBrowser.Reason(), "A sessão terminou inesperadamente. Recarregue a página para começar de novo.");
   EXPECT_EQ(WaitForProcesses(1), std::vector<int>{pids[1]});
   EXPECT_EQ(joseBrowser.WaitClosed(300ms), 0) << "the other session goes on";
   EXPECT_NE(log_.Text().find("session #1 of maria: the process ended with status 137"), std::string::npos) << log_.Text();

@@ -141,6 +141,19 @@ def checks(context, port):
         expect(f'the WebSocket from {origin}', status(head), 403)
 
 
+def login_rate_is_limited(context, port, gateway):
+    """nginx refuses a flood of POST /login from one address itself (the gateway's own refusals
+    carry its page); the gateway logs the client's address that nginx passed on."""
+    answers = [request(context, port, 'POST', '/login', body=f'planner=nome{i}&password=chute')
+               for i in range(20)]
+    by_nginx = [head for head, body in answers if status(head) == 429 and 'Planejamento de Bordo' not in body]
+    if not by_nginx:
+        raise Failure('20 logins at once from one address all reached the gateway: '
+                      + ', '.join(str(status(h)) for h, _ in answers))
+    if 'login of nome0 from 127.0.0.1 for 127.0.0.1 refused' not in gateway.text():
+        raise Failure('the gateway did not log the address nginx passed on')
+
+
 def ends_cleanly(gateway):
     """SIGTERM ends the gateway with status 0 and its sessions' processes with it."""
     pids = [int(p) for p in re.findall(r': process (\d+) started', gateway.text())]
@@ -174,6 +187,7 @@ def main():
             nginx, port, context = start_nginx(args.source, work, gateway.port)
             cleanup.callback(end_process, nginx, 10)
             checks(context, port)
+            login_rate_is_limited(context, port, gateway)
             ends_cleanly(gateway)
             print('nginx site: ok')
             return 0

@@ -26,6 +26,12 @@ TEST(AccessGuard, OnLoopbackTheHostMustNameThisMachine) {
   // A site whose name was pointed at this machine sends its own name.
   EXPECT_EQ(guard.Check(Get("/", "planner.example:8080"), false), Access::WrongHost);
   EXPECT_EQ(guard.Check(Get("/", ""), false), Access::WrongHost);
+  // Two Host headers are refused whatever the first one says, as nginx refuses them.
+  for (const char* second : {"127.0.0.1:8080", "planner.example:8080"}) {
+    http::Request twice = Get("/", "127.0.0.1:8080");
+    twice.insert(bhttp::field::host, second);
+    EXPECT_EQ(guard.Check(twice, false), Access::TwoHosts) << second;
+  }
 }
 
 TEST(AccessGuard, TheSocketNeedsAnOriginOfThisServer) {
@@ -35,6 +41,8 @@ TEST(AccessGuard, TheSocketNeedsAnOriginOfThisServer) {
   EXPECT_EQ(guard.Check(Get("/ws", "127.0.0.1:8080", "http://127.0.0.1:9090"), true), Access::WrongOrigin);
   EXPECT_EQ(guard.Check(Get("/ws", "127.0.0.1:8080", "http://evil.example"), true), Access::WrongOrigin);
   EXPECT_EQ(guard.Check(Get("/ws", "127.0.0.1:8080", "null"), true), Access::WrongOrigin);
+  EXPECT_EQ(guard.Check(Get("/ws", "127.0.0.1:8080", "https://127.0.0.1:8080"), true), Access::WrongOrigin)
+      << "this listener speaks plain http";
   EXPECT_EQ(guard.Check(Get("/ws", "127.0.0.1:8080"), true), Access::WrongOrigin);
 }
 

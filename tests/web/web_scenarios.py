@@ -496,6 +496,17 @@ def request(url, path, headers=None, method='GET'):
         conn.close()
 
 
+def raw_status(url, text):
+    """The status of the answer to a request written out by hand (what http.client will not send)."""
+    import socket as sockets
+    import urllib.parse
+    u = urllib.parse.urlparse(url)
+    with sockets.create_connection((u.hostname, u.port), timeout=5) as s:
+        s.sendall(text.encode())
+        head = s.recv(4096).decode(errors='replace')
+    return int(head.split(' ', 2)[1]) if head.startswith('HTTP/') else head
+
+
 def upgrade(origin=None, cookie=None):
     h = {'Upgrade': 'websocket', 'Connection': 'Upgrade', 'Sec-WebSocket-Version': '13',
          'Sec-WebSocket-Key': 'dGhlIHNhbXBsZSBub25jZQ=='}
@@ -523,6 +534,10 @@ def security(p, server, host, pictures):
     expect_status('a POST', request(host.url, '/', method='POST')[0], 405)
     expect_status('the socket from another site', request(host.url, '/ws', upgrade('http://evil.example'))[0], 403)
     expect_status('the socket without an Origin', request(host.url, '/ws', upgrade())[0], 403)
+    expect_status('the socket from its own name over https', request(host.url, '/ws', upgrade('https://' + authority))[0],
+                  403)
+    expect_status('two Host headers', raw_status(host.url, f'GET / HTTP/1.1\r\nHost: {authority}\r\n'
+                                                           f'Host: planner.example\r\nConnection: close\r\n\r\n'), 400)
 
     # With a secret: nothing without it; given once, it is kept in a cookie the page's socket sends.
     secret = 'correct-horse-battery-staple-0123456789'
@@ -591,7 +606,7 @@ def unix_socket(server):
         expect_status('the page on the Unix socket', status, 200)
         if b'static/app.js' not in body:
             raise Failure('the Unix socket does not serve the page')
-        origin = upgrade('https://planner.example')
+        origin = upgrade('http://planner.example')
         origin['Host'] = 'planner.example'
         expect_status('the socket on the Unix socket', unix_request(path, '/ws', origin)[0], 101)
         origin['Origin'] = 'https://evil.example'

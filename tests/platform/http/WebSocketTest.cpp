@@ -140,27 +140,31 @@ TEST(WebSocket, TakenOverAsTheWrongKindTheConnectionCloses) {
   EXPECT_NE(server.Closed().wait_for(std::chrono::milliseconds(200)), std::future_status::ready);
 }
 
-TEST(WebSocket, TheOriginMustNameTheHost) {
+TEST(WebSocket, TheOriginMustNameTheHostOverTheListenersScheme) {
   struct Case {
     const char* Origin;
     const char* Host;
+    const char* Scheme;
     bool Matches;
   };
   const Case cases[] = {
-      {"http://127.0.0.1:8080", "127.0.0.1:8080", true},
-      {"https://Planner.Example", "planner.example", true},
-      {"http://planner.example/path", "planner.example", true},
-      {"http://planner.example:81", "planner.example", false},
-      {"http://evil.example", "planner.example", false},
-      {"planner.example", "planner.example", false},
-      {"", "planner.example", false},
-      {"http://planner.example", "", false},
+      {"http://127.0.0.1:8080", "127.0.0.1:8080", "http", true},
+      {"https://Planner.Example", "planner.example", "https", true},
+      {"HTTP://planner.example", "planner.example", "http", true},
+      {"https://127.0.0.1:8080", "127.0.0.1:8080", "http", false},
+      {"http://planner.example", "planner.example", "https", false},
+      {"http://planner.example/path", "planner.example", "http", true},
+      {"http://planner.example:81", "planner.example", "http", false},
+      {"http://evil.example", "planner.example", "http", false},
+      {"planner.example", "planner.example", "http", false},
+      {"", "planner.example", "http", false},
+      {"http://planner.example", "", "http", false},
   };
   for (const Case& c : cases) {
     Request r{Verb::get, "/ws", 11};
     if (*c.Origin) r.set(Field::origin, c.Origin);
     if (*c.Host) r.set(Field::host, c.Host);
-    EXPECT_EQ(OriginMatchesHost(r), c.Matches) << c.Origin << " / " << c.Host;
+    EXPECT_EQ(OriginMatchesHost(r, c.Scheme), c.Matches) << c.Origin << " / " << c.Host << " over " << c.Scheme;
   }
 }
 
