@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <stdexcept>
 
 #include "appserver/BatchedLineWriter.h"
@@ -26,6 +27,9 @@ constexpr const char* kJson = "application/json";
 constexpr std::string_view kRpcPrefix = "/rpc/";
 // Time for a call that reached its deadline to be rolled back and its error written.
 constexpr std::chrono::milliseconds kAnswerMargin{1000};
+// The largest request body read on an event loop: a read's arguments are a few hundred bytes,
+// and a larger body (a save's delta) is parsed by the worker that runs it.
+constexpr std::size_t kLoopBodyLimit = 4096;
 
 // The time stamp of log lines, formatted once a second per thread rather than once a line.
 std::string_view UtcNow() {
@@ -194,20 +198,47 @@ struct AppServer::Impl {
              received);
       return;
     }
+    // A short read on SQLite is answered on this loop when a pooled session is free: the
+    // statement takes microseconds, less than handing it to a worker and its answer back. Any
+    // other call, and a read that finds every session taken, goes to a worker.
+    const std::string& body = exchange->Received().body();
+    if (db.Kind() == Backend::SQLite && body.size() <= kLoopBodyLimit) {
+      auto call = std::make_shared<ReadCall>(CallDispatch::Read(body));
+      if (call->Method && !stopping) {
+        const http::Peer& peer = exchange->From();
+        if (std::optional<CallAnswer> answer = dispatch.TryRun(
+                *call, CallPeer{peer.Address, peer.Port, peer.LocalPort}, received + options.CallTimeout)) {
+          Answer(*exchange, http::Status::ok, std::move(*answer), received);
+          return;
+        }
+      }
+      workers->Post([this, exchange, received, call] {
+        Work(*exchange, received, [&](const CallPeer& peer, Deadline deadline) {
+          return dispatch.Run(*call, peer, deadline);
+        });
+      });
+      return;
+    }
     workers->Post([this, exchange, received] {
-      // A stopping server still serves what its clients sent until the grace passes (a proxy
-      // may have sent a call just as the stop began); a call still queued after that never
-      // runs: its client sees the connection close, and nothing was stored.
-      if (stopping && std::chrono::steady_clock::now() >= stopBy) return;
-      // One begun while stopping must be over by the end of the grace, stored or rolled back.
-      auto deadline = received + options.CallTimeout;
-      if (stopping) deadline = std::min(deadline, stopBy);
-      const http::Peer& peer = exchange->From();
-      CallAnswer answer = dispatch.Dispatch(exchange->Received().body(),
-                                            CallPeer{peer.Address, peer.Port, peer.LocalPort},
-                                            deadline);
-      Answer(*exchange, http::Status::ok, std::move(answer), received);
+      Work(*exchange, received, [&](const CallPeer& peer, Deadline deadline) {
+        return dispatch.Dispatch(exchange->Received().body(), peer, deadline);
+      });
     });
+  }
+
+  // On a worker: the call, under the deadline of its time and of a stop.
+  template <typename Call>
+  void Work(http::Exchange& exchange, std::chrono::steady_clock::time_point received, Call call) {
+    // A stopping server still serves what its clients sent until the grace passes (a proxy
+    // may have sent a call just as the stop began); a call still queued after that never
+    // runs: its client sees the connection close, and nothing was stored.
+    if (stopping && std::chrono::steady_clock::now() >= stopBy) return;
+    // One begun while stopping must be over by the end of the grace, stored or rolled back.
+    auto deadline = received + options.CallTimeout;
+    if (stopping) deadline = std::min(deadline, stopBy);
+    const http::Peer& peer = exchange.From();
+    CallAnswer answer = call(CallPeer{peer.Address, peer.Port, peer.LocalPort}, deadline);
+    Answer(exchange, http::Status::ok, std::move(answer), received);
   }
 
   void Answer(http::Exchange& exchange, http::Status status, CallAnswer answer,

@@ -23,8 +23,9 @@ void BatchedLineWriter::Write(std::string_view line) {
   pending_.append(line);
   pending_ += '\n';
   queuedTotal_ += line.size() + 1;
-  // Only a writer that sleeps needs the system call that wakes it.
-  if (!idle_) return;
+  // Only a writer waiting for a first line, or one gathering past half the room, needs the
+  // system call that wakes it.
+  if (!idle_ && pending_.size() < kMaxPending / 2) return;
   idle_ = false;
   lock.unlock();
   wake_.notify_one();
@@ -33,20 +34,24 @@ void BatchedLineWriter::Write(std::string_view line) {
 void BatchedLineWriter::Flush() {
   std::unique_lock lock(mutex_);
   const std::size_t target = queuedTotal_;
+  ++flushers_;
+  wake_.notify_one();
   written_.wait(lock, [&] { return writtenTotal_ >= target; });
+  --flushers_;
 }
 
 void BatchedLineWriter::Run() {
   std::string batch;
   std::unique_lock lock(mutex_);
   for (;;) {
-    if (pending_.empty()) {
-      if (ending_) return;
-      idle_ = true;
-      wake_.wait(lock, [this] { return !pending_.empty() || ending_; });
-      idle_ = false;
-      continue;
-    }
+    idle_ = true;
+    wake_.wait(lock, [this] { return !pending_.empty() || ending_; });
+    idle_ = false;
+    if (pending_.empty()) return;  // ending, everything written
+    // The lines that come meanwhile go out with the first one.
+    wake_.wait_for(lock, kGather, [this] {
+      return ending_ || flushers_ > 0 || pending_.size() >= kMaxPending / 2;
+    });
     batch.swap(pending_);
     lock.unlock();
     written_.notify_all();

@@ -22,23 +22,49 @@ CallDispatch::CallDispatch(Database& db, CallInterceptor interceptor,
   KeepLargeBlocksApart();
 }
 
+ReadCall CallDispatch::Read(std::string_view body) {
+  ReadCall read;
+  try {
+    read.Request = ParseRpcRequest(body);
+  } catch (const RpcError& e) {
+    read.Refusal = RpcFailureAnswer(e.Id, e.Code, e.Message);
+    return read;
+  }
+  const RpcRequest& call = read.Request;
+  read.Method = RemoteDataModule::Find(call.Method);
+  if (!read.Method) {
+    read.Refusal = RpcFailureAnswer(call.Id, rpc_code::kMethodNotFound,
+                                    "O servidor de aplicação não tem o método " + call.Method +
+                                        " do módulo " + kModuleName + "; " + advice::kVersions);
+    read.Refusal.Method = call.Method;
+  }
+  return read;
+}
+
 CallAnswer CallDispatch::Dispatch(std::string_view body, const CallPeer& peer,
                                   Clock::time_point deadline) {
-  RpcRequest call;
-  try {
-    call = ParseRpcRequest(body);
-  } catch (const RpcError& e) {
-    return RpcFailureAnswer(e.Id, e.Code, e.Message);
-  }
+  return Run(Read(body), peer, deadline);
+}
+
+CallAnswer CallDispatch::Run(const ReadCall& read, const CallPeer& peer, Clock::time_point deadline) {
+  return *Run(read, peer, deadline, SessionWait::UntilDeadline);
+}
+
+std::optional<CallAnswer> CallDispatch::TryRun(const ReadCall& read, const CallPeer& peer,
+                                               Clock::time_point deadline) {
+  // An interceptor may hold a call on purpose, which only a worker may wait for.
+  if (interceptor_) return std::nullopt;
+  return Run(read, peer, deadline, SessionWait::None);
+}
+
+std::optional<CallAnswer> CallDispatch::Run(const ReadCall& read, const CallPeer& peer,
+                                            Clock::time_point deadline, SessionWait wait) {
+  if (!read.Method) return read.Refusal;
+  const RpcRequest& call = read.Request;
   const auto named = [&call](CallAnswer answer) {
     answer.Method = call.Method;
     return answer;
   };
-  const RemoteDataModule::Method* method = RemoteDataModule::Find(call.Method);
-  if (!method)
-    return named(RpcFailureAnswer(call.Id, rpc_code::kMethodNotFound,
-                                  "O servidor de aplicação não tem o método " + call.Method +
-                                      " do módulo " + kModuleName + "; " + advice::kVersions));
   if (interceptor_) {
     const CallFault fault = interceptor_(
         CallInfo{call.Method, call.Params, peer.RemoteAddress, peer.RemotePort, peer.LocalPort});
@@ -55,12 +81,14 @@ CallAnswer CallDispatch::Dispatch(std::string_view body, const CallPeer& peer,
   try {
     CallAnswer answer;
     {
-      const MethodResult result = module_.Call(*method, call.Params, deadline);
+      const MethodResult result = module_.Call(*read.Method, call.Params, deadline, wait);
       answer = named({RpcResultJson(call.Id, result), {},
                       result.Ok ? "ok" : "error: " + result.Message, false});
     }
     if (answer.Body.size() >= kLargeAnswerBytes) GiveBackFreeMemory();
     return answer;
+  } catch (const NoFreeSession&) {
+    return std::nullopt;
   } catch (const BadArguments& e) {
     return named(RpcFailureAnswer(call.Id, rpc_code::kInvalidParams, e.what()));
   } catch (const soci::soci_error& e) {

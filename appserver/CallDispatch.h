@@ -5,11 +5,13 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "appserver/Database.h"
+#include "appserver/JsonRpc.h"
 #include "appserver/RemoteDataModule.h"
 #include "platform/data/Variant.h"
 
@@ -56,6 +58,13 @@ struct CallAnswer {
 // The JSON-RPC error answer with its log outcome.
 CallAnswer RpcFailureAnswer(const Variant& id, int code, const std::string& message);
 
+// A request body read: the call with its method, or the answer that refuses it.
+struct ReadCall {
+  RpcRequest Request;
+  const RemoteDataModule::Method* Method = nullptr;  // null when refused
+  CallAnswer Refusal;
+};
+
 class CallDispatch {
 public:
   using Clock = std::chrono::steady_clock;
@@ -66,8 +75,17 @@ public:
   // Serves one call whose request body is Body; the call must be over by Deadline.
   // Never raises: every failure becomes an answer.
   CallAnswer Dispatch(std::string_view body, const CallPeer& peer, Clock::time_point deadline);
+  // The same in two steps: the envelope and the method, then the call.
+  static ReadCall Read(std::string_view body);
+  CallAnswer Run(const ReadCall& call, const CallPeer& peer, Clock::time_point deadline);
+  // A read run only if a pooled session is free at once; nothing when none is, or when the call
+  // would write (it has done nothing and can be run later, on a worker).
+  std::optional<CallAnswer> TryRun(const ReadCall& call, const CallPeer& peer, Clock::time_point deadline);
 
 private:
+  std::optional<CallAnswer> Run(const ReadCall& call, const CallPeer& peer, Clock::time_point deadline,
+                                SessionWait wait);
+
   RemoteDataModule module_;
   CallInterceptor interceptor_;
   std::function<void(const std::string&)> internalLog_;

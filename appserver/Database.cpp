@@ -103,26 +103,51 @@ void Database::Reopen(std::size_t position) {
   OpenSession(position);
 }
 
-std::size_t Database::Borrow(Deadline deadline) {
-  if (deadline == Deadline::max()) return pool_->lease();
-  const auto wait = Remaining(deadline).count();
+std::size_t Database::Borrow(Deadline deadline, SessionWait wait) {
   std::size_t position = 0;
-  if (!pool_->try_lease(position, static_cast<int>(std::min<long long>(wait, INT_MAX))))
+  if (wait == SessionWait::None) {
+    if (!pool_->try_lease(position, 0)) throw NoFreeSession();
+    return position;
+  }
+  if (deadline == Deadline::max()) return pool_->lease();
+  const auto ms = Remaining(deadline).count();
+  if (!pool_->try_lease(position, static_cast<int>(std::min<long long>(ms, INT_MAX))))
     throw DeadlineExceeded(kReadDeadlineMessage);
   return position;
 }
 
 Database::Lease::Lease(Database& db) : Lease(db, TransactionKind::Read, Deadline::max()) {}
 
+namespace {
+
+// Set on a thread by Database::WithoutWaiting.
+thread_local bool leasesWithoutWaiting = false;
+
+SessionWait ThisThreadsWait(TransactionKind kind) {
+  if (!leasesWithoutWaiting) return SessionWait::UntilDeadline;
+  if (kind == TransactionKind::Write) throw NoFreeSession();
+  return SessionWait::None;
+}
+
+}  // namespace
+
+Database::WithoutWaiting::WithoutWaiting() : before_(leasesWithoutWaiting) { leasesWithoutWaiting = true; }
+Database::WithoutWaiting::~WithoutWaiting() { leasesWithoutWaiting = before_; }
+
+WriterQueue* Database::Lease::TurnQueue(Database& db, TransactionKind kind) {
+  // A lease that may not wait never queues for a turn: a write raises before it.
+  ThisThreadsWait(kind);
+  return kind == TransactionKind::Write && db.Kind() == Backend::SQLite ? &db.writers_ : nullptr;
+}
+
 Database::Lease::Lease(Database& db, TransactionKind kind, Deadline deadline)
     : db_(db),
       deadline_(deadline),
-      turn_(kind == TransactionKind::Write && db.Kind() == Backend::SQLite ? &db.writers_ : nullptr,
-            deadline) {
+      turn_(TurnQueue(db, kind), deadline) {
   // A call whose deadline passed while it waited to run starts nothing.
   CheckDeadline(deadline, DeadlineMessage(kind));
   try {
-    position_ = db_.Borrow(deadline);
+    position_ = db_.Borrow(deadline, ThisThreadsWait(kind));
   } catch (const DeadlineExceeded&) {
     throw DeadlineExceeded(DeadlineMessage(kind));
   }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,17 @@ namespace mac::appserver {
 
 enum class TransactionKind { Read, Write };
 
+// Whether a call waits for a pooled session (until its deadline), or takes one only when one is
+// free at once and never waits for a writer's turn (a call an event loop would run rather than
+// hand to a worker).
+enum class SessionWait { UntilDeadline, None };
+
+// A call that would not wait found no pooled session free, or was about to write.
+class NoFreeSession : public std::runtime_error {
+public:
+  NoFreeSession() : std::runtime_error("no pooled session free") {}
+};
+
 class Database {
 public:
   // Opens `sessions` connections at once, so that a wrong address fails here.
@@ -29,6 +41,19 @@ public:
   Backend Kind() const { return address_.Kind; }
   const DatabaseAddress& Address() const { return address_; }
   const CallLimits& Limits() const { return limits_; }
+  // While one lives, the leases its thread takes are SessionWait::None: they raise
+  // NoFreeSession instead of waiting, and at once for a write, before anything is done.
+  class WithoutWaiting {
+  public:
+    WithoutWaiting();
+    ~WithoutWaiting();
+    WithoutWaiting(const WithoutWaiting&) = delete;
+    WithoutWaiting& operator=(const WithoutWaiting&) = delete;
+
+  private:
+    bool before_;
+  };
+
   // Borrow with `soci::session sql(db.Pool());` for work outside calls (schema, fixtures).
   soci::connection_pool& Pool() { return *pool_; }
 
@@ -52,6 +77,9 @@ public:
     void Recover();
 
   private:
+    // The queue a writer waits in for its turn (on SQLite); none for a read.
+    static WriterQueue* TurnQueue(Database& db, TransactionKind kind);
+
     Database& db_;
     Deadline deadline_;
     WriterTurn turn_;
@@ -71,7 +99,7 @@ private:
   };
   void OpenSession(std::size_t position);
   void Reopen(std::size_t position);
-  std::size_t Borrow(Deadline deadline);
+  std::size_t Borrow(Deadline deadline, SessionWait wait);
 
   DatabaseAddress address_;
   CallLimits limits_;

@@ -28,7 +28,7 @@ Variant ColumnValue(const PacketField& field, const StatementColumn& c) {
 struct StatementCache::Prepared {
   Prepared(soci::session& s, const std::vector<PacketField>& fields, const std::string& query,
            std::size_t paramCount)
-      : layout(fields), columns(fields.size()), params(paramCount), st(s) {
+      : layout(fields), head(PacketHead(fields)), columns(fields.size()), params(paramCount), st(s) {
     st.alloc();
     st.prepare(query);
     for (std::size_t i = 0; i < layout.size(); ++i) {
@@ -63,7 +63,7 @@ struct StatementCache::Prepared {
 
   EncodedPacket Write(const SqlParams& values, const CallLimits* limits) {
     for (std::size_t i = 0; i < params.size(); ++i) params[i] = values[i];
-    PacketTextWriter packet(layout);
+    PacketTextWriter packet(layout, head);
     if (st.execute(true)) {
       do {
         packet.Row(columns);
@@ -81,6 +81,7 @@ struct StatementCache::Prepared {
   }
 
   std::vector<PacketField> layout;
+  std::string head;  // PacketHead of the layout
   std::vector<StatementColumn> columns;
   std::vector<std::string> params;
   soci::statement st;

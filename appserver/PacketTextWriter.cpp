@@ -18,16 +18,20 @@ void CheckTextSize(const PacketField& field, const std::string& text) {
                     " caracteres: \"" + text + "\"");
 }
 
-PacketTextWriter::PacketTextWriter(const std::vector<PacketField>& layout) : layout_(layout) {
+std::string PacketHead(const std::vector<PacketField>& layout) {
   JsonWriter w;
   w.BeginObject();
-  WritePacketFields(w, layout_);
+  WritePacketFields(w, layout);
   w.Key("rows");
-  // The rows' brackets and commas are laid out here, value after value.
-  out_ = w.Take();
-  out_ += '[';
-  used_ = out_.size();
+  // The rows' brackets and commas are laid out by the writer, value after value.
+  return w.Take() + '[';
 }
+
+PacketTextWriter::PacketTextWriter(const std::vector<PacketField>& layout)
+    : PacketTextWriter(layout, PacketHead(layout)) {}
+
+PacketTextWriter::PacketTextWriter(const std::vector<PacketField>& layout, std::string_view head)
+    : layout_(layout), out_(head), used_(head.size()) {}
 
 char* PacketTextWriter::Room(std::size_t bytes) {
   if (used_ + bytes > out_.size()) out_.resize(std::max(out_.size() * 2, used_ + bytes));

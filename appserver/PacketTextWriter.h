@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/data/JsonWriter.h"
@@ -31,9 +32,15 @@ struct EncodedPacket {
 // data set would refuse the whole packet.
 void CheckTextSize(const PacketField& field, const std::string& text);
 
+// The text a packet of the layout begins with, up to its first row: the same for every answer
+// of a statement, so a statement keeps it.
+std::string PacketHead(const std::vector<PacketField>& layout);
+
 class PacketTextWriter {
 public:
   explicit PacketTextWriter(const std::vector<PacketField>& layout);
+  // With the layout's PacketHead, made once.
+  PacketTextWriter(const std::vector<PacketField>& layout, std::string_view head);
   // Writes the row the columns hold, one column per field of the layout.
   void Row(const std::vector<StatementColumn>& columns);
   std::size_t Rows() const { return rows_; }

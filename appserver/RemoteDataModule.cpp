@@ -1,6 +1,7 @@
 #include "appserver/RemoteDataModule.h"
 
 #include <functional>
+#include <optional>
 
 #include "appserver/CheckListReads.h"
 #include "appserver/DeltaResolver.h"
@@ -124,8 +125,10 @@ MethodResult RemoteDataModule::Call(const Method& method, const std::vector<Vari
 }
 
 MethodResult RemoteDataModule::Call(const Method& method, const std::vector<Variant>& params,
-                                    Deadline deadline) {
+                                    Deadline deadline, SessionWait wait) {
   CheckArguments(method, params);
+  const std::optional<Database::WithoutWaiting> atOnce =
+      wait == SessionWait::None ? std::make_optional<Database::WithoutWaiting>() : std::nullopt;
   try {
     return method.body(db_, params, deadline);
   } catch (const DeadlineExceeded& e) {

@@ -40,8 +40,10 @@ public:
 
   // Raises BadArguments for a wrong argument list; any other exception is the method raising.
   // A call not over by its deadline, or whose answer would pass the database's limits, answers
-  // with status error and has stored nothing.
-  MethodResult Call(const Method& method, const std::vector<Variant>& params, Deadline deadline);
+  // with status error and has stored nothing. With SessionWait::None, a call that finds no
+  // pooled session free, or that would write, raises NoFreeSession before it has done anything.
+  MethodResult Call(const Method& method, const std::vector<Variant>& params, Deadline deadline,
+                    SessionWait wait = SessionWait::UntilDeadline);
   // The same without a deadline (work outside the server: benchmarks, fuzzing).
   MethodResult Call(const Method& method, const std::vector<Variant>& params);
 

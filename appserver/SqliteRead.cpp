@@ -7,7 +7,7 @@ namespace mac::appserver {
 using namespace sqlite_api;
 
 SqliteRead::SqliteRead(sqlite3* db, const std::vector<PacketField>& layout, const std::string& query)
-    : db_(db), layout_(layout), columns_(layout.size()) {
+    : db_(db), layout_(layout), head_(PacketHead(layout)), columns_(layout.size()) {
   if (sqlite3_prepare_v3(db_, query.c_str(), static_cast<int>(query.size() + 1), SQLITE_PREPARE_PERSISTENT,
                          &st_, nullptr) != SQLITE_OK)
     Fail();
@@ -29,7 +29,7 @@ EncodedPacket SqliteRead::Write(const std::vector<std::string>& params, const Ca
     if (sqlite3_bind_text(st_, static_cast<int>(i + 1), params[i].data(), static_cast<int>(params[i].size()),
                           SQLITE_STATIC) != SQLITE_OK)
       Fail();
-  PacketTextWriter packet(layout_);
+  PacketTextWriter packet(layout_, head_);
   for (;;) {
     const int step = sqlite3_step(st_);
     if (step == SQLITE_DONE) break;

@@ -35,6 +35,7 @@ private:
 
   sqlite_api::sqlite3* db_;
   std::vector<PacketField> layout_;
+  std::string head_;  // PacketHead of the layout
   std::vector<StatementColumn> columns_;
   sqlite_api::sqlite3_stmt* st_ = nullptr;
 };

@@ -47,14 +47,15 @@ constexpr const char* kPath = "/rpc/Mac03000.rdmManCheckListAb";
 
 bool WaitForHttp(int port, const char* path);
 
-std::string CpuList(const char* variable, const char* fallback) {
+// A setting of the run from the environment, or its default.
+std::string Setting(const char* variable, const char* fallback) {
   const char* value = std::getenv(variable);
   return value && *value ? value : fallback;
 }
 
 // The servers' cores, as a prefix to the command that starts one.
 std::vector<std::string> OnServerCores(std::vector<std::string> command) {
-  command.insert(command.begin(), {"/usr/bin/taskset", "-c", CpuList("MAC_BENCH_SERVER_CPUS", "0-3")});
+  command.insert(command.begin(), {"/usr/bin/taskset", "-c", Setting("MAC_BENCH_SERVER_CPUS", "0-3")});
   return command;
 }
 
@@ -74,7 +75,7 @@ cpu_set_t CpuSet(const std::string& list) {
 }
 
 std::string ServerCoreCount() {
-  const cpu_set_t set = CpuSet(CpuList("MAC_BENCH_SERVER_CPUS", "0-3"));
+  const cpu_set_t set = CpuSet(Setting("MAC_BENCH_SERVER_CPUS", "0-3"));
   return std::to_string(CPU_COUNT(&set));
 }
 
@@ -126,10 +127,13 @@ struct DemoServer {
     const std::string listen = "127.0.0.1:" + std::to_string(port);
     const std::string address = "sqlite:" + dir + "/app.db";
     // The call log goes nowhere: a terminal would slow the server down, not the call.
-    process = std::make_unique<ChildProcess>(
-        OnServerCores({MAC_APPSERVER_PROGRAM, "serve", "--listen", listen, "--db", address,
-                       "--threads", workers}),
-        "/dev/null");
+    // MAC_BENCH_APPSERVER runs another build of the server (a before and after in one load),
+    // MAC_BENCH_APPSERVER_ARGS adds settings to weigh (blank-separated).
+    std::vector<std::string> command{Setting("MAC_BENCH_APPSERVER", MAC_APPSERVER_PROGRAM), "serve", "--listen",
+                                     listen, "--db", address, "--threads", workers};
+    std::istringstream extra(Setting("MAC_BENCH_APPSERVER_ARGS", ""));
+    for (std::string word; extra >> word;) command.push_back(word);
+    process = std::make_unique<ChildProcess>(OnServerCores(std::move(command)), "/dev/null");
     ready = WaitForHttp(port, "/health");
     referencePort = FreeLoopbackPort();
     reference = std::make_unique<ChildProcess>(
@@ -275,7 +279,7 @@ BENCHMARK(BM_GetServicoOverLoopback)->Unit(benchmark::kMicrosecond);
 void RunConcurrentClients(benchmark::State& state, const std::string& name, int port, pid_t server,
                           const std::function<bool(httplib::Client&)>& call) {
   const int clients = static_cast<int>(state.range(0));
-  const int callsPerClient = 3000 / clients + 50;
+  const int callsPerClient = 12000 / clients + 50;
   std::vector<double> latencies;
   double seconds = 0;
   std::size_t calls = 0;
@@ -431,7 +435,7 @@ void PrintRatios() {
 
 int main(int argc, char** argv) {
   // The load generator keeps off the servers' cores.
-  const cpu_set_t clients = CpuSet(CpuList("MAC_BENCH_CLIENT_CPUS", "4-11"));
+  const cpu_set_t clients = CpuSet(Setting("MAC_BENCH_CLIENT_CPUS", "4-11"));
   sched_setaffinity(0, sizeof clients, &clients);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
