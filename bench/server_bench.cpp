@@ -6,7 +6,10 @@
 // (reference_server.cpp: same SQL, same file, same answer bytes). Every server runs as a process
 // of its own, so that its CPU is its own, on the cores MAC_BENCH_SERVER_CPUS names (default 0-3),
 // and the clients on those of MAC_BENCH_CLIENT_CPUS (default 4-11), so that neither takes the
-// other's; the run ends with the ratios its goals are stated in and the machine's load.
+// other's; the run ends with the ratios its goals are stated in and the machine's load. On
+// PostgreSQL (a cluster of the bench's own, on the cores of MAC_BENCH_DATABASE_CPUS), one
+// client's GetServico beside pgbench running the same statement prepared: latency, and the
+// database's CPU per call.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <stdlib.h>
@@ -31,9 +34,11 @@
 #include "appserver/Database.h"
 #include "appserver/DemoData.h"
 #include "appserver/Schema.h"
+#include "appserver/SqlTime.h"
 #include "platform/data/JsonReader.h"
 #include "platform/data/JsonWriter.h"
 #include "platform/text/Convert.h"
+#include "tests/appserver/PostgresCluster.h"
 #include "tests/cluster/LocalCluster.h"
 
 namespace {
@@ -346,6 +351,185 @@ void BM_ServerDescribeConcurrentClients(benchmark::State& state) {
 }
 BENCHMARK(BM_ServerDescribeConcurrentClients)->Apply(ConcurrentRuns);
 
+// The processes whose parent is `pid`.
+int ChildCount(pid_t pid) {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream in(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(in, line) || line.rfind(')') == std::string::npos) continue;
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string state;
+    long ppid = 0;
+    fields >> state >> ppid;
+    if (ppid == pid) ++count;
+  }
+  return count;
+}
+
+// The CPU seconds of a PostgreSQL cluster so far: the postmaster, its live processes, and the
+// sessions it has reaped (a client's backend is gone once the client has disconnected).
+double ClusterCpuSeconds(pid_t postmaster) {
+  std::ifstream in("/proc/" + std::to_string(postmaster) + "/stat");
+  std::string line;
+  std::getline(in, line);
+  const auto close = line.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream fields(line.substr(close + 2));
+  std::string skip;
+  for (int i = 0; i < 13; ++i) fields >> skip;  // state .. stime
+  unsigned long long cutime = 0, cstime = 0;
+  fields >> cutime >> cstime;
+  return CpuSeconds(postmaster) + static_cast<double>(cutime + cstime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The demo data in a PostgreSQL database of a cluster of the bench's own, on the cores of
+// MAC_BENCH_DATABASE_CPUS (default 12-13), and mac-appserver serving it.
+struct PostgresDemo {
+  PostgresDemo() {
+    const cpu_set_t mine = CpuSet(Setting("MAC_BENCH_CLIENT_CPUS", "4-11"));
+    const cpu_set_t database = CpuSet(Setting("MAC_BENCH_DATABASE_CPUS", "12-13"));
+    sched_setaffinity(0, sizeof database, &database);  // inherited by the cluster's processes
+    cluster = std::make_unique<testing::PostgresCluster>();
+    sched_setaffinity(0, sizeof mine, &mine);
+    url = cluster->FreshDatabase();
+    if (url.empty()) return;
+    db = std::make_unique<Database>(ParseDatabaseAddress(url), 1);
+    CreateSchema(*db);
+    today = mac::Date();
+    LoadDemoData(*db, today);
+    {
+      soci::session sql(db->Pool());
+      int backend = 0;
+      sql << "SELECT pg_backend_pid()", soci::into(backend);
+      std::ifstream in("/proc/" + std::to_string(backend) + "/stat");
+      std::string line;
+      std::getline(in, line);
+      std::istringstream fields(line.substr(line.rfind(')') + 2));
+      std::string state;
+      fields >> state >> postmaster;
+    }
+    port = FreeLoopbackPort();
+    process = std::make_unique<ChildProcess>(
+        OnServerCores({Setting("MAC_BENCH_APPSERVER", MAC_APPSERVER_PROGRAM), "serve", "--listen",
+                       "127.0.0.1:" + std::to_string(port), "--db", url, "--threads", "8"}),
+        "/dev/null");
+    ready = WaitForHttp(port, "/health");
+  }
+  ~PostgresDemo() {
+    process.reset();
+    db.reset();
+  }
+  std::unique_ptr<testing::PostgresCluster> cluster;
+  std::string url;
+  std::unique_ptr<Database> db;
+  TDateTime today;
+  pid_t postmaster = 0;
+  int port = 0;
+  std::unique_ptr<ChildProcess> process;
+  bool ready = false;
+};
+
+PostgresDemo& Postgres() {
+  static PostgresDemo demo;
+  return demo;
+}
+
+constexpr int kOneClientCalls = 3000;
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// One client's GetServico on PostgreSQL: its p50, and the database's CPU per call.
+void BM_PostgresServerOneClient(benchmark::State& state) {
+  PostgresDemo& pg = Postgres();
+  if (!pg.ready) {
+    state.SkipWithError("no PostgreSQL cluster, or mac-appserver did not start on it");
+    return;
+  }
+  JsonWriter w;
+  w.BeginObject().Key("jsonrpc").String("2.0").Key("id").Integer(1).Key("method").String("GetServico");
+  w.Key("params").BeginArray().String("0001").String("AZL").String("4512").String("0002").Date(pg.today);
+  w.EndArray().EndObject();
+  const std::string request = w.Take();
+  httplib::Client client("127.0.0.1", pg.port);
+  client.set_keep_alive(true);
+  client.set_tcp_nodelay(true);
+  std::vector<double> latencies;
+  double cpu = 0;
+  for (auto _ : state) {
+    CallGetServico(client, request);  // the sessions' statements prepared
+    const double before = ClusterCpuSeconds(pg.postmaster);
+    for (int i = 0; i < kOneClientCalls; ++i) {
+      const auto t0 = std::chrono::steady_clock::now();
+      if (!CallGetServico(client, request)) state.SkipWithError("call failed");
+      latencies.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+    }
+    cpu += ClusterCpuSeconds(pg.postmaster) - before;
+  }
+  const double calls = static_cast<double>(latencies.size());
+  state.counters["p50_us"] = Median(latencies);
+  state.counters["pg_cpu_us_per_call"] = cpu * 1e6 / calls;
+  Results()["pg-server/1"] = {0, Median(latencies), cpu * 1e6 / calls};
+}
+BENCHMARK(BM_PostgresServerOneClient)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The same statement by pgbench, prepared, one client: the database's least for the read.
+void BM_PgbenchPreparedSelect(benchmark::State& state) {
+  PostgresDemo& pg = Postgres();
+  const std::string pgbench = [] {
+    for (const auto& version : std::filesystem::directory_iterator("/usr/lib/postgresql"))
+      if (std::filesystem::exists(version.path() / "bin/pgbench")) return (version.path() / "bin/pgbench").string();
+    return std::string();
+  }();
+  if (!pg.ready || pgbench.empty()) {
+    state.SkipWithError("no PostgreSQL cluster, or no pgbench");
+    return;
+  }
+  char pattern[] = "/tmp/mac-bench-pgbench-XXXXXX";
+  const std::string dir = mkdtemp(pattern);
+  std::ofstream(dir + "/read.sql") << GetServicoQuery() << ";\n";
+  const DayRange day = WholeDay(pg.today);
+  std::vector<double> latencies;
+  double cpu = 0;
+  for (auto _ : state) {
+    const std::string command =
+        "cd " + dir + " && " + pgbench +
+        " -n -M prepared -c 1 -t " + std::to_string(kOneClientCalls) + " -l --log-prefix=read -f read.sql" +
+        " -D cdfilial=0001 -D sgcia=AZL -D nrvoo=4512 -D cdtrecho=0002 -D 'inicio=" + day.From +
+        "' -D 'fim=" + day.To + "' '" + pg.url + "' >pgbench.out 2>&1";
+    const int processes = ChildCount(pg.postmaster);
+    const double before = ClusterCpuSeconds(pg.postmaster);
+    if (std::system(command.c_str()) != 0) {
+      state.SkipWithError("pgbench failed");
+      break;
+    }
+    // pgbench's session counts once the postmaster has reaped it.
+    for (int i = 0; i < 200 && ChildCount(pg.postmaster) > processes; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    cpu += ClusterCpuSeconds(pg.postmaster) - before;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+      if (entry.path().filename().string().rfind("read.", 0) != 0 || entry.path().extension() == ".sql") continue;
+      std::ifstream log(entry.path());
+      // client transaction latency_us script epoch epoch_us
+      for (std::string client, number, latency; log >> client >> number >> latency;) {
+        latencies.push_back(std::atof(latency.c_str()));
+        std::getline(log, client);
+      }
+    }
+  }
+  std::filesystem::remove_all(dir);
+  if (latencies.empty()) return;
+  const double calls = static_cast<double>(latencies.size());
+  state.counters["p50_us"] = Median(latencies);
+  state.counters["pg_cpu_us_per_call"] = cpu * 1e6 / calls;
+  Results()["pgbench/1"] = {0, Median(latencies), cpu * 1e6 / calls};
+}
+BENCHMARK(BM_PgbenchPreparedSelect)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 // The least server of the same read; first the check that it answers the very bytes.
 void BM_ReferenceConcurrentClients(benchmark::State& state) {
   DemoServer* demo = ReadyDemo(state);
@@ -407,6 +591,16 @@ void PrintRatios() {
     }
     std::printf("  one client p50: %.1f us against %.1f us: ratio %.2f (goal <= 1.3)\n", r["server/1"].P50Micros,
                 r["reference/1"].P50Micros, r["server/1"].P50Micros / r["reference/1"].P50Micros);
+  }
+  if (r.count("pg-server/1") && r.count("pgbench/1") && r.count("nginx/1")) {
+    const Figures& server = r["pg-server/1"];
+    const Figures& least = r["pgbench/1"];
+    const double bound = least.P50Micros + r["nginx/1"].P50Micros;
+    std::printf("On PostgreSQL, one client:\n  p50 %.1f us against pgbench's prepared select %.1f us + nginx %.1f us = "
+                "%.1f us: ratio %.2f (goal <= 1.3)\n  PostgreSQL's CPU per call %.1f us against pgbench's %.1f us: "
+                "ratio %.2f (goal <= 1.2)\n",
+                server.P50Micros, least.P50Micros, r["nginx/1"].P50Micros, bound, server.P50Micros / bound,
+                server.CpuMicrosPerCall, least.CpuMicrosPerCall, server.CpuMicrosPerCall / least.CpuMicrosPerCall);
   }
   if (!r.count("nginx/1") || !r.count("server/1")) return;
   std::printf("\nBeside nginx:\n");
