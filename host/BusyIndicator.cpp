@@ -1,6 +1,7 @@
 #include "host/BusyIndicator.h"
 
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Forms.h"
 
 namespace mac {
 
@@ -21,6 +22,14 @@ void DeactiveShowAvi() {
   if (ShownCount() == 0) return;
   --ShownCount();
   Dialogs().BusyOff();
+}
+
+BusyGuard::BusyGuard(int kind) { ActiveShowAvi(Application().MainForm(), kind); }
+
+void BusyGuard::Hide() {
+  if (!shown_) return;
+  shown_ = false;
+  DeactiveShowAvi();
 }
 
 }  // namespace mac

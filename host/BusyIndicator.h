@@ -12,4 +12,18 @@ inline constexpr int kBusyApply = 1;
 void ActiveShowAvi(TForm* mainWindow, int kind);
 void DeactiveShowAvi();
 
+// Shows the indicator over the application's main window for the guard's life: hidden once
+// however the scope ends, or earlier by Hide.
+class BusyGuard {
+public:
+  explicit BusyGuard(int kind);
+  ~BusyGuard() { Hide(); }
+  BusyGuard(const BusyGuard&) = delete;
+  BusyGuard& operator=(const BusyGuard&) = delete;
+  void Hide();
+
+private:
+  bool shown_ = true;
+};
+
 }  // namespace mac

@@ -9,7 +9,7 @@
 
 #include "hostapp/HostConfig.h"
 #include "hostapp/HostSession.h"
-#include "hostapp/LocalDatabase.h"
+#include "hostapp/LocalDatabaseSetup.h"
 #include "hostapp/ModuleLoader.h"
 #include "hostapp/script/ScriptFrontEnd.h"
 #include "hostapp/script/ScriptParser.h"

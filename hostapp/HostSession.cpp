@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "host/DBGeral.h"
-#include "hostapp/LocalDatabase.h"
+#include "hostapp/LocalDatabaseSetup.h"
 #include "platform/text/FormatSettings.h"
 
 namespace mac::hostapp {

@@ -6,21 +6,21 @@
 #include "host/CheckResultServ.h"
 #include "host/NetConnection.h"
 #include "platform/data/ClientDataSet.h"
-#include "platform/ui/Forms.h"
 
 namespace mac {
 
 void RemoteApply(TNetConnection& connection, const std::string& method, TClientDataSet& data) {
   if (data.ChangeCount() == 0) return;
-  ActiveShowAvi(Application().MainForm(), kBusyApply);
+  BusyGuard busy(kBusyApply);
   try {
     const Variant result = connection.AppServer().Call(
         method, {Variant(std::make_shared<const DeltaPacket>(data.Delta()))});
     CheckResultServ(result, true, 0);
-    DeactiveShowAvi();
+    busy.Hide();
     if (data.LogChanges()) data.MergeChangeLog();
   } catch (...) {
-    DeactiveShowAvi();
+    // The data is shown as it was once the indicator is gone.
+    busy.Hide();
     data.CancelUpdates();
     throw;
   }

@@ -5,7 +5,6 @@
 #include "host/NetConnection.h"
 #include "platform/core/Exceptions.h"
 #include "platform/data/ClientDataSet.h"
-#include "platform/ui/Forms.h"
 
 namespace mac {
 
@@ -28,14 +27,8 @@ void RemoteReadUnguarded(TNetConnection& connection, const std::string& method,
 
 void RemoteRead(TNetConnection& connection, const std::string& method, const TReadArgs& args,
                 TClientDataSet& target, int busyKind) {
-  ActiveShowAvi(Application().MainForm(), busyKind);
-  try {
-    RemoteReadUnguarded(connection, method, args, target);
-    DeactiveShowAvi();
-  } catch (...) {
-    DeactiveShowAvi();
-    throw;
-  }
+  const BusyGuard busy(busyKind);
+  RemoteReadUnguarded(connection, method, args, target);
 }
 
 }  // namespace mac

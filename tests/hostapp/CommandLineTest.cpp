@@ -8,7 +8,7 @@
 #include "TempDir.h"
 #include "host/Harvesk.h"
 #include "hostapp/HostSession.h"
-#include "hostapp/LocalDatabase.h"
+#include "hostapp/LocalDatabaseSetup.h"
 #include "platform/text/FormatSettings.h"
 #include "platform/ui/Forms.h"
 

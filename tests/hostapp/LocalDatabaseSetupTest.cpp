@@ -1,4 +1,4 @@
-#include "hostapp/LocalDatabase.h"
+#include "hostapp/LocalDatabaseSetup.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

@@ -1,4 +1,4 @@
-#include "hostapp/LocalDatabase.h"
+#include "hostapp/LocalDatabaseSetup.h"
 
 #include "host/Sqlite.h"
 

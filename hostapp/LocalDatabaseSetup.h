@@ -1,6 +1,7 @@
 #pragma once
-// The host's local database: an SQLite file holding the branches (table FILIAL) that the
-// screens offer through the host's data module.
+// Setting up the host's local database file: creating the SQLite file with the branches
+// (table FILIAL), optionally with the demo branches, and checking it at start. The screens
+// read it through the host's data module (host/LocalDatabase.h).
 #include <filesystem>
 #include <stdexcept>
 #include <string>
