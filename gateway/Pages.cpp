@@ -1,5 +1,7 @@
 #include "gateway/Pages.h"
 
+#include "platform/text/HtmlText.h"
+
 namespace mac::gateway {
 namespace {
 
@@ -20,22 +22,6 @@ std::string Notice(std::string_view notice) {
 }
 
 }  // namespace
-
-std::string HtmlEscaped(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
 
 std::string LoginPage(std::string_view notice, std::string_view planner) {
   return Page("Planejamento de Bordo - Entrar",

@@ -14,8 +14,6 @@ std::string NoticePage(std::string_view title, std::string_view notice);
 // The confirmation form of /logout.
 std::string LogoutPage(std::string_view planner);
 
-std::string HtmlEscaped(std::string_view text);
-
 // The texts planners read.
 namespace texts {
 inline constexpr std::string_view kWrongLogin = "Planejador ou senha incorretos.";

@@ -1,0 +1,10 @@
+#include "platform/ui/Documents.h"
+
+namespace mac {
+
+TDocumentHandlers& DocumentHandlers() {
+  static TDocumentHandlers handlers;
+  return handlers;
+}
+
+}  // namespace mac
