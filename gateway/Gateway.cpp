@@ -49,6 +49,8 @@ constexpr auto kTerminateGrace = std::chrono::seconds(5);
 constexpr auto kHousekeeping = std::chrono::seconds(2);
 constexpr std::size_t kLoginBodyLimit = 4096;
 const BackendSocket::CloseReason kNormalClose(boost::beast::websocket::close_code::normal);
+// Ctrl+Q as the page sends it: the host's own way out.
+const std::string kLeaveKeyMessage = "{\"t\":\"key\",\"key\":81,\"shift\":4}";
 
 std::string_view FieldText(const Request& request, Field field) {
   const auto it = request.find(field);
@@ -165,7 +167,7 @@ struct Gateway::State {
     }
     for (const auto number : table.Matching([&](const Session& s) { return !planners.contains(s.Planner); })) {
       Log(Who(*table.FindNumber(number)) + " ends: the planner was removed");
-      EndSession(number, kSessionClosed);
+      EndSession(number, kSessionClosed, EndReason::Removed);
     }
   }
 
@@ -208,7 +210,13 @@ struct Gateway::State {
         const Session& s = *table.FindNumber(number);
         const bool lifetime = now >= s.Created + table.Limits().Lifetime;
         Log(Who(s) + (lifetime ? " ends: its lifetime has passed" : " ends: no browser for the grace period"));
-        EndSession(number, kSessionExpired);
+        EndSession(number, kSessionExpired, EndReason::Expired);
+      }
+      for (const auto number : table.Idle(now)) {
+        Log(Who(*table.FindNumber(number)) + ": nothing from the page for " +
+            std::to_string(std::chrono::duration_cast<std::chrono::seconds>(table.Limits().Idle).count()) +
+            " s: its host is asked to leave");
+        AskToLeave(number, EndReason::Idle);
       }
       ArmDueTimer();
     });
@@ -314,6 +322,12 @@ struct Gateway::State {
     const Session* s = table.FindNumber(number);
     Log((s ? Who(*s) : "session #" + std::to_string(number)) + ": the process ended with status " +
         std::to_string(status.value_or(-1)));
+    // A host that left by its own leave path (its Sair, or asked to by a logout or the idle
+    // time) ends the session: the next page shows the login form, not the planner's work.
+    if (status == 0 && s) {
+      l.Running.reset();
+      return EndSession(number, kHostLeft, s->Leaving.value_or(EndReason::Left));
+    }
     l.Running.reset();
     l.Ready = false;
     Settle(number, false);
@@ -334,7 +348,22 @@ struct Gateway::State {
     stopping.emplace(p.Serial, std::move(p));
   }
 
-  void EndSession(std::uint64_t number, CloseNotice notice) {
+  // Asks the session's host to leave the way the planner does (Ctrl+Q), so that a row in edit is
+  // asked about on the page; the session ends when the host has left. A host no page is
+  // connected to cannot ask anyone: it is ended at once.
+  void AskToLeave(std::uint64_t number, EndReason reason) {
+    table.AskedToLeave(number, reason);
+    const auto it = live.find(number);
+    if (it != live.end())
+      for (auto& [id, b] : it->second.Browsers)
+        if (b.Backend) {
+          b.Backend->Send(kLeaveKeyMessage);
+          return;
+        }
+    EndSession(number, kSessionClosed, reason);
+  }
+
+  void EndSession(std::uint64_t number, CloseNotice notice, EndReason reason) {
     if (auto it = live.find(number); it != live.end()) {
       for (auto& [id, b] : it->second.Browsers) {
         b.Link.Close(notice.Code, notice.Reason);
@@ -344,7 +373,7 @@ struct Gateway::State {
       Settle(number, false);
       live.erase(it);
     }
-    table.Close(number);
+    table.Close(number, reason);
     ArmDueTimer();
   }
 
@@ -356,23 +385,34 @@ struct Gateway::State {
   }
 
   // The session the request's cookie names: nullptr without a cookie, or for one that is
-  // forged or whose session has ended (`refused` then says why, for the log and the page).
+  // forged or whose session has ended (`refused` then says why, in the login page's words).
   const Session* SessionOf(const Request& request, const std::string& peer, std::string_view& refused) {
     refused = {};
     const auto cookie = FindCookie(FieldText(request, Field::cookie), kSessionCookieName);
     if (!cookie || cookie->empty()) return nullptr;
     const auto id = signer.Decode(*cookie);
     if (!id) {
-      refused = "forged";
+      refused = texts::kLoginExpired;
       Log("a forged session cookie from " + peer + " was refused");
       return nullptr;
     }
     const Session* s = table.Find(*id, Clock::now());
     if (!s) {
-      refused = "expired";
+      refused = EndedText(table.EndedWhy(*id).value_or(EndReason::Expired));
       Log("an expired session's cookie from " + peer + " was refused");
     }
     return s;
+  }
+
+  static std::string_view EndedText(EndReason reason) {
+    switch (reason) {
+      case EndReason::Idle: return texts::kEndedIdle;
+      case EndReason::LoggedOut: return texts::kEndedElsewhere;
+      case EndReason::Left: return texts::kEndedLeft;
+      case EndReason::Removed: return texts::kEndedRemoved;
+      case EndReason::Expired: break;
+    }
+    return texts::kLoginExpired;
   }
 
   void Handle(Request request, const std::string& connection, std::function<void(Response)> reply) {
@@ -389,7 +429,7 @@ struct Gateway::State {
     if (!s) {
       if (path != "/" || (method != bhttp::verb::get && method != bhttp::verb::head))
         return reply(Redirect(request, "/"));
-      Response r = Html(Status::ok, request, LoginPage(refused.empty() ? std::string_view() : texts::kLoginExpired));
+      Response r = Html(Status::ok, request, LoginPage(refused));
       if (!refused.empty()) r.set(Field::set_cookie, RemovedSessionCookieHeader(config.BehindTls));
       return reply(std::move(r));
     }
@@ -417,12 +457,24 @@ struct Gateway::State {
     });
   }
 
+  bool HasPage(std::uint64_t number) const {
+    const auto it = live.find(number);
+    if (it == live.end()) return false;
+    for (const auto& [id, b] : it->second.Browsers)
+      if (b.Backend) return true;
+    return false;
+  }
+
   void Logout(const Request& request, const Session* s, const std::string& peer,
               const std::function<void(Response)>& reply) {
     if (!s) return reply(Redirect(request, "/"));
     if (request.method() != bhttp::verb::post) return reply(Html(Status::ok, request, LogoutPage(s->Planner)));
     Log(Who(*s) + " logged out from " + peer);
-    EndSession(s->Number, kSessionClosed);
+    if (HasPage(s->Number)) {
+      AskToLeave(s->Number, EndReason::LoggedOut);
+      return reply(Html(Status::ok, request, NoticePage("Planejamento de Bordo", texts::kLeaving)));
+    }
+    EndSession(s->Number, kSessionClosed, EndReason::LoggedOut);
     Response r = Html(Status::ok, request, LoginPage(texts::kSessionEnded));
     r.set(Field::set_cookie, RemovedSessionCookieHeader(config.BehindTls));
     reply(std::move(r));
@@ -560,6 +612,7 @@ struct Gateway::State {
   void BrowserText(std::uint64_t id, std::string text) {
     for (auto& [number, l] : live)
       if (auto b = l.Browsers.find(id); b != l.Browsers.end()) {
+        table.Active(number, Clock::now());
         if (b->second.Backend)
           b->second.Backend->Send(std::move(text));
         else
@@ -598,7 +651,7 @@ struct Gateway::State {
   void EndAll() {
     std::vector<std::uint64_t> numbers;
     for (const auto& [number, l] : live) numbers.push_back(number);
-    for (const auto number : numbers) EndSession(number, kSessionClosed);
+    for (const auto number : numbers) EndSession(number, kSessionClosed, EndReason::Expired);
     dueTimer.cancel();
     housekeeping.cancel();
   }

@@ -133,7 +133,7 @@ const std::vector<Key>& Keys() {
       {"session_tasks",
        [](GatewayConfig& c, const Value& v, P) { c.SessionTasks = static_cast<std::size_t>(v.Number(4, 100000)); }},
       {"session_start_timeout", [](GatewayConfig& c, const Value& v, P) { c.SessionStartTimeout = Seconds(v, 600); }},
-      {"idle_timeout", [](GatewayConfig& c, const Value& v, P) { c.IdleTimeout = Seconds(v, 7 * 86400); }},
+      {"idle_timeout", [](GatewayConfig& c, const Value& v, P) { c.Limits.Idle = Seconds(v, 7 * 86400); }},
       {"trusted_proxies", [](GatewayConfig& c, const Value& v, P) { c.TrustedProxies = AddressList(v.Text()); }},
   };
   return keys;

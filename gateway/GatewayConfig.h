@@ -55,7 +55,6 @@ struct GatewayConfig {
   std::uint64_t SessionMemoryBytes = 1024ull << 20;  // 0: unbounded
   std::size_t SessionTasks = 64;  // past it the session's process is ended
   Duration SessionStartTimeout = std::chrono::seconds(15);
-  Duration IdleTimeout = std::chrono::minutes(30);
   std::vector<std::string> TrustedProxies = {"127.0.0.1", "::1"};
   LoginThrottle::Options FailedLogins;  // not in the file: the defaults suit every kitchen
 };

@@ -19,6 +19,12 @@ namespace texts {
 inline constexpr std::string_view kWrongLogin = "Planejador ou senha incorretos.";
 inline constexpr std::string_view kSessionEnded = "Sua sessão foi encerrada.";
 inline constexpr std::string_view kLoginExpired = "Sua sessão expirou. Entre novamente.";
+inline constexpr std::string_view kEndedIdle = "Sua sessão foi encerrada por falta de uso. Entre novamente.";
+inline constexpr std::string_view kEndedElsewhere = "Sua sessão foi encerrada em outra janela. Entre novamente.";
+inline constexpr std::string_view kEndedLeft = "Você saiu do Planejamento de Bordo. Entre novamente.";
+inline constexpr std::string_view kEndedRemoved = "Sua sessão foi encerrada: o planejador não tem mais acesso.";
+inline constexpr std::string_view kLeaving =
+    "Saindo do Planejamento de Bordo. Se houver alterações em edição, responda na janela da sessão.";
 inline constexpr std::string_view kCannotStart = "Não foi possível iniciar a sessão. Tente de novo em instantes.";
 inline constexpr std::string_view kStopping = "O servidor de sessões está sendo encerrado. Tente de novo em instantes.";
 inline constexpr std::string_view kLoginsBusy = "Muitas entradas ao mesmo tempo. Tente de novo em instantes.";

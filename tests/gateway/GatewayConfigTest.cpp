@@ -52,13 +52,13 @@ idle_timeout = 600
   EXPECT_EQ(c.Limits.Lifetime, std::chrono::hours(12));
   EXPECT_EQ(c.SessionMemoryBytes, 256ull << 20);
   EXPECT_EQ(c.TrustedProxies, (std::vector<std::string>{"10.0.0.1", "10.0.0.2"}));
-  EXPECT_EQ(c.IdleTimeout, std::chrono::seconds(600));
+  EXPECT_EQ(c.Limits.Idle, std::chrono::seconds(600));
 }
 
 TEST_F(GatewayConfigTest, ByDefaultOnlyTheLocalProxyIsTrustedAndIdleSessionsEndAfterHalfAnHour) {
   const GatewayConfig c = LoadGatewayConfig(std::nullopt, FakeEnvironment);
   EXPECT_EQ(c.TrustedProxies, (std::vector<std::string>{"127.0.0.1", "::1"}));
-  EXPECT_EQ(c.IdleTimeout, std::chrono::minutes(30));
+  EXPECT_EQ(c.Limits.Idle, std::chrono::minutes(30));
   gEnvironment = {{"MAC_GATEWAY_TRUSTED_PROXIES", ""}};
   EXPECT_TRUE(LoadGatewayConfig(std::nullopt, FakeEnvironment).TrustedProxies.empty());
 }

@@ -74,6 +74,66 @@ TEST_F(GatewaySessions, KillingOneSessionsProcessLeavesTheOtherWorkingAndItCanSt
   EXPECT_NE(kitchen.Log().find("session #1 of maria: the process ended with status 137"), std::string::npos);
 }
 
+// The login page the session's cookie leads to, once the session has ended; empty when the
+// application's page still comes within the limit.
+std::string LoginPageAfterTheEnd(GatewayClient& c) {
+  const std::string cookie = c.Cookie();
+  for (int i = 0; i < 200; ++i) {
+    c.SetCookie(cookie);
+    const Response r = c.Send(bhttp::verb::get, "/");
+    if (r.body().find("name=\"password\"") != std::string::npos) return r.body();
+    std::this_thread::sleep_for(50ms);
+  }
+  return {};
+}
+
+constexpr int kCtrlBit = 4, kQ = 81;
+
+// Leaving the host (Ctrl+Q, as its Sair does), logging out and the idle time all end the
+// session through the host's own leave path; the login page then says why it is back.
+TEST_F(GatewaySessions, LeavingLoggingOutOrIdlingEndsTheSessionAndTheLoginPageSaysWhy) {
+  KitchenOptions options;
+  options.Planners = {{"maria", "0001"}, {"jose", "0002"}, {"ana", "0003"}};
+  options.Limits.Idle = 2s;
+  Kitchen kitchen(options);
+  struct Case {
+    const char* planner;
+    const char* how;
+    const char* text;
+  } cases[] = {
+      {"maria", "leaves", "Você saiu do Planejamento de Bordo. Entre novamente."},
+      {"jose", "logs out", "Sua sessão foi encerrada em outra janela. Entre novamente."},
+      {"ana", "idles", "Sua sessão foi encerrada por falta de uso. Entre novamente."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.planner) + " " + c.how);
+    GatewayClient client(kitchen.Port());
+    ASSERT_NO_FATAL_FAILURE(Open(client, c.planner));
+    if (std::string(c.how) == "leaves") {
+      client.Post("{\"t\":\"key\",\"key\":" + std::to_string(kQ) + ",\"shift\":" + std::to_string(kCtrlBit) + "}");
+    } else if (std::string(c.how) == "logs out") {
+      GatewayClient otherWindow(kitchen.Port());
+      otherWindow.SetCookie(client.Cookie());
+      const Response r = otherWindow.Send(bhttp::verb::post, "/logout");
+      EXPECT_NE(r.body().find("Saindo do Planejamento de Bordo."), std::string::npos) << r.body();
+    } else {
+      client.Drain(100ms);  // and then nothing more from the page
+    }
+    while (client.Next(30s)) {
+    }
+    ASSERT_TRUE(client.Closed().has_value()) << kitchen.Log();
+    EXPECT_EQ(client.Closed()->code, 4000);
+    const std::string cookie = client.Cookie();
+    const std::string page = LoginPageAfterTheEnd(client);
+    EXPECT_NE(page.find(c.text), std::string::npos) << page << kitchen.Log();
+    client.SetCookie(cookie);
+    EXPECT_FALSE(client.Connect() && client.Next(2s)) << "the cookie opens nothing any more";
+  }
+  EXPECT_NE(kitchen.Log().find("session #3 of ana: nothing from the page for 2 s: its host is asked to leave"),
+            std::string::npos)
+      << kitchen.Log();
+}
+
 TEST_F(GatewaySessions, AWebSocketFromAnotherSiteIsRefusedAndTheOtherSessionIsUntouched) {
   Kitchen kitchen;
   GatewayClient maria(kitchen.Port());

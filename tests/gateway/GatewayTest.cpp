@@ -354,7 +354,8 @@ TEST_F(GatewayTest, SessionsAreLimitedPerPlannerAndInAllUntilOneLogsOut) {
   const Response out = Call(Post("/logout", "", maria));
   EXPECT_NE(out.body().find("Sua sessão foi encerrada."), std::string::npos);
   EXPECT_NE(std::string(out[bhttp::field::set_cookie]).find("Max-Age=0"), std::string::npos);
-  EXPECT_EQ(Call(Get("/", maria)).body().find("Sua sessão expirou. Entre novamente.") != std::string::npos, true);
+  EXPECT_NE(Call(Get("/", maria)).body().find("Sua sessão foi encerrada em outra janela. Entre novamente."),
+            std::string::npos);
   LogIn("ana");
 }
 
