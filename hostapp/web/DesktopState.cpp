@@ -251,6 +251,35 @@ private:
     GridLayout(grid);
   }
 
+  // The right-click menu: the commands the grid's keys give, each enabled where the screen
+  // lets its key act on the current cell (a key the screen says does nothing here, greyed).
+  void GridCommands(const TDBGrid& grid) {
+    const TDataSet* ds = grid.DataSet();
+    const bool editable = ds && ds->Active() && grid.Options().Contains(dgEditing) && !grid.ReadOnly();
+    const auto acts = [&](Word key, TShiftState shift) {
+      const std::optional<std::string> said = grid.DescribeKey({key, shift});
+      return !said || !said->empty();
+    };
+    w_->Key("cmds").BeginArray();
+    const auto command = [&](const std::string& caption, Word key, TShiftState shift, bool enabled) {
+      w_->BeginObject().Key("caption").String(caption).Key("key").Integer(key);
+      w_->Key("shift").Integer((shift.Contains(ssShift) ? 1 : 0) | (shift.Contains(ssAlt) ? 2 : 0) |
+                                (shift.Contains(ssCtrl) ? 4 : 0));
+      w_->Key("keys").String(KeyName({key, shift})).Key("en").Bool(enabled).EndObject();
+    };
+    if (const TColumn* column = grid.SelectedColumn(); column && column->ShowsEllipsis()) {
+      const std::optional<std::string> said = grid.DescribeKey({VK_RETURN, {ssCtrl}});
+      if (!said || !said->empty()) {
+        std::string caption = said ? *said : std::string("Abrir");
+        if (!caption.empty() && caption[0] >= 'a' && caption[0] <= 'z') caption[0] = static_cast<char>(caption[0] - 'a' + 'A');
+        command(caption + "...", VK_RETURN, {ssCtrl}, true);
+      }
+    }
+    command("Incluir", VK_INSERT, {}, editable && acts(VK_INSERT, {}));
+    command("Excluir", VK_DELETE, {ssCtrl}, editable && !ds->IsEmpty() && acts(VK_DELETE, {ssCtrl}));
+    w_->EndArray();
+  }
+
   // Where the lines go, which record and field each cell shows (for clicks), the current
   // cell with its editor, button and pick list.
   void GridLayout(TDBGrid& grid) {
@@ -274,6 +303,7 @@ private:
       w_->BeginArray().Integer(r.Top).Integer(r.Bottom).Integer(grid.TopRecNo() + line - 1).EndArray();
     }
     w_->EndArray();
+    GridCommands(grid);
     if (active) w_->Key("records").Integer(ds->RecordCount()).Key("top").Integer(grid.TopRecNo());
     TColumn* column = grid.SelectedColumn();
     const int line = grid.Row();

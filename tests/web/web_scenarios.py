@@ -18,7 +18,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from selenium.common.exceptions import WebDriverException
 
 from websession import (AppServer, Failure, Host, Keys, Page, start_browser, wait_until, click_cell, grid_pick,
-                        layout, CHROMIUM, CHROMEDRIVER)
+                        layout, cell_point, click_at, element_point, pointer_at, topmost_at, CHROMIUM, CHROMEDRIVER)
 
 FORM = 'frmManCheckListAb'
 TODAY = datetime.date.today().strftime('%d/%m/%Y')
@@ -415,7 +415,7 @@ def keys(p, server, host, pictures):
         p.wait_focus(FORM, name)
     p.click(FORM, 'cbbTrecho.drop')
     row = wait_until('the leg list', lambda: [r for r in p.d.find_elements(
-        'css selector', f'.window[data-form="{FORM}"] [data-name="cbbTrecho.list"] div') if r.text == 'GRU-GIG'])
+        'css selector', '#float-layer [data-name="cbbTrecho.list"] div') if r.text == 'GRU-GIG'])
     before = p.serial()
     row[0].click()
     p.settle(before)
@@ -480,6 +480,128 @@ def keys(p, server, host, pictures):
     p.click_pick_row(name)
     p.wait_text(FORM, 'medFilial', code)
     p.wait_text(FORM, 'edtFilial', name)
+
+
+def menu_items(p, grid):
+    """The grid's right-click menu: [caption, enabled] of each command, [] while it is closed."""
+    return p.d.execute_script('''
+        return [...document.querySelectorAll(`#float-layer [data-name="${arguments[0]}.menu"] .item`)]
+          .map(i => [i.firstChild.textContent, i.getAttribute('aria-disabled') !== 'true']);''', grid)
+
+
+def click_menu_command(p, grid, caption):
+    point = wait_until(f'the command {caption}', lambda: element_point(
+        p, f'#float-layer [data-name="{grid}.menu.{caption}"]'))
+    click_at(p, point)
+
+
+@scenario
+def mouse(p, server, host, pictures):
+    """The tasks of both screens with the mouse where the keyboard used to be needed: the leg
+    from its list, the type from its pick list, ranges added and deleted from the grid's menu."""
+    open_module(p)
+    p.click(FORM, 'btpFilial')
+    p.click_pick_row('Cozinha Guarulhos')
+    p.click(FORM, 'depData')
+    p.type(TODAY.replace('/', ''))
+    p.click(FORM, 'btpCia')
+    p.click_pick_row('Azaleia Linhas Aéreas')
+    p.click(FORM, 'btpVoo')
+    p.click_pick_row('4512')
+    p.click(FORM, 'cbbTrecho.drop')
+    # The leg list hangs over the filter panel and the pages: every leg whole, each the
+    # element a click at its middle reaches.
+    rows = [f'#float-layer [data-name="cbbTrecho.list"] [data-index="{i}"]' for i in (0, 1)]
+    points = wait_until('the leg list', lambda: all(element_point(p, r) for r in rows) and
+                        [element_point(p, r) for r in rows])
+    heights = p.d.execute_script(
+        'return arguments[0].map(s => document.querySelector(s).getBoundingClientRect().height)', rows)
+    if any(h < 13 for h in heights):
+        raise Failure(f'the legs are cut: heights {heights}')
+    if [topmost_at(p, pt) for pt in points] != ['GRU-BSB', 'BSB-MAO']:
+        raise Failure(f'the legs cannot be reached: {[topmost_at(p, pt) for pt in points]}')
+    click_at(p, points[1])
+    p.wait_text(FORM, 'cbbTrecho', 'BSB-MAO')
+    # Another flight and its leg, by the mouse again.
+    p.click(FORM, 'btpVoo')
+    p.click_pick_row('4510')
+    p.click(FORM, 'cbbTrecho.drop')
+    click_at(p, wait_until('the leg GRU-GIG', lambda: element_point(
+        p, '#float-layer [data-name="cbbTrecho.list"] [data-index="0"]')))
+    p.wait_text(FORM, 'cbbTrecho', 'GRU-GIG')
+    # A click on the service grid leaves the filter, which reads the services.
+    click_at(p, element_point(p, f'.window[data-form="{FORM}"] [data-name="dbgPadrao"]'))
+    wait_until('the services', lambda: 'Refeição quente econômica' in p.grid_texts(FORM, 'dbgPadrao'))
+    click_at(p, element_point(p, f'.window[data-form="{FORM}"] [data-name="tshSubGrupo.tab"]'))
+    wait_until('the subgroups', lambda: 'Sobremesa do dia' in p.grid_texts(FORM, 'dbgSubGrupo'))
+    names = ['Sobremesa do dia']
+    # The type's pick list opens from the cell's button, hangs over the grid's edge, takes the
+    # wheel without moving the grid's row, and a click on an item.
+    click_cell(p, FORM, 'dbgSubGrupo', names[-1], 'IDPROPSGPROD')
+    click_at(p, wait_until('the pick button', lambda: element_point(
+        p, f'.window[data-form="{FORM}"] [data-name="dbgSubGrupo.pick"]')))
+    item = '#float-layer [data-name="dbgSubGrupo.list"] [data-index="3"]'
+    point = wait_until('the type pick list', lambda: element_point(p, item))
+    from selenium.webdriver.common.action_chains import ActionChains
+    from selenium.webdriver.common.actions.wheel_input import ScrollOrigin
+    before = p.serial()
+    ActionChains(p.d).scroll_from_origin(ScrollOrigin.from_viewport(*point), 0, 120).perform()
+    p.settle(before)
+    if topmost_at(p, point) != 'Loading':
+        raise Failure(f'the pick list did not stay open under the wheel: {topmost_at(p, point)!r}')
+    click_at(p, point)
+    wait_until('Loading picked', lambda: 'Loading' in p.grid_texts(FORM, 'dbgSubGrupo'))
+    p.wait_cell_focus(FORM, 'dbgSubGrupo', 'IDPROPSGPROD')
+    p.keys(Keys.ESCAPE)
+    # The subgroup grid's menu offers the row commands greyed: no subgroup is added or removed.
+    pointer_at(p, cell_point(p, FORM, 'dbgSubGrupo', names[-1], 'NMPRODUTO'), 'context')
+    items = wait_until('the subgroup grid\'s menu', lambda: menu_items(p, 'dbgSubGrupo'))
+    if items != [['Incluir', False], ['Excluir', False]]:
+        raise Failure(f'the subgroup grid\'s menu holds {items}')
+    p.keys(Keys.ESCAPE)
+    wait_until('the menu closed by Esc', lambda: not menu_items(p, 'dbgSubGrupo'))
+    # MAC03001 by the mouse: the ellipsis, a range added from the menu (its typing starts in
+    # the first column, wherever the right-click was), OK, and a range deleted from the menu.
+    click_cell(p, FORM, 'dbgSubGrupo', 'Água mineral 300 ml', 'CONFIGSUBGRUPO')
+    click_at(p, wait_until('the ellipsis', lambda: element_point(
+        p, f'.window[data-form="{FORM}"] [data-name="dbgSubGrupo.ellipsis"]')))
+    p.window(DIALOG)
+    wait_until('the stored ranges', lambda: '121' in p.grid_texts(DIALOG, 'dbgPropVarSG'))
+    before = ranges(server)
+    pointer_at(p, cell_point(p, DIALOG, 'dbgPropVarSG', '121', 'QTPAXINI'), 'context')
+    items = wait_until('the range grid\'s menu', lambda: menu_items(p, 'dbgPropVarSG'))
+    if items != [['Incluir', True], ['Excluir', False]]:
+        raise Failure(f'the range grid\'s menu in a passenger column holds {items}')
+    click_menu_command(p, 'dbgPropVarSG', 'Incluir')
+    p.wait_cell_focus(DIALOG, 'dbgPropVarSG', 'QTPAXINI')
+    p.type('901')
+    p.keys(Keys.TAB)
+    p.type('950')
+    p.keys(Keys.TAB)
+    p.type('920')
+    p.keys(Keys.ENTER)
+    p.click(DIALOG, 'sbtConfirma')
+    wait_until('the new range on the server', lambda: (901.0, 950.0, 920.0) in ranges(server))
+    # A double-click on a quantity is Enter there: its editor opens.
+    pointer_at(p, cell_point(p, DIALOG, 'dbgPropVarSG', '920', 'QTSUBGRUPO'), 'double')
+    wait_until('the editor opened by a double-click', lambda: p.d.find_elements(
+        'css selector', f'.window[data-form="{DIALOG}"] [data-name="dbgPropVarSG.editor"]'))
+    p.keys(Keys.ESCAPE)
+    pointer_at(p, cell_point(p, DIALOG, 'dbgPropVarSG', '920', 'QTSUBGRUPO'), 'context')
+    items = wait_until('the range grid\'s menu', lambda: menu_items(p, 'dbgPropVarSG'))
+    if items != [['Incluir', True], ['Excluir', True]]:
+        raise Failure(f'the range grid\'s menu in the quantity column holds {items}')
+    click_menu_command(p, 'dbgPropVarSG', 'Excluir')
+    p.wait_message('Excluir registro?')
+    p.click_box_button('Sim')
+    wait_until('the range deleted on the server', lambda: ranges(server) == before)
+    # Shift+F10 opens the menu of the focused grid from the keyboard; Esc closes it.
+    p.chord(Keys.SHIFT, Keys.F10)
+    wait_until('the menu from the keyboard', lambda: menu_items(p, 'dbgPropVarSG'))
+    p.keys(Keys.ESCAPE)
+    wait_until('the menu closed', lambda: not menu_items(p, 'dbgPropVarSG'))
+    click_at(p, element_point(p, f'.window[data-form="{DIALOG}"] [data-name="{DIALOG}.close"]'))
+    wait_until('the dialog closed by its × button', lambda: DIALOG not in p.forms())
 
 
 def request(url, path, headers=None, method='GET'):

@@ -307,6 +307,36 @@ def click_at(page, point):
     page.settle(before)
 
 
+def pointer_at(page, point, how):
+    """A real pointer action at page coordinates: 'context' (the right button) or 'double'."""
+    from selenium.webdriver.common.actions.action_builder import ActionBuilder
+    before = page.serial()
+    actions = ActionBuilder(page.d)
+    move = actions.pointer_action.move_to_location(point[0], point[1])
+    if how == 'context':
+        move.context_click()
+    else:
+        move.double_click()
+    actions.perform()
+    page.settle(before)
+
+
+def element_point(page, css):
+    """The page coordinates of the middle of the first element the selector finds."""
+    return page.d.execute_script('''
+        const e = document.querySelector(arguments[0]);
+        if (!e) return null;
+        const r = e.getBoundingClientRect();
+        return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];''', css)
+
+
+def topmost_at(page, point):
+    """The data-name or text of the element the browser would hand a click at that point."""
+    return page.d.execute_script('''
+        const e = document.elementFromPoint(arguments[0], arguments[1]);
+        return e ? (e.dataset.name || e.textContent) : null;''', point[0], point[1])
+
+
 def click_cell(page, form, grid, row_text, field):
     point = wait_until(f'the cell {field} of "{row_text}"', lambda: cell_point(page, form, grid, row_text, field))
     click_at(page, point)
@@ -314,7 +344,7 @@ def click_cell(page, form, grid, row_text, field):
 
 def grid_pick(page, form, grid):
     """The open pick list of the grid's current cell: its items and the highlighted one."""
-    items = page.d.find_elements('css selector', f'.window[data-form="{form}"] [data-name="{grid}.list"] div')
+    items = page.d.find_elements('css selector', f'#float-layer [data-name="{grid}.list"] div')
     texts = [i.text for i in items]
     hl = [i.text for i in items if 'hl' in i.get_attribute('class').split()]
     return texts, hl[0] if hl else None

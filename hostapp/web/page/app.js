@@ -3,7 +3,9 @@
 // the user's keys, clicks and wheel sent back. A socket that drops is opened again and the
 // host sends the whole state; one the host closes with a code 4000-4999 ends the session and
 // its reason is shown.
-import { drawForm, drawMenuBar, drawOverlays } from './draw.js';
+import { drawForm, drawMenuBar, drawOverlays, forgetClosed } from './draw.js';
+import { placeHanging, gridMenuKey, gridMenuOpen, closeGridMenu, openGridMenu } from './popups.js';
+import { applyZoom, CHOICES, nextZoomChoice, setZoomChoice, zoomChoice } from './zoom.js';
 import { keyMessage, isCopy } from './keys.js';
 import { measure } from './metrics.js';
 
@@ -11,6 +13,8 @@ const desktop = document.getElementById('desktop');
 const menubar = document.getElementById('menubar');
 const menuLayer = document.getElementById('menu-layer');
 const overlayLayer = document.getElementById('overlays');
+const floatLayer = document.getElementById('float-layer');
+const zoomSelect = document.getElementById('zoom');
 const notice = document.getElementById('notice');
 
 // key -> {head: the form's own entry, controls: name -> the control's entry}; each entry
@@ -45,14 +49,32 @@ function sendMetrics(fonts) {
 
 function draw() {
   document.title = rest.title || document.title;
+  applyZoom(order.map(key => forms.get(key)).filter(f => f && f.head).map(f => f.head));
+  zoomSelect.value = zoomChoice();
+  // The desktop scrolls where the windows do not fit; its place is kept across the rebuild.
+  const [left, top] = [desktop.scrollLeft, desktop.scrollTop];
   desktop.replaceChildren();
   for (const key of order) {
     const f = forms.get(key);
-    if (f && f.head) desktop.appendChild(drawForm(tree(f.head, f.controls), send, desktop));
+    if (f && f.head) desktop.appendChild(drawForm(tree(f.head, f.controls), send, desktop, draw));
   }
+  forgetClosed(order);
+  desktop.scrollLeft = left;
+  desktop.scrollTop = top;
+  const focused = desktop.querySelector('.window.active .ctl.focused');
+  if (focused) focused.scrollIntoView({ block: 'nearest', inline: 'nearest' });
   drawMenuBar(menubar, menuLayer, rest.menu, send);
+  placeHanging(floatLayer);
   drawOverlays(overlayLayer, rest.overlays, send);
 }
+
+for (const [value, text] of CHOICES) {
+  const option = document.createElement('option');
+  option.value = value;
+  option.textContent = text;
+  zoomSelect.appendChild(option);
+}
+zoomSelect.addEventListener('change', () => { setZoomChoice(zoomSelect.value); draw(); });
 
 // An entry with its children's entries in place of their names.
 function tree(entry, controls) {
@@ -119,6 +141,29 @@ function connect() {
 
 document.addEventListener('keydown', e => {
   if (ended || isCopy(e)) return;
+  if (gridMenuOpen() && gridMenuKey(e)) {
+    e.preventDefault();
+    e.stopPropagation();
+    return;
+  }
+  // The page's own keys: the zoom, and the focused grid's menu (Shift+F10 or the menu key).
+  if (e.altKey && e.shiftKey && !e.ctrlKey && e.code === 'KeyZ') {
+    e.preventDefault();
+    nextZoomChoice();
+    draw();
+    return;
+  }
+  if ((e.key === 'F10' && e.shiftKey) || e.key === 'ContextMenu') {
+    const grid = desktop.querySelector('.window.active .k-grid.focused');
+    if (grid) {
+      e.preventDefault();
+      const cur = grid.querySelector('.curcell, .editor') || grid;
+      const r = cur.getBoundingClientRect();
+      openGridMenu(grid.closest('.window').dataset.form, grid.dataset.name, r.left, r.bottom);
+      draw();
+      return;
+    }
+  }
   const msg = keyMessage(e);
   if (!msg) return;
   e.preventDefault();
@@ -136,6 +181,7 @@ document.addEventListener('paste', e => {
 
 // A click beside the windows closes an open menu.
 document.addEventListener('click', () => {
+  if (closeGridMenu()) draw();
   if (rest.menu && rest.menu.open >= 0) send({ t: 'menu', index: rest.menu.open });
 });
 

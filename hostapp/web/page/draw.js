@@ -2,6 +2,12 @@
 // their designed rectangles (each carries its component name in data-name), grids from the
 // canvas operations of their draw events, the menu bar, and the boxes over everything.
 import { cssFont } from './metrics.js';
+import { hangList, hangGridMenu, gridMenuFor, openGridMenu, closeGridMenu } from './popups.js';
+import { pageScale } from './zoom.js';
+
+// Where the planner moved each window by its caption (form key -> [x, y]), for as long as
+// the window stays open.
+const moved = new Map();
 
 const FRAME = 8, CAPTION = 26;
 
@@ -75,23 +81,11 @@ function glyph(parent, g) {
   return canvas;
 }
 
-function dropList(parent, items, highlight, left, top, width, rows, onPick) {
-  const list = el('div', 'droplist', parent);
-  place(list, left, top, width);
-  list.style.maxHeight = rows * 13 + 2 + 'px';
-  items.forEach((item, i) => {
-    const row = el('div', i === highlight ? 'hl' : '', list);
-    row.textContent = item;
-    row.dataset.index = i;
-    row.addEventListener('click', ev => { ev.stopPropagation(); onPick(i); });
-  });
-  return list;
-}
-
 class FormDrawer {
-  constructor(form, send) {
+  constructor(form, send, redraw) {
     this.form = form;
     this.send = msg => send(Object.assign({ form: form.key }, msg));
+    this.redraw = redraw;
   }
 
   window() {
@@ -169,13 +163,9 @@ class FormDrawer {
       if (!c.f) this.send({ t: 'click', name: c.n });
       this.send({ t: 'key', key: 40, shift: 2 });
     });
-    if (c.items) {
-      // The list hangs below the box, over whatever lies there.
-      const list = dropList(e.parentElement, c.items, c.hl, c.x, c.y + c.h, c.w, c.rows,
-                            i => this.send({ t: 'item', name: c.n, index: i }));
-      list.dataset.name = c.n + '.list';
-      e.style.overflow = 'visible';
-    }
+    // The list hangs below the box, over every window.
+    if (c.items)
+      hangList(e, c.n + '.list', c.items, c.hl, c.rows, c.w, i => this.send({ t: 'item', name: c.n, index: i }));
   }
 
   button(c, e) {
@@ -297,6 +287,9 @@ class FormDrawer {
     }
     if (c.cur) {
       const [l, t, r, b] = c.cur;
+      // Where the current cell's list and menu hang.
+      const anchor = el('div', 'curcell', cells);
+      place(anchor, l, t, r - l, b - t);
       if (c.editor) {
         const ed = el('div', 'editor', cells);
         place(ed, l, t, r - l, b - t);
@@ -315,19 +308,37 @@ class FormDrawer {
         });
       }
       if (c.pick) {
-        const list = dropList(cells, c.pick.items, c.pick.hl, l, b, Math.max(r - l, 60), 8,
-                              i => this.send({ t: 'item', name: c.n, index: i }));
-        list.dataset.name = c.n + '.list';
+        hangList(anchor, c.n + '.list', c.pick.items, c.pick.hl, 8, Math.max(r - l, 60),
+                 i => this.send({ t: 'item', name: c.n, index: i }));
       }
     }
-    e.addEventListener('click', ev => {
-      ev.stopPropagation();
+    if (c.cmds && gridMenuFor(this.form.key, c.n)) hangGridMenu(e, c.cmds, cmd => this.send({ t: 'key', key: cmd.key, shift: cmd.shift }));
+    // The cell under a point of the page, in the grid's own pixels.
+    const cellAt = ev => {
       const box = cells.getBoundingClientRect();
-      const x = ev.clientX - box.left, y = ev.clientY - box.top;
+      const s = pageScale();
+      const x = (ev.clientX - box.left) / s, y = (ev.clientY - box.top) / s;
       const col = cols.find(k => x >= k[0] && x < k[1]);
       const row = rows.find(k => y >= k[0] && y < k[1]);
-      if (col && row) this.send({ t: 'cell', name: c.n, field: col[2], rec: row[2] });
-      else this.send({ t: 'click', name: c.n });
+      return col && row ? { t: 'cell', name: c.n, field: col[2], rec: row[2] } : null;
+    };
+    e.addEventListener('click', ev => {
+      ev.stopPropagation();
+      closeGridMenu();
+      this.send(cellAt(ev) || { t: 'click', name: c.n });
+    });
+    // A double-click on a cell is Enter there, as on the desktop.
+    e.addEventListener('dblclick', ev => {
+      ev.stopPropagation();
+      if (cellAt(ev)) this.send({ t: 'key', key: 13, shift: 0 });
+    });
+    // The right button picks the cell and opens the grid's menu at the pointer.
+    e.addEventListener('contextmenu', ev => {
+      ev.preventDefault();
+      ev.stopPropagation();
+      this.send(cellAt(ev) || { t: 'click', name: c.n });
+      openGridMenu(this.form.key, c.n, ev.clientX, ev.clientY);
+      this.redraw();
     });
     e.addEventListener('wheel', ev => {
       ev.preventDefault();
@@ -336,14 +347,46 @@ class FormDrawer {
   }
 }
 
-export function drawForm(form, send, desktop) {
-  const win = new FormDrawer(form, send).window();
-  if (form.centred) {
+export function drawForm(form, send, desktop, redraw) {
+  const win = new FormDrawer(form, send, redraw).window();
+  if (moved.has(form.key)) {
+    const [x, y] = moved.get(form.key);
+    place(win, x, y);
+  } else if (form.centred) {
     // Centred on the desktop, as on the screen.
     win.style.left = Math.max(0, Math.round((desktop.clientWidth - form.w) / 2)) + 'px';
     win.style.top = Math.max(0, Math.round((desktop.clientHeight - form.h) / 2)) + 'px';
   }
+  movableByCaption(win, form.key);
   return win;
+}
+
+// Dragging the caption moves the window, never above or left of the desktop's corner.
+function movableByCaption(win, key) {
+  const caption = win.querySelector('.wcaption');
+  caption.addEventListener('mousedown', down => {
+    if (down.button !== 0) return;
+    down.preventDefault();
+    const s = pageScale();
+    const x0 = parseFloat(win.style.left), y0 = parseFloat(win.style.top);
+    const move = ev => {
+      const x = Math.max(0, Math.round(x0 + (ev.clientX - down.clientX) / s));
+      const y = Math.max(0, Math.round(y0 + (ev.clientY - down.clientY) / s));
+      place(win, x, y);
+      moved.set(key, [x, y]);
+    };
+    const up = () => {
+      document.removeEventListener('mousemove', move, true);
+      document.removeEventListener('mouseup', up, true);
+    };
+    document.addEventListener('mousemove', move, true);
+    document.addEventListener('mouseup', up, true);
+  });
+}
+
+// Forgets the places of windows that are no longer open.
+export function forgetClosed(keys) {
+  for (const key of [...moved.keys()]) if (!keys.includes(key)) moved.delete(key);
 }
 
 export function drawMenuBar(bar, layer, menu, send) {
@@ -360,7 +403,7 @@ export function drawMenuBar(bar, layer, menu, send) {
   const title = bar.children[menu.open];
   const box = el('div', 'menu', layer);
   const r = title ? title.getBoundingClientRect() : { left: 0, bottom: 40 };
-  place(box, r.left, r.bottom);
+  place(box, r.left / pageScale(), r.bottom / pageScale());
   menu.items.forEach((item, i) => {
     if (item.line) { el('div', 'line', box); return; }
     const row = el('div', 'item' + (i === menu.hl ? ' hl' : '') + (item.en ? '' : ' off'), box);
