@@ -23,7 +23,24 @@ int Number(simdjson::dom::element e, const char* key) {
   return static_cast<int>(n);
 }
 
+// The key a windowed browser keeps for itself that this one stands for.
+InputEvent Alternative(Word key, TShiftState shift) {
+  const bool shifted = shift.Contains(ssShift), alt = shift.Contains(ssAlt), ctrl = shift.Contains(ssCtrl);
+  if (key == VK_F6 && !alt && !ctrl) return KeyInput(VK_TAB, shifted ? TShiftState{ssCtrl, ssShift} : TShiftState{ssCtrl});
+  if (key == 'W' && alt && !ctrl && !shifted) return KeyInput('W', {ssCtrl});
+  if (key == 'D' && ctrl && !alt) return KeyInput(VK_DELETE, {ssCtrl});
+  if (key == 'J' && ctrl && !alt) return KeyInput(VK_RETURN, {ssCtrl});
+  return KeyInput(key, shift);
+}
+
 }  // namespace
+
+std::string BrowserKeysNote() {
+  return "No navegador:\n"
+         "F6 / Shift+F6 = Ctrl+Tab / Ctrl+Shift+Tab   Alt+W = Ctrl+W\n"
+         "Ctrl+D = Ctrl+Delete   Ctrl+J = Ctrl+Enter   Alt+PgUp / Alt+PgDn = Ctrl+PgUp / Ctrl+PgDn\n"
+         "Shift+F10: menu da grade   Alt+Shift+Z: zoom   duplo clique: Enter";
+}
 
 BrowserEvent ParseBrowserEvent(std::string_view json) {
   BrowserEvent ev;
@@ -42,7 +59,7 @@ BrowserEvent ParseBrowserEvent(std::string_view json) {
     if (bits & kAlt) shift.Include(ssAlt);
     if (bits & kCtrl) shift.Include(ssCtrl);
     ev.What = K::Input;
-    ev.Input = KeyInput(static_cast<Word>(key), shift);
+    ev.Input = Alternative(static_cast<Word>(key), shift);
   } else if (type == "char") {
     const std::vector<char32_t> chars = Utf8Decode(Text(e, "ch"));
     if (chars.size() != 1 || chars.front() < 32) return ev;

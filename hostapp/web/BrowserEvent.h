@@ -14,7 +14,9 @@
 //   {"t":"answer","result":R}               a message box button (its modal result)
 //   {"t":"row","index":I}                   a row of the lookup pick list (-1: cancel)
 //   {"t":"metrics","fonts":{"11":[w...]}}   glyph widths in 1/64 px from U+0020
-// Anything else is Kind::Unknown; the host ignores it.
+// Anything else is Kind::Unknown; the host ignores it. Keys a windowed browser keeps for
+// itself arrive as their alternatives: F6 / Shift+F6 as Ctrl+Tab / Ctrl+Shift+Tab, Alt+W as
+// Ctrl+W, Ctrl+D as Ctrl+Delete and Ctrl+J as Ctrl+Enter (as in the terminal).
 #include <map>
 #include <string>
 #include <string_view>
@@ -34,5 +36,8 @@ struct BrowserEvent {
 };
 
 BrowserEvent ParseBrowserEvent(std::string_view json);
+
+// The key list's note on those alternatives and on the page's own keys.
+std::string BrowserKeysNote();
 
 }  // namespace mac::hostapp::web

@@ -34,7 +34,7 @@ T* Named(const BrowserEvent& ev, const std::string& name) {
 
 WebFrontEnd::WebFrontEnd(WebEndpoint endpoint, std::optional<std::string> secret, bool printSecret, std::ostream& out)
     : endpoint_(std::move(endpoint)), secret_(std::move(secret)), printSecret_(printSecret), out_(out),
-      input_(FrontEndKeys{[] { ShowKeyList(); }, true}) {}
+      input_(FrontEndKeys{[] { ShowKeyList(BrowserKeysNote()); }, true}) {}
 
 WebFrontEnd::~WebFrontEnd() = default;
 
@@ -93,6 +93,20 @@ BrowserEvent WebFrontEnd::NextEvent() {
   }
 }
 
+// The status line: the keys that act where the focus is, from the one key table, as the
+// browser has them (it has no Esc prefix: Esc is Esc); nothing of the screen's under a box.
+std::vector<KeyHint> WebFrontEnd::StatusKeys() {
+  std::vector<KeyHint> hints;
+  if (!overlays_.empty()) return hints;
+  const TForm* active = Application().ActiveForm();
+  const TForm* screen = active == Application().MainForm() ? nullptr : active;
+  hints = input_.Menu().IsOpen() ? MenuHints() : StatusHints(screen, screen ? screen->ActiveControl() : nullptr);
+  for (KeyHint& hint : hints)
+    if (const std::size_t esc = hint.Keys.find("(Esc "); esc != std::string::npos) hint.Keys.erase(esc);
+  hints.push_back(KeyListHint());
+  return hints;
+}
+
 void WebFrontEnd::SendState() {
   if (!server_) return;
   const TForm* mainWindow = Application().MainForm();
@@ -103,6 +117,8 @@ void WebFrontEnd::SendState() {
   rest.BeginObject().Key("title").String(Application().Title()).Key("menu").Raw(desktop.Menu);
   rest.Key("overlays").BeginArray();
   for (const auto& overlay : overlays_) rest.Raw(overlay());
+  rest.EndArray().Key("keys").BeginArray();
+  for (const KeyHint& hint : StatusKeys()) rest.BeginObject().Key("k").String(hint.Keys).Key("a").String(hint.Action).EndObject();
   rest.EndArray().Key("fonts").BeginArray();
   for (const std::string& font : desktop.Fonts) rest.String(font);
   rest.EndArray().EndObject();

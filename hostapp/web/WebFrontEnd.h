@@ -18,6 +18,7 @@
 
 #include "hostapp/FrontEnd.h"
 #include "hostapp/HostInput.h"
+#include "hostapp/KeyTable.h"
 #include "hostapp/web/BrowserEvent.h"
 #include "hostapp/web/TextMetrics.h"
 #include "hostapp/web/WebEndpoint.h"
@@ -54,6 +55,7 @@ private:
   void Queue(Arrival a);
   Arrival Take();
   void Handle(const BrowserEvent& ev);
+  std::vector<KeyHint> StatusKeys();
 
   WebEndpoint endpoint_;
   std::optional<std::string> secret_;

@@ -27,6 +27,31 @@ TEST(BrowserEvent, KeysCarryTheVirtualKeyAndShiftState) {
   }
 }
 
+// The keys a windowed browser keeps for itself (or that a terminal cannot send) have
+// alternatives that arrive as the keys they stand for; the same keys with other shifts stay.
+TEST(BrowserEvent, AlternativesArriveAsTheKeysTheyStandFor) {
+  struct Case {
+    const char* Json;
+    Word Key;
+    TShiftState Shift;
+  };
+  const Case cases[] = {
+      {R"({"t":"key","key":117,"shift":0})", VK_TAB, {ssCtrl}},
+      {R"({"t":"key","key":117,"shift":1})", VK_TAB, {ssCtrl, ssShift}},
+      {R"({"t":"key","key":87,"shift":2})", 'W', {ssCtrl}},
+      {R"({"t":"key","key":68,"shift":4})", VK_DELETE, {ssCtrl}},
+      {R"({"t":"key","key":74,"shift":4})", VK_RETURN, {ssCtrl}},
+      {R"({"t":"key","key":117,"shift":4})", VK_F6, {ssCtrl}},
+      {R"({"t":"key","key":87,"shift":3})", 'W', {ssAlt, ssShift}},
+      {R"({"t":"key","key":68,"shift":2})", 'D', {ssAlt}},
+  };
+  for (const Case& c : cases) {
+    const BrowserEvent ev = ParseBrowserEvent(c.Json);
+    ASSERT_EQ(ev.What, K::Input) << c.Json;
+    EXPECT_EQ(ev.Input, KeyInput(c.Key, c.Shift)) << c.Json;
+  }
+}
+
 TEST(BrowserEvent, ACharacterIsOneCodePoint) {
   EXPECT_EQ(ParseBrowserEvent(R"({"t":"char","ch":"ç"})").Input, CharInput(U'ç'));
   EXPECT_EQ(ParseBrowserEvent(R"({"t":"char","ch":"7"})").Input, CharInput(U'7'));

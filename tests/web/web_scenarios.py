@@ -16,6 +16,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from selenium.common.exceptions import WebDriverException
+from selenium.webdriver.common.action_chains import ActionChains
 
 from websession import (AppServer, Failure, Host, Keys, Page, start_browser, wait_until, click_cell, grid_pick,
                         layout, cell_point, click_at, element_point, pointer_at, topmost_at, CHROMIUM, CHROMEDRIVER)
@@ -432,6 +433,16 @@ def keys(p, server, host, pictures):
                ['✓ Serviço'])
     p.keys(Keys.ARROW_DOWN, Keys.ENTER)
     wait_until('the subgroup page from the menu', lambda: active_page(p) == 'tshSubGrupo.tab')
+    # F6 and Shift+F6 stand for Ctrl+Tab and Ctrl+Shift+Tab, which a windowed browser keeps;
+    # the status line names the keys that act here, from the key table, and ends in F1.
+    p.keys(Keys.TAB)
+    p.chord(Keys.SHIFT, Keys.F6)
+    wait_until('the service page by Shift+F6', lambda: active_page(p) == 'tshPadrao.tab')
+    p.keys(Keys.F6)
+    wait_until('the subgroup page by F6', lambda: active_page(p) == 'tshSubGrupo.tab')
+    status = wait_until('the status line', lambda: p.d.find_element('id', 'status').text)
+    if 'Ctrl+Tab(F6) página' not in status or not status.endswith('F1 Teclas') or 'Esc 0' in status:
+        raise Failure(f'the status line reads {status!r}')
     # Alt+letter opens a menu by its letter; Esc closes it.
     p.chord(Keys.ALT, 'o')
     wait_until('the menu Operação', lambda: p.d.find_elements('css selector', '.menu .item'))
@@ -602,6 +613,92 @@ def mouse(p, server, host, pictures):
     wait_until('the menu closed', lambda: not menu_items(p, 'dbgPropVarSG'))
     click_at(p, element_point(p, f'.window[data-form="{DIALOG}"] [data-name="{DIALOG}.close"]'))
     wait_until('the dialog closed by its × button', lambda: DIALOG not in p.forms())
+
+
+def device_metrics(p, width, height, scale):
+    """The browser's window as a screen of width x height device pixels at a zoom of scale
+    (1366x768 at 2: a CSS viewport of 683x384)."""
+    p.d.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
+        'width': round(width / scale), 'height': round(height / scale), 'deviceScaleFactor': scale, 'mobile': False})
+    wait_until('the new viewport', lambda: p.d.execute_script('return [innerWidth, devicePixelRatio]') ==
+               [round(width / scale), scale])
+
+
+def zoom_to(p, choice):
+    """Alt+Shift+Z steps the page's zoom setting round until it shows the choice."""
+    for _ in range(6):
+        if p.d.execute_script("return document.getElementById('zoom').value") == choice:
+            return
+        ActionChains(p.d).key_down(Keys.ALT).key_down(Keys.SHIFT).send_keys('z').key_up(Keys.SHIFT).key_up(Keys.ALT).perform()
+    raise Failure(f'the zoom setting never showed {choice}')
+
+
+def outside_viewport(p, form):
+    """The controls of the window that lie, even in part, outside the browser's window."""
+    return p.d.execute_script('''
+        const win = document.querySelector(`.window[data-form="${arguments[0]}"]`);
+        return [...win.querySelectorAll('.ctl[data-name]')].filter(e => {
+          const r = e.getBoundingClientRect();
+          return r.width && (r.left < 0 || r.top < 0 || r.right > innerWidth + 0.5 || r.bottom > innerHeight + 0.5);
+        }).map(e => e.dataset.name);''', form)
+
+
+@scenario
+def zoom(p, server, host, pictures):
+    """1366x768 at 200%: at the page's 100% the desktop scrolls to every control; the fitting
+    zoom shows the whole screen; the setting is kept by the browser; windows move by their
+    caption. With --pictures, both screens at 1920x1080 and at 200%."""
+    open_module(p)
+    fill_filter(p)
+    device_metrics(p, 1366, 768, 2)
+    zoom_to(p, '1')
+    if not outside_viewport(p, FORM):
+        raise Failure('at 200% the whole screen fits the window at the page\'s 100%')
+    # The focus scrolls the desktop to the control that holds it.
+    p.chord(Keys.SHIFT, Keys.TAB)
+    p.wait_focus(FORM, 'cbbTrecho')
+    p.keys(Keys.TAB)
+    wait_until('the focus past the filter', lambda: p.focused(FORM) not in (None, 'cbbTrecho'))
+    wait_until('the focused control on screen', lambda: p.focused(FORM) not in outside_viewport(p, FORM))
+    zoom_to(p, 'fit')
+    wait_until('the whole screen in the window', lambda: outside_viewport(p, FORM) == [])
+    scale = p.d.execute_script("return parseFloat(document.body.style.zoom)")
+    if not 0.5 < scale < 1:
+        raise Failure(f'the fitting zoom is {scale}')
+    # The mouse reaches a control at its place on the scaled page: the navigator's next button.
+    first = p.text(FORM, 'dbtNome')
+    click_at(p, element_point(p, f'.window[data-form="{FORM}"] [data-name="dbnPadrao.Next"]'))
+    wait_until('the navigator clicked at its scaled place', lambda: p.text(FORM, 'dbtNome') not in ('', first))
+    # The setting outlives a reload.
+    p.d.refresh()
+    wait_until('the zoom kept by the browser', lambda: p.d.execute_script(
+        "return document.getElementById('zoom').value") == 'fit')
+    # The caption drags the window.
+    win = p.window(FORM)
+    before = win.rect
+    caption = win.find_element('css selector', '.wcaption')
+    ActionChains(p.d).drag_and_drop_by_offset(caption, 40, 20).perform()
+    wait_until('the window moved by its caption', lambda: round(p.window(FORM).rect['x']) > round(before['x']) + 20)
+    if pictures:
+        p.d.refresh()
+        zoom_to(p, '1')
+        for width, height, scale, suffix in [(1920, 1080, 1, '1920x1080'), (1920, 1080, 2, '200')]:
+            device_metrics(p, width, height, scale)
+            p.d.refresh()
+            p.wait_text(FORM, 'MedVoo', '4510')
+            p.shot(f'{pictures}/web-mac03000-{suffix}.png')
+        to_subgroups_by_click(p)
+        open_ranges(p)
+        for width, height, scale, suffix in [(1920, 1080, 1, '1920x1080'), (1920, 1080, 2, '200')]:
+            device_metrics(p, width, height, scale)
+            p.d.refresh()
+            p.window(DIALOG)
+            p.shot(f'{pictures}/web-mac03001-{suffix}.png')
+
+
+def to_subgroups_by_click(p):
+    p.click(FORM, 'tshSubGrupo.tab')
+    wait_until('the subgroups', lambda: 'Guardanapo de papel' in p.grid_texts(FORM, 'dbgSubGrupo'))
 
 
 def request(url, path, headers=None, method='GET'):

@@ -3,7 +3,7 @@
 // the user's keys, clicks and wheel sent back. A socket that drops is opened again and the
 // host sends the whole state; one the host closes with a code 4000-4999 ends the session and
 // its reason is shown.
-import { drawForm, drawMenuBar, drawOverlays, forgetClosed } from './draw.js';
+import { drawForm, drawMenuBar, drawOverlays, drawStatus, forgetClosed } from './draw.js';
 import { placeHanging, gridMenuKey, gridMenuOpen, closeGridMenu, openGridMenu } from './popups.js';
 import { applyZoom, CHOICES, nextZoomChoice, setZoomChoice, zoomChoice } from './zoom.js';
 import { keyMessage, isCopy } from './keys.js';
@@ -15,6 +15,7 @@ const menuLayer = document.getElementById('menu-layer');
 const overlayLayer = document.getElementById('overlays');
 const floatLayer = document.getElementById('float-layer');
 const zoomSelect = document.getElementById('zoom');
+const statusLine = document.getElementById('status');
 const notice = document.getElementById('notice');
 
 // key -> {head: the form's own entry, controls: name -> the control's entry}; each entry
@@ -66,6 +67,7 @@ function draw() {
   drawMenuBar(menubar, menuLayer, rest.menu, send);
   placeHanging(floatLayer);
   drawOverlays(overlayLayer, rest.overlays, send);
+  drawStatus(statusLine, rest.keys);
 }
 
 for (const [value, text] of CHOICES) {

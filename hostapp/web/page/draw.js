@@ -453,3 +453,23 @@ export function drawOverlays(layer, overlays, send) {
   }
   if (!overlays.some(o => o.k === 'busy')) document.body.style.cursor = '';
 }
+
+// The keys that act where the focus is, as the host's key table has them; what does not fit
+// the line is left out whole, and the key list's key always ends it.
+export function drawStatus(line, keys) {
+  line.replaceChildren();
+  if (!keys || !keys.length) return;
+  const spans = keys.map(h => {
+    const span = el('span', 'hint', line);
+    el('b', '', span).textContent = h.k;
+    if (h.a) span.append(' ' + h.a);
+    return span;
+  });
+  const room = line.clientWidth;
+  let used = spans[spans.length - 1].offsetWidth;
+  for (const span of spans.slice(0, -1)) {
+    used += span.offsetWidth + 12;
+    if (used > room) span.remove();
+  }
+  line.setAttribute('aria-label', keys.map(h => (h.a ? h.k + ' ' + h.a : h.k)).join(', '));
+}
