@@ -2,40 +2,41 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace mac::hostapp::web {
 namespace {
 
 using K = BrowserEvent::Kind;
 
-TEST(BrowserEvent, KeysCarryTheVirtualKeyAndShiftState) {
-  struct Case {
-    const char* Json;
-    Word Key;
-    TShiftState Shift;
-  };
-  const Case cases[] = {
-      {R"({"t":"key","key":9,"shift":0})", VK_TAB, {}},
-      {R"({"t":"key","key":9,"shift":1})", VK_TAB, {ssShift}},
-      {R"({"t":"key","key":70,"shift":2})", 'F', {ssAlt}},
-      {R"({"t":"key","key":46,"shift":4})", VK_DELETE, {ssCtrl}},
-      {R"({"t":"key","key":120,"shift":7})", VK_F9, {ssShift, ssAlt, ssCtrl}},
-  };
-  for (const Case& c : cases) {
+struct KeyCase {
+  const char* Json;
+  Word Key;
+  TShiftState Shift;
+};
+
+void ExpectKeys(const std::vector<KeyCase>& cases) {
+  for (const KeyCase& c : cases) {
     const BrowserEvent ev = ParseBrowserEvent(c.Json);
     ASSERT_EQ(ev.What, K::Input) << c.Json;
     EXPECT_EQ(ev.Input, KeyInput(c.Key, c.Shift)) << c.Json;
   }
 }
 
+TEST(BrowserEvent, KeysCarryTheVirtualKeyAndShiftState) {
+  ExpectKeys({
+      {R"({"t":"key","key":9,"shift":0})", VK_TAB, {}},
+      {R"({"t":"key","key":9,"shift":1})", VK_TAB, {ssShift}},
+      {R"({"t":"key","key":70,"shift":2})", 'F', {ssAlt}},
+      {R"({"t":"key","key":46,"shift":4})", VK_DELETE, {ssCtrl}},
+      {R"({"t":"key","key":120,"shift":7})", VK_F9, {ssShift, ssAlt, ssCtrl}},
+  });
+}
+
 // The keys a windowed browser keeps for itself (or that a terminal cannot send) have
 // alternatives that arrive as the keys they stand for; the same keys with other shifts stay.
 TEST(BrowserEvent, AlternativesArriveAsTheKeysTheyStandFor) {
-  struct Case {
-    const char* Json;
-    Word Key;
-    TShiftState Shift;
-  };
-  const Case cases[] = {
+  ExpectKeys({
       {R"({"t":"key","key":117,"shift":0})", VK_TAB, {ssCtrl}},
       {R"({"t":"key","key":117,"shift":1})", VK_TAB, {ssCtrl, ssShift}},
       {R"({"t":"key","key":87,"shift":2})", 'W', {ssCtrl}},
@@ -44,12 +45,7 @@ TEST(BrowserEvent, AlternativesArriveAsTheKeysTheyStandFor) {
       {R"({"t":"key","key":117,"shift":4})", VK_F6, {ssCtrl}},
       {R"({"t":"key","key":87,"shift":3})", 'W', {ssAlt, ssShift}},
       {R"({"t":"key","key":68,"shift":2})", 'D', {ssAlt}},
-  };
-  for (const Case& c : cases) {
-    const BrowserEvent ev = ParseBrowserEvent(c.Json);
-    ASSERT_EQ(ev.What, K::Input) << c.Json;
-    EXPECT_EQ(ev.Input, KeyInput(c.Key, c.Shift)) << c.Json;
-  }
+  });
 }
 
 TEST(BrowserEvent, ACharacterIsOneCodePoint) {
