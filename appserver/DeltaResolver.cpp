@@ -191,8 +191,15 @@ void ApplyDelta(ChangeStatements& sql, Backend backend, const ApplyRules& rules,
                      " alterações; o limite do servidor é " +
                      std::to_string(limits.MaxDeltaChanges) + " por gravação.");
   CheckFields(rules, delta);
-  if (rules.SerializeWrites && backend == Backend::PostgreSQL)
-    sql.Execute("LOCK TABLE " + rules.Table + " IN SHARE ROW EXCLUSIVE MODE", {});
+  if (rules.SerializeWrites && backend == Backend::PostgreSQL) {
+    // One apply of the table at a time, by a lock of the transaction named for the table: every
+    // apply of such a table takes it here. Not a lock on the table itself, which autovacuum
+    // cannot take beside it: under a steady run of saves the table was never vacuumed, and its
+    // dead rows grew without end.
+    PacketRow turn;
+    sql.FetchFirst("SELECT 1 FROM pg_advisory_xact_lock(hashtext(:tabela))", {SqlText(rules.Table)},
+                   {FieldType::Integer}, turn);
+  }
   DeltaStatements statements(rules, delta, backend);
   std::size_t number = 0;
   PacketRow merged;

@@ -50,7 +50,7 @@ struct ApplyRules {
   bool AllowDelete = false;
   // Rules that read other rows of the table (no two ranges overlapping) hold only while no other
   // apply writes it meanwhile: SQLite's write transaction ensures that already, PostgreSQL's
-  // READ COMMITTED needs the table locked against other writers (reads go on).
+  // READ COMMITTED needs its applies to take turns (reads go on).
   bool SerializeWrites = false;
   const char* InsertRefused = "";      // messages for the refused operations
   const char* DeleteRefused = "";

@@ -459,20 +459,22 @@ void BM_PostgresServerOneClient(benchmark::State& state) {
   client.set_keep_alive(true);
   client.set_tcp_nodelay(true);
   std::vector<double> latencies;
-  double cpu = 0;
+  double cpu = 0, own = 0;
   for (auto _ : state) {
     CallGetServico(client, request);  // the sessions' statements prepared
-    const double before = ClusterCpuSeconds(pg.postmaster);
+    const double before = ClusterCpuSeconds(pg.postmaster), ownBefore = CpuSeconds(pg.process->Pid());
     for (int i = 0; i < kOneClientCalls; ++i) {
       const auto t0 = std::chrono::steady_clock::now();
       if (!CallGetServico(client, request)) state.SkipWithError("call failed");
       latencies.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
     }
     cpu += ClusterCpuSeconds(pg.postmaster) - before;
+    own += CpuSeconds(pg.process->Pid()) - ownBefore;
   }
   const double calls = static_cast<double>(latencies.size());
   state.counters["p50_us"] = Median(latencies);
   state.counters["pg_cpu_us_per_call"] = cpu * 1e6 / calls;
+  state.counters["server_cpu_us_per_call"] = own * 1e6 / calls;
   Results()["pg-server/1"] = {0, Median(latencies), cpu * 1e6 / calls};
 }
 BENCHMARK(BM_PostgresServerOneClient)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);

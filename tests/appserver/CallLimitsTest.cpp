@@ -158,27 +158,57 @@ TEST_P(ShortDeadline, AnApplyPastItsDeadlineStoresNothing) {
 class Savers : public BackendTest {
 protected:
   void Configure(TestServerOptions& o) override { o.Threads = 32; }
+  // Each delta saved by a client of its own, all sent at once.
+  std::vector<RpcAnswer> SaveAtOnce(const std::vector<Variant>& deltas) {
+    std::vector<RpcAnswer> answers(deltas.size());
+    std::vector<std::thread> threads;
+    std::atomic<std::size_t> ready{0};
+    for (std::size_t i = 0; i < deltas.size(); ++i)
+      threads.emplace_back([&, i] {
+        RpcTestClient client(server_->Port());
+        ++ready;
+        while (ready < deltas.size()) std::this_thread::yield();
+        answers[i] = client.Call("SetPropVarSg", {deltas[i]});
+      });
+    for (std::thread& t : threads) t.join();
+    return answers;
+  }
 };
 MAC_ON_EVERY_BACKEND(Savers);
 
 TEST_P(Savers, ThirtyTwoAtOnceAllSucceed) {
   constexpr int kSavers = 32;
   const DataPacket before = client_->Call("GetPropVarSg", kRangesRead).Packet();
-  std::vector<RpcAnswer> answers(kSavers);
-  std::vector<std::thread> threads;
-  std::atomic<int> ready{0};
+  std::vector<Variant> deltas;
+  // Fifty ranges each, so that the saves overlap in time.
   for (int i = 0; i < kSavers; ++i)
-    threads.emplace_back([&, i] {
-      RpcTestClient client(server_->Port());
-      // Fifty ranges each, so that the saves overlap in time.
-      const Variant delta = AsDelta(NewRanges(before, "0000000101", "0000000003", 1000 + 1000 * i, 50));
-      ++ready;
-      while (ready < kSavers) std::this_thread::yield();
-      answers[i] = client.Call("SetPropVarSg", {delta});
-    });
-  for (std::thread& t : threads) t.join();
+    deltas.push_back(AsDelta(NewRanges(before, "0000000101", "0000000003", 1000 + 1000 * i, 50)));
+  const std::vector<RpcAnswer> answers = SaveAtOnce(deltas);
   for (int i = 0; i < kSavers; ++i) EXPECT_EQ(answers[i].Status(), "ok") << i << ": " << answers[i].Raw;
   EXPECT_EQ(client_->Call("GetPropVarSg", kRangesRead).Packet().Rows.size(), before.Rows.size() + 50 * kSavers);
+}
+
+// Ranges that all overlap one another, saved at once: the rule holds across the saves, so one
+// is stored and every other is refused.
+TEST_P(Savers, OfRangesOverlappingEachOtherAtOnceOnlyOneIsStored) {
+  constexpr int kSavers = 16;
+  const DataPacket before = client_->Call("GetPropVarSg", kRangesRead).Packet();
+  std::vector<Variant> deltas;
+  for (int i = 0; i < kSavers; ++i) {
+    // The shared range first, then fifty of its own, so that each save is still open while
+    // the others check theirs.
+    DeltaPacket d = NewRanges(before, "0000000101", "0000000003", 5000 + i, 1, 20.0);
+    for (DeltaChange& c : NewRanges(before, "0000000101", "0000000003", 10000 + 1000 * i, 50).Changes)
+      d.Changes.push_back(std::move(c));
+    deltas.push_back(AsDelta(std::move(d)));
+  }
+  int stored = 0;
+  for (const RpcAnswer& a : SaveAtOnce(deltas)) {
+    if (a.Status() == "ok") ++stored;
+    else EXPECT_NE(a.Raw.find("intervalo de passageiros informado"), std::string::npos) << a.Raw;
+  }
+  EXPECT_EQ(stored, 1);
+  EXPECT_EQ(client_->Call("GetPropVarSg", kRangesRead).Packet().Rows.size(), before.Rows.size() + 51);
 }
 
 class Health : public BackendTest {};
