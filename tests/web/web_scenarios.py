@@ -687,6 +687,7 @@ def zoom(p, server, host, pictures):
             p.d.refresh()
             p.wait_text(FORM, 'MedVoo', '4510')
             p.shot(f'{pictures}/web-mac03000-{suffix}.png')
+        p.click(FORM, 'dbnPadrao.First')
         to_subgroups_by_click(p)
         open_ranges(p)
         for width, height, scale, suffix in [(1920, 1080, 1, '1920x1080'), (1920, 1080, 2, '200')]:
