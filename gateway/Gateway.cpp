@@ -468,7 +468,17 @@ struct Gateway::State {
   void Logout(const Request& request, const Session* s, const std::string& peer,
               const std::function<void(Response)>& reply) {
     if (!s) return reply(Redirect(request, "/"));
-    if (request.method() != bhttp::verb::post) return reply(Html(Status::ok, request, LogoutPage(s->Planner)));
+    if (request.method() != bhttp::verb::post)
+      return reply(Html(Status::ok, request, LogoutPage(s->Planner, signer.FormToken("logout", s->Id))));
+    // Ending a session changes state as a login does: only this gateway's own form may.
+    const auto origin = FieldText(request, Field::origin);
+    const auto token = request.body().size() <= kLoginBodyLimit ? FormField(request.body(), "form") : std::nullopt;
+    if ((!origin.empty() && origin != ExpectedOrigin(request)) || !token ||
+        !signer.FormTokenMatches("logout", s->Id, *token)) {
+      Log("a logout of " + Who(*s) + " from another site's page (" + LogText(origin) + ") from " + peer +
+          " was refused");
+      return reply(Html(Status::forbidden, request, NoticePage("Planejamento de Bordo", texts::kForeignPage)));
+    }
     Log(Who(*s) + " logged out from " + peer);
     if (HasPage(s->Number)) {
       AskToLeave(s->Number, EndReason::LoggedOut);

@@ -39,10 +39,11 @@ std::string NoticePage(std::string_view title, std::string_view notice) {
   return Page(title, "<h1>" + HtmlEscaped(title) + "</h1>" + Notice(notice) + "<p><a href=\"/\">Voltar</a></p>");
 }
 
-std::string LogoutPage(std::string_view planner) {
+std::string LogoutPage(std::string_view planner, std::string_view formToken) {
   return Page("Planejamento de Bordo - Sair",
               "<h1>Planejamento de Bordo</h1><p>Encerrar a sessão de " + HtmlEscaped(planner) +
-                  "?</p><form method=\"post\" action=\"/logout\"><button type=\"submit\">Sair</button></form>"
+                  "?</p><form method=\"post\" action=\"/logout\"><input type=\"hidden\" name=\"form\" value=\"" +
+                  HtmlEscaped(formToken) + "\"><button type=\"submit\">Sair</button></form>"
                   "<p><a href=\"/\">Voltar</a></p>");
 }
 

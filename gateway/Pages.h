@@ -11,8 +11,8 @@ namespace mac::gateway {
 std::string LoginPage(std::string_view notice, std::string_view planner = {});
 // A page with a notice and a link back to the start.
 std::string NoticePage(std::string_view title, std::string_view notice);
-// The confirmation form of /logout.
-std::string LogoutPage(std::string_view planner);
+// The confirmation form of /logout, with its token.
+std::string LogoutPage(std::string_view planner, std::string_view formToken);
 
 // The texts planners read.
 namespace texts {

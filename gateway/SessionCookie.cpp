@@ -69,6 +69,28 @@ std::optional<SessionId> CookieSigner::Decode(std::string_view cookieValue) cons
   return id;
 }
 
+namespace {
+std::string FormMessage(std::string_view purpose, std::string_view boundTo) {
+  return std::string(purpose) + '\0' + std::string(boundTo);
+}
+}  // namespace
+
+std::string CookieSigner::FormToken(std::string_view purpose, std::string_view boundTo) const {
+  const std::string message = FormMessage(purpose, boundTo);
+  unsigned char mac[crypto_auth_hmacsha256_BYTES];
+  crypto_auth_hmacsha256(mac, reinterpret_cast<const unsigned char*>(message.data()), message.size(), key_.data());
+  return ToBase64(mac, sizeof mac);
+}
+
+bool CookieSigner::FormTokenMatches(std::string_view purpose, std::string_view boundTo, std::string_view token) const {
+  const auto mac = FromBase64(token, crypto_auth_hmacsha256_BYTES);
+  if (!mac) return false;
+  const std::string message = FormMessage(purpose, boundTo);
+  return crypto_auth_hmacsha256_verify(reinterpret_cast<const unsigned char*>(mac->data()),
+                                       reinterpret_cast<const unsigned char*>(message.data()), message.size(),
+                                       key_.data()) == 0;
+}
+
 std::optional<std::string_view> FindCookie(std::string_view header, std::string_view name) {
   while (!header.empty()) {
     const auto semicolon = header.find(';');

@@ -26,6 +26,12 @@ public:
   // hash is compared in constant time.
   std::optional<SessionId> Decode(std::string_view cookieValue) const;
 
+  // The token a form of the gateway carries in a hidden field: a keyed hash of what the form
+  // does and of what it is bound to (the session's id), so that a page of another site, which
+  // cannot read the form, cannot send it either. Compared in constant time.
+  std::string FormToken(std::string_view purpose, std::string_view boundTo) const;
+  bool FormTokenMatches(std::string_view purpose, std::string_view boundTo, std::string_view token) const;
+
 private:
   std::array<unsigned char, 32> key_{};
 };

@@ -114,7 +114,10 @@ TEST_F(GatewaySessions, LeavingLoggingOutOrIdlingEndsTheSessionAndTheLoginPageSa
     } else if (std::string(c.how) == "logs out") {
       GatewayClient otherWindow(kitchen.Port());
       otherWindow.SetCookie(client.Cookie());
-      const Response r = otherWindow.Send(bhttp::verb::post, "/logout");
+      const std::string form = otherWindow.Send(bhttp::verb::get, "/logout").body();
+      const std::string marker = "name=\"form\" value=\"";
+      const auto at = form.find(marker) + marker.size();
+      const Response r = otherWindow.Send(bhttp::verb::post, "/logout", "form=" + form.substr(at, form.find('"', at) - at));
       EXPECT_NE(r.body().find("Saindo do Planejamento de Bordo."), std::string::npos) << r.body();
     } else {
       client.Drain(100ms);  // and then nothing more from the page

@@ -150,6 +150,17 @@ protected:
     return setCookie.substr(0, setCookie.find(';'));
   }
 
+  // The token of the session's logout form (a GET of /logout only asks).
+  std::string LogoutToken(const std::string& cookie) {
+    const Response r = Call(Get("/logout", cookie));
+    EXPECT_EQ(r.result(), bhttp::status::ok);
+    const std::string marker = "name=\"form\" value=\"";
+    const auto at = r.body().find(marker);
+    if (at == std::string::npos) return {};
+    const auto begin = at + marker.size();
+    return r.body().substr(begin, r.body().find('"', begin) - begin);
+  }
+
   // Two planners logged in, each with a browser on their session; their processes in that order.
   struct Planned {
     std::string planner;
@@ -349,14 +360,45 @@ TEST_F(GatewayTest, SessionsAreLimitedPerPlannerAndInAllUntilOneLogsOut) {
   EXPECT_EQ(full.result(), bhttp::status::service_unavailable);
   EXPECT_NE(full.body().find("Todas as 2 sessões do servidor estão em uso. Tente de novo em alguns minutos."), std::string::npos);
 
-  EXPECT_EQ(Call(Get("/logout", maria)).result(), bhttp::status::ok) << "a GET only asks";
+  const std::string token = LogoutToken(maria);
   EXPECT_EQ(Call(Post("/login", "planner=ana&password=senha-certa")).result(), bhttp::status::service_unavailable);
-  const Response out = Call(Post("/logout", "", maria));
+  const Response out = Call(Post("/logout", "form=" + token, maria));
   EXPECT_NE(out.body().find("Sua sessão foi encerrada."), std::string::npos);
   EXPECT_NE(std::string(out[bhttp::field::set_cookie]).find("Max-Age=0"), std::string::npos);
   EXPECT_NE(Call(Get("/", maria)).body().find("Sua sessão foi encerrada em outra janela. Entre novamente."),
             std::string::npos);
   LogIn("ana");
+}
+
+// A page of another site (another port of the same host, say) may not end a planner's session:
+// the logout needs the gateway's origin and the form's token, bound to the session.
+TEST_F(GatewayTest, ALogoutFromAnotherSitesPageOrWithoutTheFormsTokenIsRefused) {
+  Start();
+  const std::string maria = LogIn("maria");
+  const std::string jose = LogIn("jose");
+  const std::string token = LogoutToken(maria);
+  ASSERT_FALSE(token.empty());
+  struct Case {
+    std::string body;
+    std::string origin;
+  } cases[] = {
+      {"form=" + token, "http://gw.test:8080"},
+      {"form=" + token, "https://gw.test"},
+      {"", kOrigin},
+      {"form=" + LogoutToken(jose), kOrigin},
+      {"form=" + token.substr(1), kOrigin},
+  };
+  for (const Case& c : cases) {
+    const Response r = Call(Post("/logout", c.body, maria, c.origin));
+    EXPECT_EQ(r.result(), bhttp::status::forbidden) << c.body << " from " << c.origin;
+    EXPECT_NE(r.body().find("O pedido veio de outra página e foi recusado."), std::string::npos);
+  }
+  const Response out = Call(Post("/logout", "form=" + token, maria));
+  EXPECT_NE(out.body().find("Sua sessão foi encerrada."), std::string::npos) << "the session had gone on";
+  EXPECT_NE(log_.Text().find("a logout of session #1 of maria from another site's page (http://gw.test:8080) from "
+                             "127.0.0.1 was refused"),
+            std::string::npos)
+      << log_.Text();
 }
 
 TEST_F(GatewayTest, EachSessionGetsItsPlannersContextAndEndsAfterTheGracePeriodWithoutABrowser) {
