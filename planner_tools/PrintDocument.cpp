@@ -62,9 +62,7 @@ std::string LoadingListTitle(const LoadingList& l) {
 }
 
 std::string LoadingListHtml(const LoadingList& l) {
-  std::string h = "<!DOCTYPE html><html lang=\"pt-BR\"><head><meta charset=\"utf-8\"><title>" + HtmlEscaped(LoadingListTitle(l)) +
-                  "</title><style>body{font:12px sans-serif}table{border-collapse:collapse;width:100%;margin-bottom:12px}"
-                  "th,td{border:1px solid #888;padding:2px 4px;text-align:left}td.n{text-align:right}</style></head><body>";
+  std::string h = "<section class=\"loading-list\">";
   h += "<h1>Lista de carregamento</h1><p>" + HtmlEscaped(Header(l)) + "</p>";
   for (const LoadingService& s : l.Servicos) {
     h += "<h2>" + HtmlEscaped(ServiceTitle(s)) + "</h2><table><tr><th>Código</th><th>Descrição</th><th>Proporção</th>"
@@ -74,7 +72,7 @@ std::string LoadingListHtml(const LoadingList& l) {
            HtmlEscaped(g.Configuracao) + "</td><td class=\"n\">" + HtmlEscaped(QuantityText(g)) + "</td></tr>";
     h += "</table>";
   }
-  return h + "</body></html>";
+  return h + "</section>";
 }
 
 std::string LoadingListPdf(const LoadingList& l) {

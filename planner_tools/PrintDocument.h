@@ -1,6 +1,7 @@
 #pragma once
-// The loading list as something to print: an HTML page for the browser's print view, and a
-// PDF file of plain text pages where the front end prints nothing itself (the terminal).
+// The loading list as something to print: an HTML section for the browser's print view (its
+// texts escaped; the page's own style sheet lays it out), and a PDF file of plain text pages
+// where the front end prints nothing itself (the terminal).
 #include <string>
 
 #include "planner_tools/LoadingList.h"

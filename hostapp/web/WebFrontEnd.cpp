@@ -8,6 +8,7 @@
 #include "hostapp/ShownParts.h"
 #include "hostapp/web/AccessGuard.h"
 #include "hostapp/web/DesktopState.h"
+#include "hostapp/web/DocumentMessages.h"
 #include "hostapp/web/WebDialogs.h"
 #include "hostapp/web/WebServer.h"
 #include "platform/data/DataSet.h"
@@ -45,6 +46,7 @@ int WebFrontEnd::Run(HostSession& session) {
                                                             {}});
   out_ << "mac-host: open " << server_->Address() << (printSecret_ && secret_ ? "?token=" + *secret_ : "") << std::endl;
   WebDialogs dialogs(*this, input_);
+  DocumentMessages documents([this](std::string message) { server_->Send(std::move(message)); });
   {
     FrontEndHooks hooks(dialogs, *this);
     Application().Run();

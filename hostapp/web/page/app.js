@@ -8,6 +8,7 @@ import { placeHanging, gridMenuKey, gridMenuOpen, closeGridMenu, openGridMenu } 
 import { applyZoom, CHOICES, nextZoomChoice, setZoomChoice, zoomChoice } from './zoom.js';
 import { keyMessage, isCopy } from './keys.js';
 import { measure } from './metrics.js';
+import { handleDocument } from './documents.js';
 
 const desktop = document.getElementById('desktop');
 const menubar = document.getElementById('menubar');
@@ -128,6 +129,7 @@ function connect() {
   socket.onmessage = ev => {
     const state = JSON.parse(ev.data);
     if (state.t === 'state') apply(state, new Blob([ev.data]).size);
+    else handleDocument(state);
   };
   socket.onclose = ev => {
     stats.connected = false;
