@@ -7,7 +7,8 @@ server over a fresh demo database):
 
 Each sees their own branch preset; a subgroup saved by one is read by the other after F5; when
 both edit the same row from the same reading, the second is refused with the server's message
-and sees the row as it was. Exits 0 when all of it holds, 1 otherwise, 77 when Chromium or its
+and sees the row as it was. A page of another port cannot log a planner out; Ctrl+Q logs out.
+Exits 0 when all of it holds, 1 otherwise, 77 when Chromium or its
 driver is missing. Every wait is bounded; every process started here is ended here."""
 import argparse
 import contextlib
@@ -125,6 +126,49 @@ def scenario(maria, jose, server):
         raise Failure(f'José\'s refused change reached the server: {server_subgroups(server)[ROW]}')
 
 
+def foreign_logout(maria, gateway, work):
+    """A page on another port of this host (the same site for the browser's cookie rules) posts
+    the logout form to the gateway: refused, and Maria's session goes on."""
+    import http.server
+    import threading
+    attack = (f'<!DOCTYPE html><form id="f" method="post" action="{gateway.url}logout">'
+              '<input name="form" value="guess"></form><script>document.getElementById("f").submit()</script>')
+
+    class Attack(http.server.BaseHTTPRequestHandler):
+        def do_GET(self):
+            self.send_response(200)
+            self.send_header('Content-Type', 'text/html')
+            self.end_headers()
+            self.wfile.write(attack.encode())
+
+        def log_message(self, *args):
+            pass
+    server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), Attack)
+    thread = threading.Thread(target=server.serve_forever, daemon=True)
+    thread.start()
+    try:
+        maria.d.get(f'http://127.0.0.1:{server.server_address[1]}/')
+        wait_until('the foreign logout refused', lambda: 'a logout of session #1 of maria from another site\'s page'
+                   in gateway.text())
+    finally:
+        server.shutdown()
+        server.server_close()
+    maria.d.get(gateway.url)
+    wait_until('Maria back in her session', lambda: maria.serial() > 0)
+
+
+def leaving_logs_out(maria, gateway):
+    """Ctrl+Q (the module's Sair) ends the session: a reload shows the login page, saying why."""
+    from selenium.webdriver.common.keys import Keys as SeleniumKeys
+    maria.chord(SeleniumKeys.CONTROL, 'q')
+    wait_until('Maria\'s session ended', lambda: 'session #1 of maria: the process ended with status 0' in gateway.text())
+    maria.d.get(gateway.url)
+    wait_until('the login page again', lambda: maria.d.find_elements(By.ID, 'password'))
+    notice = maria.d.find_element(By.CSS_SELECTOR, '.notice').text
+    if notice != 'Você saiu do Planejamento de Bordo. Entre novamente.':
+        raise Failure(f'the login page says {notice!r}')
+
+
 def main():
     parser = argparse.ArgumentParser()
     for option in ('--gateway', '--host', '--appserver', '--module'):
@@ -146,6 +190,8 @@ def main():
             for name in PLANNERS:
                 pages[name] = log_in(gateway, work, name, cleanup)
             scenario(pages['maria'], pages['jose'], server)
+            foreign_logout(pages['maria'], gateway, work)
+            leaving_logs_out(pages['maria'], gateway)
             print('two planners: ok')
             return 0
         except Failure as e:
