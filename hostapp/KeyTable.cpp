@@ -107,11 +107,19 @@ bool HasToolButton(const TForm& form) {
 
 std::vector<KeyHint> StatusHints(const TForm* active, const TWinControl* focus) {
   std::vector<KeyHint> hints = ControlHints(focus);
-  if (active && active->Menu()) CollectShortCuts(active->Menu()->Items(), hints);
+  // The screen's own commands sit on function keys; the tools beside it (Ctrl+letter) come
+  // after the navigator and the pages, so that adding a tool never hides how to move.
+  std::vector<KeyHint> tools;
+  if (active && active->Menu()) {
+    std::vector<KeyHint> shortCuts;
+    CollectShortCuts(active->Menu()->Items(), shortCuts);
+    for (KeyHint& hint : shortCuts) (hint.Keys.rfind("F", 0) == 0 ? hints : tools).push_back(std::move(hint));
+  }
   if (const TDBNavigator* navigator = active ? NavigatorOf(*active) : nullptr;
       navigator && (navigator->ButtonEnabled(nbPrior) || navigator->ButtonEnabled(nbNext)))
     hints.push_back({"Alt+PgUp/PgDn", "registro"});
   if (OnAPage(focus)) hints.push_back({"Ctrl+Tab(F6)", "página"});
+  hints.insert(hints.end(), tools.begin(), tools.end());
   const bool modal = active && active->Modal();
   if (active && HasToolButton(*active)) hints.push_back({"Alt+letra", "botão"});
   if (!modal) hints.push_back({"F10(Esc 0)", "Menu"});
