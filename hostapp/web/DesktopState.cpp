@@ -251,11 +251,20 @@ private:
     GridLayout(grid);
   }
 
+  static bool Editable(const TDBGrid& grid) {
+    const TDataSet* ds = grid.DataSet();
+    return ds && ds->Active() && grid.Options().Contains(dgEditing) && !grid.ReadOnly();
+  }
+
+  static bool ReadOnlyColumn(const TDBGrid& grid, const TColumn& column) {
+    return !Editable(grid) || column.ReadOnly() || !column.Field() || column.Field()->ReadOnly();
+  }
+
   // The right-click menu: the commands the grid's keys give, each enabled where the screen
   // lets its key act on the current cell (a key the screen says does nothing here, greyed).
   void GridCommands(const TDBGrid& grid) {
     const TDataSet* ds = grid.DataSet();
-    const bool editable = ds && ds->Active() && grid.Options().Contains(dgEditing) && !grid.ReadOnly();
+    const bool editable = Editable(grid);
     const auto acts = [&](Word key, TShiftState shift) {
       const std::optional<std::string> said = grid.DescribeKey({key, shift});
       return !said || !said->empty();
@@ -304,6 +313,10 @@ private:
     }
     w_->EndArray();
     GridCommands(grid);
+    w_->Key("ro").BeginArray();
+    for (int i : ShownColumns(grid))
+      if (ReadOnlyColumn(grid, *grid.Columns().Items(i))) w_->String(grid.Columns().Items(i)->FieldName());
+    w_->EndArray();
     if (active) w_->Key("records").Integer(ds->RecordCount()).Key("top").Integer(grid.TopRecNo());
     TColumn* column = grid.SelectedColumn();
     const int line = grid.Row();
@@ -311,6 +324,10 @@ private:
     const TRect r = grid.CellRect(line, grid.SelectedIndex());
     const bool focused = Focused(grid);
     w_->Key("field").String(column->FieldName());
+    // The current cell takes no typing where the grid cannot edit it or the screen's key
+    // rules block Enter there.
+    const std::optional<std::string> enter = grid.DescribeKey({VK_RETURN, {}});
+    w_->Key("curRo").Bool(ReadOnlyColumn(grid, *column) || (enter && enter->empty()));
     w_->Key("cur").BeginArray().Integer(r.Left).Integer(r.Top).Integer(r.Right).Integer(r.Bottom).EndArray();
     if (focused && grid.EditorMode()) {
       w_->Key("editor").BeginObject().Key("text").String(grid.EditorText()).Key("caret").Integer(grid.EditorCaret());

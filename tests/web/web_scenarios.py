@@ -40,9 +40,10 @@ def open_module(p):
     p.wait_focus(FORM, 'medFilial')
 
 
-def fill_filter(p, pictures=None):
+def fill_filter(p, pictures=None, pick_leg=True):
     """The filter as a planner fills it: the branch from its lookup, the date typed, airline
-    and flight from their lookups, the leg from its list; leaving the strip reads the services."""
+    and flight from their lookups, the leg from its list; leaving the strip reads the services.
+    Without pick_leg it stops in the leg combo, its legs read and none picked."""
     p.keys(Keys.F2)
     wait_until('the branch lookup', lambda: any('Cozinha Guarulhos' in r for r in p.pick_rows()))
     p.keys(Keys.ENTER)
@@ -67,6 +68,8 @@ def fill_filter(p, pictures=None):
     p.wait_text(FORM, 'MedVoo', '4510')
     p.keys(Keys.TAB)
     p.wait_focus(FORM, 'cbbTrecho')
+    if not pick_leg:
+        return
     p.keys(Keys.DOWN)
     p.wait_text(FORM, 'cbbTrecho', 'GRU-GIG')
     p.keys(Keys.TAB)
@@ -700,6 +703,94 @@ def zoom(p, server, host, pictures):
 def to_subgroups_by_click(p):
     p.click(FORM, 'tshSubGrupo.tab')
     wait_until('the subgroups', lambda: 'Guardanapo de papel' in p.grid_texts(FORM, 'dbgSubGrupo'))
+
+
+AXE = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'node_modules', 'axe-core', 'axe.min.js')
+
+
+def axe_violations(p, what):
+    """axe-core's serious and critical violations on the page as it stands (others printed)."""
+    if not os.path.exists(AXE):
+        raise Failure(f'axe-core is not installed at {AXE} (scripts/setup installs it)')
+    if not p.d.execute_script('return !!window.axe'):
+        p.d.execute_script(open(AXE).read())
+    found = p.d.execute_async_script('''
+        const done = arguments[arguments.length - 1];
+        axe.run(document, {resultTypes: ['violations']}).then(r => done(r.violations.map(
+          v => [v.id, v.impact, v.nodes.length, v.nodes[0].target.join(' ')])));''')
+    for rule, impact, count, target in found:
+        print(f'{what}: {impact} {rule} on {count} element(s), first {target}')
+    return [v for v in found if v[1] in ('serious', 'critical')]
+
+
+def check_axe(p, what):
+    bad = axe_violations(p, what)
+    if bad:
+        raise Failure(f'{what}: axe-core finds {bad}')
+
+
+def focus_mark(p):
+    """The DOM focus's data-name and whether it shows a focus mark."""
+    return p.d.execute_script('''
+        const e = document.activeElement;
+        if (!e || e === document.body) return [null, false];
+        const s = getComputedStyle(e);
+        return [e.dataset.name || null, s.outlineStyle !== 'none' && parseFloat(s.outlineWidth) > 0];''')
+
+
+def wait_marked_focus(p, name):
+    wait_until(f'the DOM focus with a visible mark on {name}', lambda: focus_mark(p) == [name, True])
+
+
+@scenario
+def accessibility(p, server, host, pictures):
+    """Roles, names and the DOM focus, checked with axe-core in Chromium on both screens, a
+    message box and a lookup; the focus mark on each focusable control reached."""
+    open_module(p)
+    wait_marked_focus(p, 'medFilial')
+    check_axe(p, 'the filter')
+    fill_filter(p, pick_leg=False)
+    wait_marked_focus(p, 'cbbTrecho')
+    role, text = p.d.execute_script(
+        "const e = document.activeElement; return [e.getAttribute('role'), e.querySelector('.text').textContent]")
+    if role != 'combobox' or text != '':
+        raise Failure(f'the empty leg combo is {role!r} showing {text!r}')
+    p.keys(Keys.DOWN, Keys.TAB)
+    wait_until('the services', lambda: 'Refeição quente econômica' in p.grid_texts(FORM, 'dbgPadrao'))
+    check_axe(p, 'the service page')
+    named = p.d.execute_script('''
+        return [...document.querySelectorAll('.window [role="textbox"], .window [role="combobox"]')]
+          .map(e => [e.dataset.name, e.getAttribute('aria-label')]);''')
+    if ['medFilial', 'Filial'] not in named or ['depData', 'Data'] not in named:
+        raise Failure(f'the edits are named {named}')
+    # A lookup and a message box.
+    p.click(FORM, 'btpCia')
+    wait_until('the airline lookup', lambda: any('Azaleia' in r for r in p.pick_rows()))
+    check_axe(p, 'a lookup')
+    p.keys(Keys.ESCAPE)
+    p.keys(Keys.F1)
+    p.wait_message('F1')
+    role = p.d.execute_script("return document.querySelector('#overlays .box.message').getAttribute('role')")
+    if role != 'alertdialog':
+        raise Failure(f'a message box is a {role!r}')
+    wait_until('the message announced', lambda: 'F1' in p.d.find_element('id', 'live').get_attribute('textContent'))
+    check_axe(p, 'a message box')
+    p.keys(Keys.ENTER)
+    p.wait_no_message()
+    to_subgroups(p)
+    p.keys(Keys.TAB)
+    wait_marked_focus(p, 'dbgSubGrupo')
+    grid = p.d.execute_script('''
+        const g = document.querySelector('[data-name="dbgSubGrupo"]');
+        return [g.getAttribute('role'), [...g.querySelectorAll('[role="columnheader"]')].map(h => h.textContent),
+                [...g.querySelectorAll('[role="row"]')].map(r => r.getAttribute('aria-rowindex')).slice(0, 3),
+                [...g.querySelectorAll('[role="row"]')][1].querySelector('[role="gridcell"]').getAttribute('aria-readonly')];''')
+    if grid != ['grid', ['Código', 'Descrição', 'Proporção', 'Configuração'], ['1', '2', '3'], 'true']:
+        raise Failure(f'the subgroup grid reads {grid}')
+    check_axe(p, 'the subgroup page')
+    open_ranges(p)
+    wait_marked_focus(p, 'dbgPropVarSG')
+    check_axe(p, 'MAC03001')
 
 
 def request(url, path, headers=None, method='GET'):

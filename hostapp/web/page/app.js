@@ -4,6 +4,7 @@
 // host sends the whole state; one the host closes with a code 4000-4999 ends the session and
 // its reason is shown.
 import { drawForm, drawMenuBar, drawOverlays, drawStatus, forgetClosed } from './draw.js';
+import { followFocus, announce } from './aria.js';
 import { placeHanging, gridMenuKey, gridMenuOpen, closeGridMenu, openGridMenu } from './popups.js';
 import { applyZoom, CHOICES, nextZoomChoice, setZoomChoice, zoomChoice } from './zoom.js';
 import { keyMessage, isCopy } from './keys.js';
@@ -69,6 +70,10 @@ function draw() {
   placeHanging(floatLayer);
   drawOverlays(overlayLayer, rest.overlays, send);
   drawStatus(statusLine, rest.keys);
+  if (!rest.overlays.length) announce('');
+  followFocus(desktop);
+  const box = overlayLayer.querySelector('.box .bb.focus, .box');
+  if (box) { box.tabIndex = box.tabIndex >= 0 ? box.tabIndex : -1; box.focus({ preventScroll: true }); }
 }
 
 for (const [value, text] of CHOICES) {

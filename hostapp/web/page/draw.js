@@ -4,6 +4,7 @@
 import { cssFont } from './metrics.js';
 import { hangList, hangGridMenu, gridMenuFor, openGridMenu, closeGridMenu } from './popups.js';
 import { pageScale } from './zoom.js';
+import { announce, describeControl, describeGrid } from './aria.js';
 
 // Where the planner moved each window by its caption (form key -> [x, y]), for as long as
 // the window stays open.
@@ -91,6 +92,9 @@ class FormDrawer {
   window() {
     const f = this.form;
     const win = el('div', 'window' + (f.active ? ' active' : ''));
+    win.setAttribute('role', 'dialog');
+    win.setAttribute('aria-label', f.caption);
+    if (f.kind === 'modal') win.setAttribute('aria-modal', 'true');
     win.dataset.form = f.key;
     win.dataset.name = f.key;
     win.dataset.kind = f.kind;
@@ -100,6 +104,8 @@ class FormDrawer {
     const close = el('div', 'wclose', win);
     close.textContent = '×';
     close.dataset.name = f.key + '.close';
+    close.setAttribute('role', 'button');
+    close.setAttribute('aria-label', 'Fechar a janela');
     // As Ctrl+W does: it closes the window that takes input.
     close.addEventListener('click', ev => {
       ev.stopPropagation();
@@ -112,11 +118,11 @@ class FormDrawer {
     client.style.font = cssFont(f.font);
     client.style.color = f.fg;
     client.dataset.client = f.key;
-    for (const c of f.c) this.control(c, client);
+    for (const c of f.c) this.control(c, client, f.c);
     return win;
   }
 
-  control(c, parent) {
+  control(c, parent, siblings) {
     const e = el('div', `ctl k-${c.k}`, parent);
     e.dataset.name = c.n;
     e.dataset.kind = c.k;
@@ -129,7 +135,8 @@ class FormDrawer {
     if (c.hint) e.title = c.hint;
     const draw = this[c.k];
     if (draw) draw.call(this, c, e);
-    if (c.c) for (const child of c.c) this.control(child, e);
+    describeControl(c, e, siblings || []);
+    if (c.c) for (const child of c.c) this.control(child, e, c.c);
     if (!['pages', 'page', 'panel', 'group', 'box', 'grid', 'nav'].includes(c.k))
       e.addEventListener('click', ev => { ev.stopPropagation(); this.send({ t: 'click', name: c.n }); });
     return e;
@@ -192,6 +199,9 @@ class FormDrawer {
   nav(c, e) {
     for (const b of c.buttons) {
       const nb = el('div', 'nb' + (b.en ? '' : ' off'), e);
+      nb.setAttribute('role', 'button');
+      nb.setAttribute('aria-label', b.hint || b.n);
+      if (!b.en) nb.setAttribute('aria-disabled', 'true');
       nb.textContent = b.mark;
       nb.title = b.hint;
       nb.dataset.name = c.n + '.' + b.n;
@@ -201,8 +211,13 @@ class FormDrawer {
 
   pages(c, e) {
     const tabs = el('div', 'tabs', e);
+    tabs.setAttribute('role', 'tablist');
+    tabs.setAttribute('aria-label', c.n);
     for (const t of c.tabs) {
       const tab = el('div', 'tab' + (t.on ? ' on' : '') + (t.en ? '' : ' off'), tabs);
+      tab.setAttribute('role', 'tab');
+      tab.setAttribute('aria-selected', String(t.on));
+      if (!t.en) tab.setAttribute('aria-disabled', 'true');
       el('span', '', tab).textContent = t.caption;
       tab.dataset.name = t.n + '.tab';
       tab.addEventListener('click', ev => { ev.stopPropagation(); this.send({ t: 'tab', name: c.n, page: t.n }); });
@@ -312,6 +327,7 @@ class FormDrawer {
                  i => this.send({ t: 'item', name: c.n, index: i }));
       }
     }
+    describeGrid(c, e, cells);
     if (c.cmds && gridMenuFor(this.form.key, c.n)) hangGridMenu(e, c.cmds, cmd => this.send({ t: 'key', key: cmd.key, shift: cmd.shift }));
     // The cell under a point of the page, in the grid's own pixels.
     const cellAt = ev => {
@@ -395,6 +411,10 @@ export function drawMenuBar(bar, layer, menu, send) {
   menu.bar.forEach((m, i) => {
     if (!m.vis) return;
     const t = el('div', 'title' + (menu.open === i ? ' open' : '') + (m.en ? '' : ' off'), bar);
+    t.setAttribute('role', 'menuitem');
+    t.setAttribute('aria-haspopup', 'menu');
+    t.setAttribute('aria-expanded', String(menu.open === i));
+    if (!m.en) t.setAttribute('aria-disabled', 'true');
     hotText(t, m.caption);
     t.dataset.name = 'menu.' + i;
     t.addEventListener('click', ev => { ev.stopPropagation(); send({ t: 'menu', index: i }); });
@@ -402,12 +422,16 @@ export function drawMenuBar(bar, layer, menu, send) {
   if (menu.open < 0 || !menu.items) return;
   const title = bar.children[menu.open];
   const box = el('div', 'menu', layer);
+  box.setAttribute('role', 'menu');
   const r = title ? title.getBoundingClientRect() : { left: 0, bottom: 40 };
   place(box, r.left / pageScale(), r.bottom / pageScale());
   menu.items.forEach((item, i) => {
     if (item.line) { el('div', 'line', box); return; }
     const row = el('div', 'item' + (i === menu.hl ? ' hl' : '') + (item.en ? '' : ' off'), box);
     row.dataset.name = item.n;
+    row.setAttribute('role', item.chk ? 'menuitemcheckbox' : 'menuitem');
+    if (item.chk) row.setAttribute('aria-checked', 'true');
+    if (!item.en) row.setAttribute('aria-disabled', 'true');
     hotText(el('span', '', row), (item.chk ? '✓ ' : '') + item.caption);
     if (item.sc) el('span', '', row).textContent = item.sc;
     row.addEventListener('click', ev => { ev.stopPropagation(); send({ t: 'menuitem', index: i }); });
@@ -420,13 +444,19 @@ export function drawOverlays(layer, overlays, send) {
     el('div', 'modal-shade', layer);
     const box = el('div', 'box ' + o.k, layer);
     box.dataset.name = o.k === 'message' ? 'MessageBox' : o.k === 'pick' ? 'PickList' : 'Busy';
+    box.setAttribute('role', o.k === 'message' ? 'alertdialog' : o.k === 'pick' ? 'dialog' : 'status');
+    if (o.k !== 'busy') box.setAttribute('aria-modal', 'true');
+    box.setAttribute('aria-label', o.title || o.text || '');
     if (o.title) el('div', 'bcaption', box).textContent = o.title;
+    announce(o.k === 'pick' ? o.title : o.text);
     if (o.k === 'message') {
       box.dataset.type = o.type;
       el('div', 'text', box).textContent = o.text;
       const buttons = el('div', 'buttons', box);
       o.buttons.forEach((b, i) => {
         const bb = el('div', 'bb' + (i === o.focus ? ' focus' : ''), buttons);
+        bb.setAttribute('role', 'button');
+        bb.tabIndex = i === o.focus ? 0 : -1;
         hotText(el('span', '', bb), '&' + b.caption);
         bb.dataset.name = 'MessageBox.' + b.caption;
         bb.addEventListener('click', ev => { ev.stopPropagation(); send({ t: 'answer', result: b.result }); });
@@ -439,6 +469,7 @@ export function drawOverlays(layer, overlays, send) {
       const body = el('tbody', '', table);
       o.rows.forEach((r, i) => {
         const tr = el('tr', i === o.hl ? 'hl' : '', body);
+        tr.setAttribute('aria-selected', String(i === o.hl));
         tr.dataset.index = i;
         for (const cell of r) el('td', '', tr).textContent = cell;
         tr.addEventListener('click', ev => { ev.stopPropagation(); send({ t: 'row', index: i }); });
@@ -458,6 +489,7 @@ export function drawOverlays(layer, overlays, send) {
 // the line is left out whole, and the key list's key always ends it.
 export function drawStatus(line, keys) {
   line.replaceChildren();
+  line.removeAttribute('aria-label');
   if (!keys || !keys.length) return;
   const spans = keys.map(h => {
     const span = el('span', 'hint', line);
