@@ -7,6 +7,7 @@
 #include "host/NewComponent.h"
 #include "planner_tools/Cli_Mac03002.h"
 #include "planner_tools/Cli_Mac03003.h"
+#include "planner_tools/Cli_Mac03004.h"
 #include "planner_tools/Cli_Mac03005.h"
 
 namespace mac {
@@ -44,6 +45,7 @@ void AcrescentaFerramentas(TfrmManCheckListAb& screen) {
   screen.mnuOperacao->Add(separator);
   AddTool(screen, "mnuCopiarRegras", "Copiar regras", 'R', [] { CriaCopiaRegras(); });
   AddTool(screen, "mnuPreviaCarga", "Prévia de carregamento", 'L', [] { CriaPreviaCarga(); });
+  AddTool(screen, "mnuHistorico", "Histórico do sub-grupo", 'U', [] { CriaHistSubGrupo(); });
   AddTool(screen, "mnuExportar", "Exportar", 'E', [] { CriaGravaLista(TListaDestino::Exportar); });
   AddTool(screen, "mnuImprimir", "Imprimir", 'P', [] { ImprimeLista(); });
 }

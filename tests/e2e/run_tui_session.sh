@@ -4,7 +4,8 @@
 # the filter to the services (lookups for airline and flight, the leg from its list), reads
 # the screen, switches to page "Sub-Grupo", changes a proportion, saves it, reads it back
 # from the server, opens the variable-proportion dialog with F9 (and with Ctrl+J, the
-# fallback of Ctrl+Enter), closes it, opens the proportion's pick list with F4, steps the
+# fallback of Ctrl+Enter), closes it, opens the loading preview and the copy of rules from
+# their keys, opens the proportion's pick list with F4, steps the
 # services with the navigator's keys and the pages with F6 (the fallback of Ctrl+Tab),
 # checks that the status line always ends in F1 and never cuts a key, that a resized
 # terminal is painted anew, and leaves with Ctrl+Q. Last, on a terminal that calls itself a
@@ -278,6 +279,22 @@ for size in "${sizes[@]}"; do
   wait_for "MAC03001"
   keys C-w
   wait_gone "MAC03001"
+
+  # The planners' tools from their keys: the loading preview (Ctrl+L) and the copy of rules
+  # (Ctrl+R), each closed with Alt+F.
+  keys C-l
+  wait_for "Prévia de carregamento"
+  expect_line "Passageiros previstos: 128"
+  expect_line "Água mineral 300 ml" "Prop. Variável"
+  picture mac03003.txt
+  keys M-f
+  wait_gone "Passageiros previstos"
+  keys C-r
+  wait_for "Copiar regras"
+  expect_line "Origem" "Todos os serviços"
+  picture mac03002.txt
+  keys M-f
+  wait_gone "Todos os serviços"
 
   # F4 opens the proportion type's pick list, framed in its own colours; Esc closes it.
   keys Left F4
