@@ -13,8 +13,8 @@
 //  - In an open message box or pick list F1 lists the keys over it (once: not again over the
 //    list itself); every other key goes to the box (BoxInput).
 //  - Key (below): F1 lists the keys when the front end shows them; F10 opens the menu bar
-//    when the front end draws one; Alt+letter opens its menu with that hot key, else presses the active screen's tool button whose label starts
-//    with that letter; Alt+PgUp/PgDn (or Ctrl+PgUp/PgDn) and Alt+Home/End press the prior,
+//    when the front end draws one; Alt+letter opens its menu with that hot key, else presses
+//    the active screen's tool button whose label starts with that letter; Alt+PgUp/PgDn (or Ctrl+PgUp/PgDn) and Alt+Home/End press the prior,
 //    next, first and last button of the screen's navigator when it shows; F2 in an edit that
 //    a lookup button serves presses that button;
 //    Ctrl+W closes the active window; Ctrl+Q leaves the host; every other key (and any of

@@ -38,6 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DateCase{"18122026", "18/12/2026", 2026, 12, 18},   // without separators
                       DateCase{"18/12/2026", "18/12/2026", 2026, 12, 18}, // with them
                       DateCase{"181226", "18/12/26", 2026, 12, 18},       // two-digit year
+                      DateCase{"311299", "31/12/99", 1999, 12, 31},       // by the century window
                       DateCase{"29022024", "29/02/2024", 2024, 2, 29},
                       DateCase{"29022025", "29/02/2025", 0, 0, 0},        // no leap year
                       DateCase{"31042026", "31/04/2026", 0, 0, 0},
