@@ -1,5 +1,5 @@
 // A large read answer, from the database to the client's data set: the server making the
-// answer of a 1,000-row GetSubGrupo against simdjson's parse of that answer, and the whole
+// answer of a GetSubGrupo of 1,000 rows (MAC_BENCH_ANSWER_ROWS) against simdjson's parse of that answer, and the whole
 // remote read over loopback against SQLite's own C API reading the same rows plus simdjson's
 // parse of the answer. Each ratio is taken against references timed in the same run.
 #include <benchmark/benchmark.h>
@@ -8,6 +8,7 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -38,7 +39,11 @@ using mac::bench::MeanSeconds;
 using mac::bench::ParseOnce;
 using mac::bench::SecondsPerIteration;
 
-constexpr int kSubGroups = 1000;
+// The answer's rows: MAC_BENCH_ANSWER_ROWS, 1,000 by default (20,000 is the server's cap).
+const int kSubGroups = [] {
+  const char* rows = std::getenv("MAC_BENCH_ANSWER_ROWS");
+  return rows && std::atoi(rows) > 0 ? std::atoi(rows) : 1000;
+}();
 
 // The query GetSubGrupo runs, for SQLite's own reading of the rows.
 constexpr const char* kSubGrupoQuery =
