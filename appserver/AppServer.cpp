@@ -8,7 +8,6 @@
 #include <atomic>
 #include <cctype>
 #include <cstdio>
-#include <ctime>
 #include <optional>
 #include <stdexcept>
 
@@ -18,8 +17,12 @@
 #include "appserver/WorkerPool.h"
 #include "platform/data/JsonWriter.h"
 #include "platform/http/HttpServer.h"
+#include "platform/service/LogLine.h"
 
 namespace mac::appserver {
+
+using service::LogSafe;
+using service::UtcTimeStamp;
 
 namespace {
 
@@ -30,20 +33,6 @@ constexpr std::chrono::milliseconds kAnswerMargin{1000};
 // The largest request body read on an event loop: a read's arguments are a few hundred bytes,
 // and a larger body (a save's delta) is parsed by the worker that runs it.
 constexpr std::size_t kLoopBodyLimit = 4096;
-
-// The time stamp of log lines, formatted once a second per thread rather than once a line.
-std::string_view UtcNow() {
-  thread_local std::time_t shown = -1;
-  thread_local char text[32];
-  const std::time_t t = std::time(nullptr);
-  if (t != shown) {
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
-    shown = t;
-  }
-  return text;
-}
 
 std::string ModuleDescription() {
   JsonWriter w;
@@ -82,24 +71,6 @@ bool IsLoopbackHost(std::string_view host) {
          (ntohl(address.s_addr) >> 24) == 127;
 }
 
-std::string LogSafe(std::string_view text) {
-  // Method names, paths and messages come from clients: a control character must not be able
-  // to start a forged log line.
-  std::string out;
-  out.reserve(text.size() + 1);
-  for (const char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7f) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02x", u);
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
 bool ConstantTimeEquals(std::string_view a, std::string_view b) {
   const std::size_t n = a.size() > b.size() ? a.size() : b.size();
   unsigned char diff = a.size() == b.size() ? 0 : 1;
@@ -116,7 +87,7 @@ struct AppServer::Impl {
       : db(d), options(std::move(o)),
         errorLog(options.Log ? nullptr : std::make_unique<BatchedLineWriter>(STDERR_FILENO)),
         dispatch(d, options.Interceptor,
-                 [this](const std::string& detail) { Log(std::string(UtcNow()) + " " + detail); }) {}
+                 [this](const std::string& detail) { Log(std::string(UtcTimeStamp()) + " " + detail); }) {}
 
   // Lines of concurrent calls never interleave; on standard error they go out in batches, off
   // the calls' threads, and all of them before a clean stop returns.
@@ -140,7 +111,7 @@ struct AppServer::Impl {
     s.IdleTimeout = options.IdleTimeout;
     s.WriteTimeout = options.WriteTimeout;
     s.MaxRequestsPerConnection = options.KeepAliveMaxRequests;
-    s.Log = [this](std::string_view line) { Log(std::string(UtcNow()) + " " + std::string(line)); };
+    s.Log = [this](std::string_view line) { Log(std::string(UtcTimeStamp()) + " " + std::string(line)); };
     return s;
   }
 
@@ -163,7 +134,7 @@ struct AppServer::Impl {
       http::Response refused = JsonResponse(http::Status::unauthorized, "{\"error\":\"unauthorized\"}");
       refused.set(http::Field::www_authenticate, "Bearer");
       refused.keep_alive(false);
-      Log(std::string(UtcNow()) + " " + std::string(ViewOf(req.method_string())) + " " +
+      Log(std::string(UtcTimeStamp()) + " " + std::string(ViewOf(req.method_string())) + " " +
           std::string(path) + " refused: 401 unauthorized");
       exchange->Reply(std::move(refused));
       return;
@@ -248,7 +219,7 @@ struct AppServer::Impl {
                           .count();
     char duration[32];
     std::snprintf(duration, sizeof duration, " %.3f ms ", ms);
-    std::string line(UtcNow());
+    std::string line(UtcTimeStamp());
     line += ' ';
     line += answer.Method;
     line += duration;
@@ -290,18 +261,7 @@ AppServer::~AppServer() { Stop(); }
 
 int AppServer::Start() {
   port_ = impl_->http->Start();
-  std::lock_guard lock(stopMutex_);
-  running_ = true;
   return port_;
-}
-
-void AppServer::Run() {
-  Start();
-  impl_->Log(std::string(UtcNow()) + " serving " + kModuleName + " on " + impl_->options.Host +
-             ":" + std::to_string(port_) + " over " + impl_->db.Address().Display);
-  if (impl_->options.OnListening) impl_->options.OnListening(port_);
-  std::unique_lock lock(stopMutex_);
-  stopped_.wait(lock, [this] { return !running_; });
 }
 
 void AppServer::Stop(std::chrono::milliseconds grace) {
@@ -321,11 +281,6 @@ void AppServer::Stop(std::chrono::milliseconds grace) {
   // Calls still running end before the connections they answer to go.
   impl_->workers.reset();
   if (impl_->errorLog) impl_->errorLog->Flush();
-  {
-    std::lock_guard lock(stopMutex_);
-    running_ = false;
-  }
-  stopped_.notify_all();
 }
 
 }  // namespace mac::appserver

@@ -8,7 +8,6 @@
 // HTTP runs on a few event loop threads (platform/http); calls run on a fixed pool of database
 // workers, so that no client, however slow or idle, holds a thread.
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -41,15 +40,12 @@ struct ServerOptions {
   std::chrono::milliseconds CallTimeout{15'000};
   LogSink Log;                     // one line per call; standard error when empty
   CallInterceptor Interceptor;     // for tests: sees every call to a known method first
-  std::function<void(int port)> OnListening;  // once bound, before serving (readiness)
 };
 
 // The cores this process may run on (its CPU affinity, which taskset or a cgroup narrows).
 std::size_t AvailableCores();
 // True for 127.0.0.0/8, ::1 and "localhost".
 bool IsLoopbackHost(std::string_view host);
-// The text with its control characters escaped, fit for one log line.
-std::string LogSafe(std::string_view text);
 // Compares in time that depends only on the lengths.
 bool ConstantTimeEquals(std::string_view a, std::string_view b);
 
@@ -64,8 +60,6 @@ public:
   // Binds (raising std::runtime_error when it cannot) and serves on threads of its own;
   // returns the port.
   int Start();
-  // Starts, logs where it serves, and returns once Stop has run.
-  void Run();
   // Stops accepting; what clients sent until Grace passes is served (a call begun then must end
   // by the end of the grace); a call begun before the stop ends by its own deadline, stored or
   // rolled back, and is answered either way, so that the stop takes at most the longer of Grace
@@ -79,8 +73,6 @@ private:
   std::unique_ptr<Impl> impl_;
   int port_ = 0;
   std::mutex stopMutex_;
-  std::condition_variable stopped_;
-  bool running_ = false;
 };
 
 }  // namespace mac::appserver

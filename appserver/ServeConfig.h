@@ -1,14 +1,14 @@
 #pragma once
-// What `mac-appserver serve` runs with. Every setting has a flag (--head-timeout), a key of the
-// TOML file given by --config (head_timeout) and an environment variable
-// (MAC_APPSERVER_HEAD_TIMEOUT); a flag wins over the variable, the variable over the file, the
-// file over the default.
+// What `mac-appserver serve` runs with: the keys it declares to the settings reader
+// (platform/settings). Every key has a flag (--head-timeout), a key of the TOML file given by
+// --config (head_timeout) and a variable (MAC_APPSERVER_HEAD_TIMEOUT); `mac-appserver serve
+// --print-config` lists them with their values in force.
 //
 //   listen = "127.0.0.1:8211"
 //   db = "postgresql://mac@db.internal/mac"   # or "sqlite:var/app.db"
 //   token_file = "/etc/mac/token"
 //   threads = 8                # database workers: calls served at once
-//   io_threads = 2             # HTTP event loops
+//   io_threads = 0             # HTTP event loops; 0: one per core the process may use
 //   max_connections = 16384    # idle ones included; past it 503
 //   body_limit = 1048576       # bytes; 413 past it
 //   head_timeout = 10          # seconds, fractions allowed
@@ -21,55 +21,30 @@
 //   max_delta_changes = 10000  # changes one save may carry
 //   max_answer_rows = 20000    # rows one read may answer
 //   max_answer_bytes = 16777216
+//   log_format = "text"        # or "json": one object per line
 #include <chrono>
-#include <functional>
-#include <map>
-#include <optional>
-#include <stdexcept>
 #include <string>
 
 #include "appserver/AppServer.h"
 #include "appserver/CallLimits.h"
-
-namespace CLI {
-class App;
-class Option;
-}
+#include "platform/service/LogLine.h"
+#include "platform/settings/Settings.h"
 
 namespace mac::appserver {
 
 struct ServeConfig {
-  std::string Listen = "127.0.0.1:8211";
-  std::string Db = "sqlite:var/app.db";
+  std::string Db;
   std::string TokenFile;
-  ServerOptions Server;  // Host, Port and Token come from Listen and TokenFile
+  ServerOptions Server;  // Host, Port and Token come from listen and token_file
   CallLimits Limits;     // what one call may cost the database
   std::chrono::milliseconds StopGrace{20'000};
+  service::LogFormat LogFormat = service::LogFormat::Text;
+  settings::Settings InForce;  // for --print-config and the log line at start
 };
 
-// The flags as the command line gave them, by key; absent when not given.
-class ServeFlags {
-public:
-  // Adds --config and one flag per setting to Command.
-  void AddTo(CLI::App& command);
-  std::optional<std::string> Given(const std::string& key) const;
-  const std::string& ConfigFile() const { return configFile_; }
+const settings::Schema& ServeSchema();
 
-private:
-  std::map<std::string, std::string> values_;
-  std::map<std::string, CLI::Option*> options_;
-  std::string configFile_;
-};
-
-using EnvironmentLookup = std::function<std::optional<std::string>(const std::string& name)>;
-std::optional<std::string> ProcessEnvironment(const std::string& name);
-
-// Raises std::invalid_argument naming the flag, variable or file key for a value it cannot take, and for
-// an unknown key or a file it cannot read.
-ServeConfig ResolveServeConfig(const ServeFlags& flags,
-                               const EnvironmentLookup& environment = ProcessEnvironment);
-
-// "HOST:PORT", the host possibly in brackets for IPv6.
-void SplitListen(const std::string& listen, std::string& host, int& port);
+// Throws settings::SettingsError naming the source of a value the server cannot take.
+ServeConfig ServeConfigFrom(const settings::Settings& settings);
 
 }  // namespace mac::appserver

@@ -1,17 +1,14 @@
 // mac-appserver: the application server of the check-list module.
 //   mac-appserver serve [--config FILE] [--listen 127.0.0.1:8211] [--db sqlite:var/app.db] ...
-//   mac-appserver init-db --db sqlite:var/app.db [--demo]
+//   mac-appserver init-db [--config FILE] [--db sqlite:var/app.db] [--demo]
 //   mac-appserver --version
 // Every setting of serve is also a key of the --config file and a MAC_APPSERVER_<KEY>
-// variable (ServeConfig.h). SIGTERM or SIGINT stops it: no new connections, the calls under
-// way get the stop grace to finish, and it exits 0.
+// variable (ServeConfig.h); --print-config shows them. SIGTERM or SIGINT stops it: no new
+// connections, the calls under way get the stop grace to finish, and it exits 0.
 #include <CLI/CLI.hpp>
 
-#include <pthread.h>
-
-#include <csignal>
 #include <iostream>
-#include <thread>
+#include <optional>
 
 #include "appserver/AppServer.h"
 #include "appserver/Database.h"
@@ -19,8 +16,9 @@
 #include "appserver/Schema.h"
 #include "appserver/ServeConfig.h"
 #include "mac/Version.h"
-#include "platform/service/ServiceNotify.h"
 #include "platform/rpc/TokenFile.h"
+#include "platform/service/ServiceRun.h"
+#include "platform/settings/SettingsFlags.h"
 #include "platform/text/Convert.h"
 
 namespace {
@@ -28,41 +26,28 @@ namespace {
 using namespace mac::appserver;
 
 int Serve(const ServeConfig& config) {
+  const mac::service::LogWriter log(config.LogFormat);
+  log.Event("settings", {{"settings", config.InForce.Summary()}});
   ServerOptions options = config.Server;
-  if (!config.TokenFile.empty()) options.Token = mac::ReadTokenFile(config.TokenFile);
-  // Every worker holds a session; /health runs on a worker too, the one more is for start-up.
-  Database db(ParseDatabaseAddress(config.Db), options.Threads + 1, config.Limits);
-
-  // SIGINT and SIGTERM end the server from a thread of its own, not inside a signal handler.
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGINT);
-  sigaddset(&signals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-
-  // Under systemd (Type=notify) the service counts as started once the port is bound.
-  options.OnListening = [](int) { mac::service::NotifyServiceManager("READY=1"); };
-  AppServer server(db, std::move(options));
-  std::thread stopper([&] {
-    int received = 0;
-    sigwait(&signals, &received);
-    mac::service::NotifyServiceManager("STOPPING=1");
-    server.Stop(config.StopGrace);
-  });
-  try {
-    server.Run();
-  } catch (...) {
-    // The server never ran: wake the stopper so that it ends.
-    pthread_kill(stopper.native_handle(), SIGTERM);
-    stopper.join();
-    throw;
-  }
-  stopper.join();
-  return 0;
+  std::optional<Database> db;
+  std::optional<AppServer> server;
+  mac::service::ServiceSteps steps;
+  steps.Start = [&] {
+    if (!config.TokenFile.empty()) options.Token = mac::ReadTokenFile(config.TokenFile);
+    // Every worker holds a session; /health runs on a worker too, the one more is for start-up.
+    db.emplace(ParseDatabaseAddress(config.Db), options.Threads + 1, config.Limits);
+    server.emplace(*db, options);
+    const int port = server->Start();
+    // Tools that start a server on port 0 learn its port from this line's "on HOST:PORT".
+    log.Message(std::string("serving ") + kModuleName + " on " +
+                mac::settings::HostPortText({options.Host, port}) + " over " + db->Address().Display);
+  };
+  steps.Stop = [&] { server->Stop(config.StopGrace); };
+  return mac::service::RunService(log, steps);
 }
 
-int InitDb(const std::string& dbText, bool demo) {
-  Database db(ParseDatabaseAddress(dbText), 1);
+int InitDb(const ServeConfig& config, bool demo) {
+  Database db(ParseDatabaseAddress(config.Db), 1);
   CreateSchema(db);
   if (demo) LoadDemoData(db, mac::Date());
   std::cerr << "init-db: schema ready" << (demo ? ", demo data loaded" : "") << " in "
@@ -74,22 +59,27 @@ int InitDb(const std::string& dbText, bool demo) {
 
 int main(int argc, char** argv) {
   CLI::App app{"Application server of the check-list module (Mac03000.rdmManCheckListAb)"};
-  app.set_version_flag("--version", std::string("mac-appserver ") + mac::kVersion);
+  app.set_version_flag("--version", mac::VersionLine("mac-appserver"));
   app.require_subcommand(1);
 
-  ServeFlags flags;
+  mac::settings::SettingsFlags serveFlags, initFlags;
   auto* serve = app.add_subcommand("serve", "Serve the remote data module over HTTP");
-  flags.AddTo(*serve);
-  std::string db = "sqlite:var/app.db";
+  serveFlags.AddTo(*serve, ServeSchema());
   bool demo = false;
-  auto* init = app.add_subcommand("init-db", "Create the schema (idempotent)");
-  init->add_option("--db", db, "sqlite:PATH or postgresql://...")->capture_default_str();
+  auto* init = app.add_subcommand("init-db", "Create the schema (idempotent), in the database of serve's settings");
+  initFlags.AddTo(*init, ServeSchema(), {"db"});
   init->add_flag("--demo", demo, "Replace the content by the demo data, dated around today");
 
   CLI11_PARSE(app, argc, argv);
   try {
-    if (serve->parsed()) return Serve(ResolveServeConfig(flags));
-    return InitDb(db, demo);
+    const auto& flags = serve->parsed() ? serveFlags : initFlags;
+    const ServeConfig config = ServeConfigFrom(flags.Read());
+    if (flags.PrintRequested()) {
+      mac::settings::PrintSettings(std::cout, "mac-appserver", config.InForce);
+      return 0;
+    }
+    if (serve->parsed()) return Serve(config);
+    return InitDb(config, demo);
   } catch (const std::exception& e) {
     std::cerr << "mac-appserver: " << e.what() << '\n';
     return 1;

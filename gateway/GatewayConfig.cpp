@@ -1,87 +1,12 @@
 #include "gateway/GatewayConfig.h"
 
-#include <algorithm>
-#include <cctype>
-#include <charconv>
-#include <cstdlib>
-#include <functional>
-#include <vector>
-
-#include "gateway/TomlFile.h"
-
 namespace mac::gateway {
 namespace {
 
-// A value as the file or the environment gives it: a TOML node or a variable's text.
-class Value {
-public:
-  Value(std::string where, const toml::node* node, std::string text)
-      : where_(std::move(where)), node_(node), text_(std::move(text)) {}
+using settings::Kind;
 
-  std::string Text() const {
-    if (!node_) return text_;
-    if (auto s = node_->value_exact<std::string>()) return *s;
-    throw GatewayConfigError(where_ + ": expected a text");
-  }
-
-  std::int64_t Number(std::int64_t low, std::int64_t high) const {
-    std::int64_t n = 0;
-    if (node_) {
-      auto i = node_->value_exact<std::int64_t>();
-      if (!i) throw GatewayConfigError(where_ + ": expected a whole number");
-      n = *i;
-    } else {
-      const char* end = text_.data() + text_.size();
-      auto [ptr, ec] = std::from_chars(text_.data(), end, n);
-      if (text_.empty() || ec != std::errc() || ptr != end)
-        throw GatewayConfigError(where_ + ": expected a whole number, found \"" + text_ + "\"");
-    }
-    if (n < low || n > high)
-      throw GatewayConfigError(where_ + ": expected a number from " + std::to_string(low) + " to " +
-                               std::to_string(high));
-    return n;
-  }
-
-  bool Flag() const {
-    if (node_) {
-      if (auto b = node_->value_exact<bool>()) return *b;
-    } else if (text_ == "true" || text_ == "1") {
-      return true;
-    } else if (text_ == "false" || text_ == "0") {
-      return false;
-    }
-    throw GatewayConfigError(where_ + ": expected true or false");
-  }
-
-  std::filesystem::path Path(const std::filesystem::path& base) const {
-    const std::filesystem::path p(Text());
-    if (p.empty()) throw GatewayConfigError(where_ + ": expected a path");
-    return p.is_relative() && !base.empty() ? base / p : p;
-  }
-
-  const std::string& Where() const { return where_; }
-
-private:
-  std::string where_;
-  const toml::node* node_;
-  std::string text_;
-};
-
-using Store = std::function<void(GatewayConfig&, const Value&, const std::filesystem::path& base)>;
-
-struct Key {
-  const char* Name;
-  Store Apply;
-};
-
-void SetListen(GatewayConfig& c, const Value& v) {
-  const std::string text = v.Text();
-  const auto colon = text.rfind(':');
-  if (colon == std::string::npos) throw GatewayConfigError(v.Where() + ": expected HOST:PORT");
-  std::string host = text.substr(0, colon);
-  if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
-  c.ListenHost = host;
-  c.ListenPort = static_cast<int>(Value(v.Where(), nullptr, text.substr(colon + 1)).Number(0, 65535));
+std::size_t Size(const settings::Settings& s, std::string_view name) {
+  return static_cast<std::size_t>(s.Whole(name));
 }
 
 // Addresses separated by commas or blanks; none at all trusts no proxy.
@@ -99,85 +24,70 @@ std::vector<std::string> AddressList(const std::string& text) {
   return out;
 }
 
-Duration Seconds(const Value& v, std::int64_t high) {
-  return std::chrono::seconds(v.Number(1, high));
-}
-
-const std::vector<Key>& Keys() {
-  using P = const std::filesystem::path&;
-  static const std::vector<Key> keys = {
-      {"listen", [](GatewayConfig& c, const Value& v, P) { SetListen(c, v); }},
-      {"planners_file", [](GatewayConfig& c, const Value& v, P b) { c.PlannersFile = v.Path(b); }},
-      {"runtime_dir", [](GatewayConfig& c, const Value& v, P b) { c.RuntimeDir = v.Path(b); }},
-      {"host_program", [](GatewayConfig& c, const Value& v, P b) { c.HostProgram = v.Path(b); }},
-      {"host_config", [](GatewayConfig& c, const Value& v, P b) { c.HostConfig = v.Path(b); }},
-      {"server_host", [](GatewayConfig& c, const Value& v, P) { c.ServerHost = v.Text(); }},
-      {"server_port",
-       [](GatewayConfig& c, const Value& v, P) { c.ServerPort = static_cast<int>(v.Number(1, 65535)); }},
-      {"server_token_file", [](GatewayConfig& c, const Value& v, P b) { c.ServerTokenFile = v.Path(b); }},
-      {"behind_tls", [](GatewayConfig& c, const Value& v, P) { c.BehindTls = v.Flag(); }},
-      {"public_origin", [](GatewayConfig& c, const Value& v, P) { c.PublicOrigin = v.Text(); }},
-      {"sessions_per_planner",
-       [](GatewayConfig& c, const Value& v, P) { c.Limits.PerPlanner = static_cast<std::size_t>(v.Number(1, 1000)); }},
-      {"sessions_total",
-       [](GatewayConfig& c, const Value& v, P) { c.Limits.Total = static_cast<std::size_t>(v.Number(1, 100000)); }},
-      {"grace_period", [](GatewayConfig& c, const Value& v, P) { c.Limits.Grace = Seconds(v, 86400); }},
-      {"session_lifetime", [](GatewayConfig& c, const Value& v, P) { c.Limits.Lifetime = Seconds(v, 7 * 86400); }},
-      {"session_memory_mb",
-       [](GatewayConfig& c, const Value& v, P) {
-         // 0 leaves it unbounded (a host built with the sanitizers reserves terabytes).
-         const auto mb = v.Number(0, 1 << 20);
-         if (mb > 0 && mb < 64) throw GatewayConfigError(v.Where() + ": expected 0 or at least 64");
-         c.SessionMemoryBytes = static_cast<std::uint64_t>(mb) << 20;
-       }},
-      {"session_tasks",
-       [](GatewayConfig& c, const Value& v, P) { c.SessionTasks = static_cast<std::size_t>(v.Number(4, 100000)); }},
-      {"session_start_timeout", [](GatewayConfig& c, const Value& v, P) { c.SessionStartTimeout = Seconds(v, 600); }},
-      {"idle_timeout", [](GatewayConfig& c, const Value& v, P) { c.Limits.Idle = Seconds(v, 7 * 86400); }},
-      {"trusted_proxies", [](GatewayConfig& c, const Value& v, P) { c.TrustedProxies = AddressList(v.Text()); }},
-  };
-  return keys;
-}
-
-const Key* FindKey(std::string_view name) {
-  const auto& keys = Keys();
-  const auto it = std::find_if(keys.begin(), keys.end(), [&](const Key& k) { return name == k.Name; });
-  return it == keys.end() ? nullptr : &*it;
-}
-
-std::string EnvName(const Key& key) {
-  std::string name = "MAC_GATEWAY_";
-  for (const char* p = key.Name; *p; ++p) name += static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
-  return name;
-}
-
-void ApplyFile(GatewayConfig& config, const std::filesystem::path& file) {
-  const std::string name = file.string();
-  const toml::table root = ParseTomlFile<GatewayConfigError>(file);
-  const auto base = std::filesystem::absolute(file).parent_path();
-  for (const auto& [k, node] : root) {
-    const std::string where = name + ": " + std::string(k.str());
-    const Key* key = FindKey(k.str());
-    if (!key) throw GatewayConfigError(where + ": unknown key");
-    key->Apply(config, Value(where, &node, {}), base);
-  }
-}
-
 }  // namespace
 
-std::optional<std::string> ProcessEnvironmentValue(const std::string& name) {
-  if (const char* v = std::getenv(name.c_str())) return std::string(v);
-  return std::nullopt;
+const settings::Schema& GatewaySchema() {
+  static const settings::Schema schema(
+      "GATEWAY",
+      {
+          {"listen", Kind::Address, "127.0.0.1:8300", "HOST:PORT the browsers (or nginx) reach the gateway on"},
+          {"planners_file", Kind::Path, "planners.toml", "The planners file"},
+          {"runtime_dir", Kind::Path, "", "The sessions' private directories (empty: a fresh temporary one)"},
+          {"host_program", Kind::Path, "", "The host program (empty: mac-host beside the gateway)"},
+          {"host_config", Kind::Path, "", "The host's configuration (empty: the host's defaults)"},
+          {"server_host", Kind::Text, "127.0.0.1", "The application server every session talks to"},
+          {"server_port", Kind::Whole, "8211", "The application server's port", 1, 65535},
+          {"server_token_file", Kind::Path, "", "File whose first line is the application server's token"},
+          {"behind_tls", Kind::Flag, "false", "The browsers use https: cookies are Secure"},
+          {"public_origin", Kind::Text, "", "The Origin a WebSocket must come from (empty: the request's own)"},
+          {"sessions_per_planner", Kind::Whole, "2", "Sessions one planner may have open", 1, 1000},
+          {"sessions_total", Kind::Whole, "50", "Sessions open at once", 1, 100000},
+          {"grace_period", Kind::Seconds, "60", "Seconds without a browser before a session ends", 1, 86400},
+          {"session_lifetime", Kind::Seconds, "43200", "Seconds from login before a session ends", 1, 7 * 86400},
+          {"session_memory_mb", Kind::Whole, "1024", "Address space of a session's process (0: unbounded)", 0,
+           1 << 20},
+          {"session_tasks", Kind::Whole, "64", "Processes and threads of one session", 4, 100000},
+          {"session_start_timeout", Kind::Seconds, "15", "Seconds for a session's process to be ready", 1, 600},
+          {"idle_timeout", Kind::Seconds, "1800", "Seconds without a key or click before a session ends", 1,
+           7 * 86400},
+          {"trusted_proxies", Kind::Text, "127.0.0.1, ::1",
+           "Proxies whose X-Real-IP / X-Forwarded-For names the client (commas or blanks between)"},
+          {"log_format", Kind::Text, "text", "Log lines as text, or as one JSON object per line (json)"},
+      });
+  return schema;
 }
 
-GatewayConfig LoadGatewayConfig(const std::optional<std::filesystem::path>& file, EnvironmentLookup environment) {
-  GatewayConfig config;
-  if (file) ApplyFile(config, *file);
-  for (const Key& key : Keys()) {
-    const std::string name = EnvName(key);
-    if (auto value = environment(name)) key.Apply(config, Value(name, nullptr, *value), std::filesystem::current_path());
-  }
-  return config;
+GatewayConfig GatewayConfigFrom(const settings::Settings& s) {
+  GatewayConfig c;
+  const settings::HostPort listen = s.Address("listen");
+  c.ListenHost = listen.Host;
+  c.ListenPort = listen.Port;
+  c.PlannersFile = s.Path("planners_file");
+  c.RuntimeDir = s.Path("runtime_dir");
+  c.HostProgram = s.Path("host_program");
+  c.HostConfig = s.Path("host_config");
+  c.ServerHost = s.Text("server_host");
+  c.ServerPort = static_cast<int>(s.Whole("server_port"));
+  c.ServerTokenFile = s.Path("server_token_file");
+  c.BehindTls = s.Flag("behind_tls");
+  c.PublicOrigin = s.Text("public_origin");
+  c.Limits.PerPlanner = Size(s, "sessions_per_planner");
+  c.Limits.Total = Size(s, "sessions_total");
+  c.Limits.Grace = s.Seconds("grace_period");
+  c.Limits.Lifetime = s.Seconds("session_lifetime");
+  // 0 leaves it unbounded (a host built with the sanitizers reserves terabytes).
+  const auto mb = s.Whole("session_memory_mb");
+  if (mb > 0 && mb < 64) s.Refuse("session_memory_mb", "expected 0 or at least 64");
+  c.SessionMemoryBytes = static_cast<std::uint64_t>(mb) << 20;
+  c.SessionTasks = Size(s, "session_tasks");
+  c.SessionStartTimeout = s.Seconds("session_start_timeout");
+  c.Limits.Idle = s.Seconds("idle_timeout");
+  c.TrustedProxies = AddressList(s.Text("trusted_proxies"));
+  const auto format = service::LogFormatNamed(s.Text("log_format"));
+  if (!format) s.Refuse("log_format", "expected text or json");
+  c.LogFormat = *format;
+  c.InForce = s;
+  return c;
 }
 
 }  // namespace mac::gateway

@@ -1,6 +1,7 @@
 #pragma once
-// The gateway's configuration: a TOML file of plain keys, each also settable by an environment
-// variable MAC_GATEWAY_<KEY> (upper case), which wins over the file.
+// The gateway's settings, the keys it declares to the settings reader (platform/settings): each
+// a key of the TOML file, a variable MAC_GATEWAY_<KEY> and a flag --<key> of serve; `mac-gateway
+// serve --print-config` lists them with their values in force.
 //
 //   listen = "127.0.0.1:8300"            # where the browsers (or nginx) reach the gateway
 //   planners_file = "/etc/mac-gateway/planners.toml"
@@ -21,23 +22,20 @@
 //   session_start_timeout = 15           # seconds for a session's process to be ready
 //   idle_timeout = 1800                  # seconds without a key or click before a session ends
 //   trusted_proxies = "127.0.0.1, ::1"   # whose X-Real-IP / X-Forwarded-For names the client
+//   log_format = "text"                  # or "json": one object per line
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "gateway/Clock.h"
 #include "gateway/LoginThrottle.h"
 #include "gateway/SessionTable.h"
+#include "platform/service/LogLine.h"
+#include "platform/settings/Settings.h"
 
 namespace mac::gateway {
-
-class GatewayConfigError : public std::runtime_error {
-public:
-  using std::runtime_error::runtime_error;
-};
 
 struct GatewayConfig {
   std::string ListenHost = "127.0.0.1";
@@ -57,15 +55,13 @@ struct GatewayConfig {
   Duration SessionStartTimeout = std::chrono::seconds(15);
   std::vector<std::string> TrustedProxies = {"127.0.0.1", "::1"};
   LoginThrottle::Options FailedLogins;  // not in the file: the defaults suit every kitchen
+  service::LogFormat LogFormat = service::LogFormat::Text;
+  settings::Settings InForce;  // for --print-config and the log line at start
 };
 
-using EnvironmentLookup = std::optional<std::string> (*)(const std::string& name);
-std::optional<std::string> ProcessEnvironmentValue(const std::string& name);
+const settings::Schema& GatewaySchema();
 
-// Reads the file (when given), then the environment over it. Relative paths in the file are
-// taken from the file's directory. Throws GatewayConfigError naming the file or variable and
-// the key for an unreadable or malformed file, an unknown key, or a value of the wrong kind.
-GatewayConfig LoadGatewayConfig(const std::optional<std::filesystem::path>& file,
-                                EnvironmentLookup environment = ProcessEnvironmentValue);
+// Throws settings::SettingsError naming the source of a value the gateway cannot take.
+GatewayConfig GatewayConfigFrom(const settings::Settings& settings);
 
 }  // namespace mac::gateway

@@ -10,9 +10,9 @@
 #include <cstring>
 #include <sstream>
 
-#include "gateway/TomlFile.h"
-
 #include "gateway/PasswordHash.h"
+#include "platform/settings/Settings.h"
+#include "platform/settings/TomlFile.h"
 
 namespace mac::gateway {
 namespace {
@@ -76,7 +76,12 @@ Planners LoadPlanners(const std::filesystem::path& file) {
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) return {};
   const std::string name = file.string();
-  const toml::table root = ParseTomlFile<PlannersFileError>(file);
+  toml::table root;
+  try {
+    root = settings::ReadTomlFile(file);
+  } catch (const settings::SettingsError& e) {
+    throw PlannersFileError(e.what());
+  }
   Planners planners;
   for (const auto& [sectionKey, sectionNode] : root) {
     const toml::table* section = sectionNode.as_table();

@@ -1,5 +1,5 @@
 // mac-gateway: the session gateway of the browser front end.
-//   mac-gateway serve [--config gateway.toml]
+//   mac-gateway serve [--config gateway.toml] [--print-config] [--<key> VALUE ...]
 //   mac-gateway --version
 //   mac-gateway planner add NAME --branch CODE [--branch-name TEXT] [--branch-not-fixed]
 //                           [--password-stdin] [--planners-file F | --config F]
@@ -7,29 +7,20 @@
 //   mac-gateway planner list [--planners-file F | --config F]
 #include <CLI/CLI.hpp>
 
-#include <pthread.h>
-#include <signal.h>
-
 #include <iostream>
-#include <mutex>
 #include <optional>
-#include <thread>
 
 #include "gateway/Gateway.h"
 #include "gateway/GatewayConfig.h"
 #include "gateway/GatewayServer.h"
 #include "gateway/PlannerCommand.h"
 #include "mac/Version.h"
-#include "platform/service/ServiceNotify.h"
+#include "platform/service/ServiceRun.h"
+#include "platform/settings/SettingsFlags.h"
 
 namespace {
 
 using namespace mac::gateway;
-
-std::optional<std::filesystem::path> ConfigFile(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  return std::filesystem::path(text);
-}
 
 // The planners file a planner command changes: named on the command line, or the one of the
 // gateway's configuration.
@@ -43,54 +34,50 @@ struct PlannersFileChoice {
   }
   std::filesystem::path Path() const {
     if (!File.empty()) return File;
-    return LoadGatewayConfig(ConfigFile(Config)).PlannersFile;
+    mac::settings::Sources sources;
+    if (!Config.empty()) sources.File = Config;
+    sources.Environment = mac::settings::ProcessEnvironment();
+    return GatewayConfigFrom(GatewaySchema().Read(sources)).PlannersFile;
   }
 };
 
 // Serves until SIGINT or SIGTERM, which end every session and its process.
-int Serve(const std::string& configFile) {
-  const GatewayConfig config = LoadGatewayConfig(ConfigFile(configFile));
-  // Signals are taken by a thread of their own, and the session processes start with none
-  // blocked.
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGINT);
-  sigaddset(&signals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-
-  std::mutex logMutex;
-  const auto log = [&logMutex](std::string_view line) {
-    std::lock_guard lock(logMutex);
-    std::cerr << "mac-gateway: " << line << std::endl;
+int Serve(const GatewayConfig& config) {
+  const mac::service::LogWriter log(config.LogFormat);
+  log.Event("settings", {{"settings", config.InForce.Summary()}});
+  const auto message = [&log](std::string_view line) { log.Message(line); };
+  std::optional<Gateway> gateway;
+  std::optional<GatewayServer> server;
+  mac::service::ServiceSteps steps;
+  steps.Start = [&] {
+    // Made once the signals are blocked: the session processes start with none blocked.
+    gateway.emplace(config, [&message](const std::string& line) { message(line); });
+    mac::http::ServerSettings settings;
+    settings.Host = config.ListenHost;
+    settings.Port = config.ListenPort;
+    settings.Log = message;
+    server.emplace(*gateway, settings);
+    const int port = server->Start();
+    // Tools that start a gateway on port 0 learn its port from this line.
+    log.Message("listening on " + mac::settings::HostPortText({config.ListenHost, port}));
   };
-  Gateway gateway(config, [&log](const std::string& line) { log(line); });
-  mac::http::ServerSettings settings;
-  settings.Host = config.ListenHost;
-  settings.Port = config.ListenPort;
-  settings.Log = log;
-  GatewayServer server(gateway, settings);
-  const int port = server.Start();
-  log("listening on " + config.ListenHost + ":" + std::to_string(port));
-  mac::service::NotifyServiceManager("READY=1");
-  int received = 0;
-  sigwait(&signals, &received);
-  mac::service::NotifyServiceManager("STOPPING=1");
-  log("stopping");
-  gateway.Shutdown();
-  server.Stop(std::chrono::seconds(2));
-  return 0;
+  steps.Stop = [&] {
+    gateway->Shutdown();
+    server->Stop(std::chrono::seconds(2));
+  };
+  return mac::service::RunService(log, steps);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"Session gateway: many planners at once on the browser front end"};
-  app.set_version_flag("--version", std::string("mac-gateway ") + mac::kVersion);
+  app.set_version_flag("--version", mac::VersionLine("mac-gateway"));
   app.require_subcommand(1);
 
-  std::string serveConfig;
+  mac::settings::SettingsFlags serveFlags;
   auto* serve = app.add_subcommand("serve", "Serve the planners' browsers");
-  serve->add_option("--config", serveConfig, "The gateway's configuration (TOML)");
+  serveFlags.AddTo(*serve, GatewaySchema());
 
   auto* planner = app.add_subcommand("planner", "Add, remove or list the planners");
   planner->require_subcommand(1);
@@ -116,7 +103,12 @@ int main(int argc, char** argv) {
 
   CLI11_PARSE(app, argc, argv);
   try {
-    if (serve->parsed()) return Serve(serveConfig);
+    if (serve->parsed()) {
+      const GatewayConfig config = GatewayConfigFrom(serveFlags.Read());
+      if (!serveFlags.PrintRequested()) return Serve(config);
+      mac::settings::PrintSettings(std::cout, "mac-gateway", config.InForce);
+      return 0;
+    }
     if (add->parsed()) {
       entry.BranchFixed = !notFixed;
       AddPlanner(addFile.Path(), entry, passwordStdin ? PasswordSource(PasswordFromStdin) : PasswordFromTerminal,

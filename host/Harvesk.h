@@ -1,6 +1,7 @@
 #pragma once
 // The host context: the branch the user works in and where the application server is, as the
 // host program read them from its configuration. The module only reads them.
+#include <chrono>
 #include <string>
 
 namespace mac {
@@ -17,7 +18,7 @@ struct HostContext {
                                   // empty: the system's authorities
   // How long a call waits for the server's answer before it fails; longer than the server's
   // own deadline for a call, so that the server's answer (or refusal) normally comes first.
-  int call_timeout_seconds = 30;
+  std::chrono::milliseconds call_timeout{30'000};
   // Edit mask of picture type 0, the product tree code: group, subgroup, item ("1010001"
   // shows as "1.01.0001").
   std::string product_code_mask = "9.99.9999;0;_";

@@ -43,7 +43,7 @@ void TNetConnection::SetConnected(bool b) {
   if (BeforeConnect) BeforeConnect(this);
   const HostContext& context = CurrentHostContext();
   RpcTimeouts timeouts;
-  timeouts.Read = std::chrono::seconds(context.call_timeout_seconds);
+  timeouts.Read = context.call_timeout;
   auto client = std::make_unique<RpcClient>(host_, port_, serverName_, context.server_token, timeouts,
                                             RpcTls{context.server_tls, context.server_ca_file});
   client->Connect();

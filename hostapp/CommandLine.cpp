@@ -14,6 +14,7 @@
 #include "hostapp/script/ScriptFrontEnd.h"
 #include "hostapp/script/ScriptParser.h"
 #include "mac/Version.h"
+#include "platform/settings/SettingsFlags.h"
 
 namespace mac::hostapp {
 namespace {
@@ -21,19 +22,14 @@ namespace {
 constexpr int kCannotStart = 2;
 
 struct Options {
-  std::string ConfigFile;
+  settings::SettingsFlags Settings;
   std::string ScriptFile;
   std::string WebAddress;
   bool InitLocalDb = false;
   bool Demo = false;
 };
 
-HostConfig LoadConfig(const Options& o) {
-  std::optional<std::filesystem::path> file;
-  if (!o.ConfigFile.empty()) file = o.ConfigFile;
-  return LoadHostConfig(file, ProcessEnvironment(),
-                        ConfigDefaults{std::filesystem::absolute("local.db"), DefaultModulePath()});
-}
+HostConfig LoadConfig(const Options& o) { return HostConfigFrom(o.Settings.Read()); }
 
 std::vector<script::Step> ReadScript(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -83,11 +79,13 @@ int RunHost(const Options& o, const FrontEndFactories& frontEnds, std::ostream& 
 
 int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                    const FrontEndFactories& frontEnds) {
+  const settings::Schema schema =
+      HostSchema(ConfigDefaults{std::filesystem::absolute("local.db"), DefaultModulePath()});
   Options o;
   CLI::App app("Planejamento de Bordo: the host program of the check-list module", "mac-host");
   app.fallthrough();
-  app.set_version_flag("--version", std::string("mac-host ") + kVersion);
-  app.add_option("--config", o.ConfigFile, "Configuration file (TOML)")->check(CLI::ExistingFile);
+  app.set_version_flag("--version", VersionLine("mac-host"));
+  o.Settings.AddTo(app, schema);
   CLI::Option* script =
       app.add_option("--script", o.ScriptFile, "Run this script of steps and print its transcript");
   app.add_option("--web", o.WebAddress, "Serve the browser front end on [ADDR:]PORT or unix:PATH")
@@ -102,6 +100,10 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
   }
   o.InitLocalDb = init->parsed();
   try {
+    if (o.Settings.PrintRequested()) {
+      settings::PrintSettings(out, "mac-host", LoadConfig(o).InForce);
+      return 0;
+    }
     if (o.InitLocalDb) {
       if (!o.ScriptFile.empty() || !o.WebAddress.empty()) {
         err << "mac-host: init-local-db takes no --script or --web\n";

@@ -1,18 +1,19 @@
 #pragma once
-// The host program's configuration: a TOML file whose every key can be overridden by an
-// environment variable MAC_HOST_<SECTION>_<KEY> (upper case), which wins over the file.
+// The host program's settings, the keys it declares to the settings reader (platform/settings):
+// each a key of a section of the TOML file ([context] branch), a variable
+// MAC_HOST_<SECTION>_<KEY> and a flag --<section>-<key>; `mac-host --print-config` lists them
+// with their values in force.
 #include <filesystem>
-#include <functional>
-#include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "host/Harvesk.h"
+#include "platform/settings/Settings.h"
 #include "platform/text/FormatSettings.h"
 
 namespace mac::hostapp {
 
-// A configuration that cannot be used: the message names the file or variable and the key.
+// The server token file cannot be used: the message names the file.
 class ConfigError : public std::runtime_error {
 public:
   using std::runtime_error::runtime_error;
@@ -25,23 +26,17 @@ struct HostConfig {
   TFormatSettings Locale;
   std::filesystem::path LocalDbPath;
   std::filesystem::path ModulePath;
+  settings::Settings InForce;  // for --print-config
 };
-
-// Looks up an environment variable; nullopt when it is not set.
-using EnvironmentLookup = std::function<std::optional<std::string>(const std::string& name)>;
-EnvironmentLookup ProcessEnvironment();
 
 struct ConfigDefaults {
   std::filesystem::path LocalDbPath;
   std::filesystem::path ModulePath;
 };
 
-// Reads the file (when given) and then the environment over the defaults. Relative paths in
-// the file are taken from the file's directory, relative paths from the environment from the
-// working directory. Throws ConfigError for an unreadable or malformed file, an unknown
-// section or key, or a value of the wrong type or out of range.
-HostConfig LoadHostConfig(const std::optional<std::filesystem::path>& file,
-                          const EnvironmentLookup& environment, const ConfigDefaults& defaults);
+settings::Schema HostSchema(const ConfigDefaults& defaults);
+
+HostConfig HostConfigFrom(const settings::Settings& settings);
 
 // The token in the server token file, without surrounding blanks and line ends; empty when no
 // file is configured. Throws ConfigError when the file cannot be read or holds no token.

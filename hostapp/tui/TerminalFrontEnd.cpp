@@ -17,7 +17,9 @@ TerminalFrontEnd::~TerminalFrontEnd() = default;
 
 int TerminalFrontEnd::Run(HostSession& session) {
   terminal_ = std::make_unique<Terminal>();
-  TerminalDialogs dialogs(*this, input_, CurrentHostContext().call_timeout_seconds);
+  TerminalDialogs dialogs(
+      *this, input_,
+      static_cast<int>(std::chrono::ceil<std::chrono::seconds>(CurrentHostContext().call_timeout).count()));
   {
     FrontEndHooks hooks(dialogs, *this);
     TApplication& app = Application();

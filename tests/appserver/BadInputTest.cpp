@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "appserver/AppServer.h"
+#include "platform/service/LogLine.h"
 #include "tests/appserver/Backends.h"
 
 namespace mac::testing {
@@ -221,9 +222,9 @@ TEST(AppServerListen, RefusesANonLoopbackAddressWithoutAToken) {
 }
 
 TEST(AppServerLog, ControlCharactersFromClientsCannotStartALine) {
-  EXPECT_EQ(appserver::LogSafe("GetServico\n2026-12-18 SetSubGrupo ok"),
+  EXPECT_EQ(service::LogSafe("GetServico\n2026-12-18 SetSubGrupo ok"),
             "GetServico\\x0a2026-12-18 SetSubGrupo ok");
-  EXPECT_EQ(appserver::LogSafe("Conex\xc3\xa3o\r\t"), "Conex\xc3\xa3o\\x0d\\x09");
+  EXPECT_EQ(service::LogSafe("Conex\xc3\xa3o\r\t"), "Conex\xc3\xa3o\\x0d\\x09");
 }
 
 // Connections that are open but silent, as keep-alive clients between calls.

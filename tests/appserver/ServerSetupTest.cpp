@@ -14,6 +14,7 @@
 #include "appserver/AppServer.h"
 #include "appserver/DatabaseAddress.h"
 #include "appserver/ServeConfig.h"
+#include "platform/settings/SettingsFlags.h"
 #include "tests/appserver/CheckListFixture.h"
 #include "tests/appserver/RpcTestClient.h"
 #include "tests/support/TestServer.h"
@@ -96,8 +97,8 @@ appserver::ServeConfig Resolve(std::vector<std::string> args, std::map<std::stri
     args.push_back(file);
   }
   CLI::App app;
-  appserver::ServeFlags flags;
-  flags.AddTo(app);
+  settings::SettingsFlags flags;
+  flags.AddTo(app, appserver::ServeSchema());
   std::reverse(args.begin(), args.end());
   app.parse(args);
   struct Removed {
@@ -106,10 +107,10 @@ appserver::ServeConfig Resolve(std::vector<std::string> args, std::map<std::stri
       if (!path.empty()) std::filesystem::remove(path);
     }
   } removed{file};
-  return appserver::ResolveServeConfig(flags, [&](const std::string& name) -> std::optional<std::string> {
+  return appserver::ServeConfigFrom(flags.Read([&](const std::string& name) -> std::optional<std::string> {
     const auto it = env.find(name);
     return it == env.end() ? std::nullopt : std::optional<std::string>(it->second);
-  });
+  }));
 }
 
 TEST(ServeConfig, AFlagWinsOverAVariableAndAVariableOverTheFile) {
@@ -132,7 +133,7 @@ TEST(ServeConfig, TheDatabaseCapsAreSettingsLikeTheOthers) {
   EXPECT_EQ(c.Limits.MaxAnswerBytes, 65536u);
   EXPECT_EQ(c.Limits.MaxDeltaChanges, 200u);
   EXPECT_EQ(c.Limits.MaxAnswerRows, 500u);
-  EXPECT_THROW(Resolve({}, {{"MAC_APPSERVER_MAX_ANSWER_ROWS", "0"}}, ""), std::invalid_argument);
+  EXPECT_THROW(Resolve({}, {{"MAC_APPSERVER_MAX_ANSWER_ROWS", "0"}}, ""), settings::SettingsError);
 }
 
 TEST(ServeConfig, AValueItCannotTakeNamesWhereItCameFrom) {
@@ -156,7 +157,7 @@ TEST(ServeConfig, AValueItCannotTakeNamesWhereItCameFrom) {
     try {
       Resolve(c.args, c.env, c.toml);
       ADD_FAILURE() << "accepted";
-    } catch (const std::invalid_argument& e) {
+    } catch (const settings::SettingsError& e) {
       EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
     }
   }

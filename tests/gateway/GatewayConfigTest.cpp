@@ -12,6 +12,11 @@ namespace {
 using hostapp::testing::TempDir;
 
 std::map<std::string, std::string> gEnvironment;
+
+GatewayConfig LoadGatewayConfig(const std::optional<std::filesystem::path>& file, const settings::EnvironmentLookup& env) {
+  return GatewayConfigFrom(GatewaySchema().Read({file, env, {}}));
+}
+
 std::optional<std::string> FakeEnvironment(const std::string& name) {
   const auto it = gEnvironment.find(name);
   if (it == gEnvironment.end()) return std::nullopt;
@@ -63,6 +68,18 @@ TEST_F(GatewayConfigTest, ByDefaultOnlyTheLocalProxyIsTrustedAndIdleSessionsEndA
   EXPECT_TRUE(LoadGatewayConfig(std::nullopt, FakeEnvironment).TrustedProxies.empty());
 }
 
+// The gateway reads flags and seconds as the host and the application server do.
+TEST_F(GatewayConfigTest, FlagsInAnyUsualSpellingAndSecondsWithFractions) {
+  const auto file = dir_.Write("gateway.toml", "session_start_timeout = 2.5\n");
+  for (const char* yes : {"yes", "TRUE", "on"}) {
+    gEnvironment = {{"MAC_GATEWAY_BEHIND_TLS", yes}, {"MAC_GATEWAY_GRACE_PERIOD", "1.5"}};
+    const GatewayConfig c = LoadGatewayConfig(file, FakeEnvironment);
+    EXPECT_TRUE(c.BehindTls) << yes;
+    EXPECT_EQ(c.Limits.Grace, std::chrono::milliseconds(1500));
+    EXPECT_EQ(c.SessionStartTimeout, std::chrono::milliseconds(2500));
+  }
+}
+
 TEST_F(GatewayConfigTest, BadKeysAndValuesAreRefusedNamingThem) {
   struct Case {
     std::string file;
@@ -71,12 +88,12 @@ TEST_F(GatewayConfigTest, BadKeysAndValuesAreRefusedNamingThem) {
   } cases[] = {
       {"lisen = \"1:2\"\n", {}, "gateway.toml: lisen: unknown key"},
       {"server_port = \"8211\"\n", {}, "server_port: expected a whole number"},
-      {"server_port = 70000\n", {}, "server_port: expected a number from 1 to 65535"},
+      {"server_port = 70000\n", {}, "server_port: expected a whole number from 1 to 65535"},
       {"listen = \"8300\"\n", {}, "listen: expected HOST:PORT"},
       {"behind_tls = 1\n", {}, "behind_tls: expected true or false"},
-      {"grace_period = 0\n", {}, "grace_period: expected a number from 1"},
+      {"grace_period = 0\n", {}, "grace_period: expected a number of seconds from 1"},
       {"session_memory_mb = 32\n", {}, "session_memory_mb: expected 0 or at least 64"},
-      {"session_tasks = 2\n", {}, "session_tasks: expected a number from 4"},
+      {"session_tasks = 2\n", {}, "session_tasks: expected a whole number from 4"},
       {"", {{"MAC_GATEWAY_SESSIONS_TOTAL", "many"}}, "MAC_GATEWAY_SESSIONS_TOTAL: expected a whole number"},
       {"", {{"MAC_GATEWAY_BEHIND_TLS", "yes please"}}, "MAC_GATEWAY_BEHIND_TLS: expected true or false"},
       {"sessions_total = \n", {}, "gateway.toml:1"},
@@ -87,7 +104,7 @@ TEST_F(GatewayConfigTest, BadKeysAndValuesAreRefusedNamingThem) {
     try {
       LoadGatewayConfig(file, FakeEnvironment);
       ADD_FAILURE() << "accepted: " << c.file;
-    } catch (const GatewayConfigError& e) {
+    } catch (const settings::SettingsError& e) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
   }

@@ -84,7 +84,8 @@ TEST_F(CommandLineTest, HostThatCannotStartExitsWithTwoAndSaysWhy) {
       {"month-first dates",
        {"--config", dir_.Write("mdy.toml", "[locale]\nshort_date_format = \"mm/dd/yyyy\"\n").string(), "--script",
         Script("open\n")},
-       "\"mm/dd/yyyy\" does not give day, month and year in this order"},
+       "short_date_format: expected day, month and year in this order, the only order the host reads dates in "
+       "(dd/mm/yyyy, d.m.yy, ...), found \"mm/dd/yyyy\""},
       {"no local database",
        {"--config", dir_.Write("nodb.toml", "[local_db]\npath = \"nowhere.db\"\n").string(), "--script",
         Script("open\n")},

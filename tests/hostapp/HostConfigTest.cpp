@@ -11,7 +11,7 @@ namespace {
 
 using testing::TempDir;
 
-EnvironmentLookup EnvOf(std::map<std::string, std::string> vars) {
+settings::EnvironmentLookup EnvOf(std::map<std::string, std::string> vars) {
   return [vars = std::move(vars)](const std::string& name) -> std::optional<std::string> {
     auto it = vars.find(name);
     if (it == vars.end()) return std::nullopt;
@@ -20,6 +20,11 @@ EnvironmentLookup EnvOf(std::map<std::string, std::string> vars) {
 }
 
 const ConfigDefaults kDefaults{"/default/local.db", "/default/PKG_MAC03000.so"};
+
+HostConfig LoadHostConfig(const std::optional<std::filesystem::path>& file, const settings::EnvironmentLookup& env,
+                          const ConfigDefaults& defaults) {
+  return HostConfigFrom(HostSchema(defaults).Read({file, env, {}}));
+}
 
 const char* kFullFile = R"(
 [context]
@@ -78,7 +83,7 @@ TEST(HostConfig, WithoutFileOrEnvironmentKeepsTheDefaults) {
   EXPECT_EQ(c.Context.server_host, "127.0.0.1");
   EXPECT_EQ(c.Context.server_port, 8211);
   EXPECT_FALSE(c.Context.server_tls);
-  EXPECT_EQ(c.Context.call_timeout_seconds, 30);
+  EXPECT_EQ(c.Context.call_timeout, std::chrono::seconds(30));
   EXPECT_FALSE(c.Context.branch_fixed);
   EXPECT_TRUE(c.ServerTokenFile.empty());
   EXPECT_EQ(c.Context.product_code_mask, HostContext{}.product_code_mask);
@@ -118,7 +123,10 @@ INSTANTIATE_TEST_SUITE_P(
         EnvCase{"MAC_HOST_CONTEXT_SERVER_PORT", "65535",
                 [](const HostConfig& c) { return c.Context.server_port == 65535; }},
         EnvCase{"MAC_HOST_CONTEXT_CALL_TIMEOUT", "45",
-                [](const HostConfig& c) { return c.Context.call_timeout_seconds == 45; }},
+                [](const HostConfig& c) { return c.Context.call_timeout == std::chrono::seconds(45); }},
+        EnvCase{"MAC_HOST_CONTEXT_CALL_TIMEOUT", "1.5",
+                [](const HostConfig& c) { return c.Context.call_timeout == std::chrono::milliseconds(1500); }},
+        EnvCase{"MAC_HOST_CONTEXT_SERVER_TLS", "TRUE", [](const HostConfig& c) { return c.Context.server_tls; }},
         EnvCase{"MAC_HOST_CONTEXT_SERVER_TOKEN_FILE", "/run/token",
                 [](const HostConfig& c) { return c.ServerTokenFile == "/run/token"; }},
         EnvCase{"MAC_HOST_CONTEXT_SERVER_TLS", "yes",
@@ -161,7 +169,7 @@ TEST_P(HostConfigErrors, AreReportedWithTheKeyAndWhatWasFound) {
   try {
     LoadHostConfig(file, EnvOf(c.Env), kDefaults);
     FAIL() << c.Label << ": no error";
-  } catch (const ConfigError& e) {
+  } catch (const settings::SettingsError& e) {
     EXPECT_NE(std::string(e.what()).find(c.MessagePart), std::string::npos) << c.Label << ": " << e.what();
   }
 }
@@ -172,18 +180,18 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"syntax", "[context]\nbranch = \"0001\nserver_port = 1\n", {}, "host.toml:2:"},
         ErrorCase{"unknown section", "[contexts]\nbranch = \"1\"\n", {}, "unknown section [contexts]"},
         ErrorCase{"unknown key", "[context]\nbrnach = \"1\"\n", {}, "[context] brnach: unknown key"},
-        ErrorCase{"section as value", "module = \"x\"\n", {}, "module must be a section"},
+        ErrorCase{"section as value", "module = \"x\"\n", {}, "module: expected a section [module]"},
         ErrorCase{"port as text",
                   "[context]\nserver_port = \"8211\"\n",
                   {},
-                  "[context] server_port: expected a port number, found a string"},
+                  "[context] server_port: expected a whole number from 1 to 65535, found a string"},
         ErrorCase{"port zero", "[context]\nserver_port = 0\n", {}, "from 1 to 65535, found \"0\""},
         ErrorCase{"port too big", "[context]\nserver_port = 70000\n", {}, "found \"70000\""},
         ErrorCase{"no call timeout", "[context]\ncall_timeout = 0\n", {}, "seconds from 1 to 3600, found \"0\""},
         ErrorCase{"call timeout as text",
                   "[context]\ncall_timeout = \"30\"\n",
                   {},
-                  "[context] call_timeout: expected a number of seconds, found a string"},
+                  "[context] call_timeout: expected a number of seconds from 1 to 3600, found a string"},
         ErrorCase{"env call timeout", nullptr, {{"MAC_HOST_CONTEXT_CALL_TIMEOUT", "3601"}}, "found \"3601\""},
         ErrorCase{"flag as text",
                   "[context]\nbranch_fixed = \"yes\"\n",
@@ -205,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"env port",
                   nullptr,
                   {{"MAC_HOST_CONTEXT_SERVER_PORT", "82x1"}},
-                  "MAC_HOST_CONTEXT_SERVER_PORT: expected a port number"},
+                  "MAC_HOST_CONTEXT_SERVER_PORT: expected a whole number from 1 to 65535, found \"82x1\""},
         ErrorCase{"env flag",
                   nullptr,
                   {{"MAC_HOST_CONTEXT_BRANCH_FIXED", "maybe"}},
@@ -218,16 +226,18 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"month first date from the environment",
                   nullptr,
                   {{"MAC_HOST_LOCALE_SHORT_DATE_FORMAT", "mm/dd/yyyy"}},
-                  "MAC_HOST_LOCALE_SHORT_DATE_FORMAT): \"mm/dd/yyyy\" does not give day, month and year in this order"},
+                  "MAC_HOST_LOCALE_SHORT_DATE_FORMAT: expected day, month and year in this order, the only order the host "
+                  "reads dates in (dd/mm/yyyy, d.m.yy, ...), found \"mm/dd/yyyy\""},
         ErrorCase{"year first date in the file",
                   "[locale]\nshort_date_format = \"yyyy-mm-dd\"\n",
                   {},
-                  "[locale] short_date_format (MAC_HOST_LOCALE_SHORT_DATE_FORMAT): \"yyyy-mm-dd\" does not give"},
-        ErrorCase{"date without a year", "[locale]\nshort_date_format = \"dd/mm\"\n", {}, "\"dd/mm\" does not give"},
+                  "host.toml: [locale] short_date_format: expected day, month and year in this order"},
+        ErrorCase{"date without a year", "[locale]\nshort_date_format = \"dd/mm\"\n", {}, "in this order, the only order the host reads dates in (dd/mm/yyyy, d.m.yy, ...), found \"dd/mm\""},
         ErrorCase{"the environment's order wins over the file's",
                   "[locale]\nshort_date_format = \"dd/mm/yyyy\"\n",
                   {{"MAC_HOST_LOCALE_SHORT_DATE_FORMAT", "m/d/yy"}},
-                  "\"m/d/yy\" does not give"}),
+                  "MAC_HOST_LOCALE_SHORT_DATE_FORMAT: expected day, month and year in this order, the only order the "
+                  "host reads dates in (dd/mm/yyyy, d.m.yy, ...), found \"m/d/yy\""}),
     [](const auto& info) {
       std::string n = info.param.Label;
       for (char& ch : n)
@@ -237,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(HostConfig, MissingFileIsAnError) {
   TempDir dir;
-  EXPECT_THROW(LoadHostConfig(dir.Path() / "absent.toml", EnvOf({}), kDefaults), ConfigError);
+  EXPECT_THROW(LoadHostConfig(dir.Path() / "absent.toml", EnvOf({}), kDefaults), settings::SettingsError);
 }
 
 TEST(ServerToken, IsReadWithoutItsLineEnd) {

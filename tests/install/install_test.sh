@@ -6,6 +6,7 @@
 # the installed server (no module path configured), checks the installed systemd units, and
 # builds the Debian packages and looks into them. Exits 0 when all of it holds.
 set -uo pipefail
+shopt -s extglob
 build=$1 source=$2
 work=$(mktemp -d "${TMPDIR:-/tmp}/mac-install.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -89,11 +90,13 @@ else
     done
     grep -qx './usr/bin/mac-gateway' "$work/mac-gateway.files" || fail "mac-gateway lacks its program"
     grep -q 'mac-host (= ' "$work/mac-gateway.depends" || fail "mac-gateway does not depend on mac-host"
-    # The programs say the version their packages carry.
+    # The programs say the version their packages carry and the commit they were built from.
+    commit=$(git -C "$source" rev-parse --short=12 HEAD 2>/dev/null || echo unknown)
     for program in mac-appserver mac-host mac-gateway; do
       version=$(dpkg-deb -f "$(ls "$work/packages/${program}_"*.deb | head -n 1)" Version)
       said=$("$stage/bin/$program" --version)
-      [[ $said == "$program $version" ]] || fail "$program --version says \"$said\", its package $version"
+      [[ $said == "$program $version (commit $commit"?(+changes)")" ]] ||
+        fail "$program --version says \"$said\", its package $version, the commit $commit"
     done
     shared=$(sort "$work"/mac-*.files | uniq -d)
     [[ -z $shared ]] || fail "files in more than one package: $shared"

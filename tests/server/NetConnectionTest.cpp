@@ -161,7 +161,7 @@ TEST(NetConnectionTimeout, AServerThatNeverAnswersFailsAfterTheHostsCallTimeout)
   SilentListener silent;
   HostContext context;
   context.server_port = silent.Port();
-  context.call_timeout_seconds = 1;
+  context.call_timeout = std::chrono::seconds(1);
   SetHostContext(context);
   TNetConnection net{nullptr};
   net.SetServerName(rdm::kServerName);

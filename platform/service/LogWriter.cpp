@@ -1,0 +1,35 @@
+#include "platform/service/LogWriter.h"
+
+#include <cerrno>
+
+namespace mac::service {
+
+void LogWriter::Event(std::string_view event, std::initializer_list<LogField> fields, std::string_view level) const {
+  Write(FormatLogLine(format_, UtcTimeStamp(), level, event, fields));
+}
+
+void LogWriter::Message(std::string_view text) const {
+  if (format_ == LogFormat::Text) {
+    std::string line(UtcTimeStamp());
+    line += ' ';
+    line += LogSafe(text);
+    Write(line);
+    return;
+  }
+  Event("message", {{"message", text}});
+}
+
+void LogWriter::Write(std::string_view line) const {
+  std::string out;
+  out.reserve(line.size() + 1);
+  out += line;
+  out += '\n';
+  for (std::size_t done = 0; done < out.size();) {
+    const ssize_t n = ::write(fd_, out.data() + done, out.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // a log that cannot be written never stops the service
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+}  // namespace mac::service
