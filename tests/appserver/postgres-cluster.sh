@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The PostgreSQL cluster that the server tests share under ctest:
 #   postgres-cluster.sh start DIR   initdb in DIR and start the server on the socket DIR only
-#   postgres-cluster.sh stop DIR    stop it and remove DIR
+#   postgres-cluster.sh stop DIR [LOG]  stop it and remove DIR, keeping the server's log as LOG
 #   postgres-cluster.sh restart DIR stop it (closing every session) and start it again; returns
 #                                   once it accepts connections
 # Without PostgreSQL's server programs, start does nothing and the tests skip PostgreSQL.
@@ -28,6 +28,9 @@ case $cmd in
     ;;
   stop)
     [[ -f $dir/ready ]] && "${as[@]}" "$bin/pg_ctl" -D "$dir/data" -m immediate stop >/dev/null 2>&1
+    if [[ -n ${3:-} && -f $dir/server.log ]]; then
+      mv "$dir/server.log" "$3"
+    fi
     rm -rf "$dir"
     ;;
 esac
