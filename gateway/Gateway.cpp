@@ -232,6 +232,7 @@ struct Gateway::State {
         {"MAC_HOST_CONTEXT_BRANCH_FIXED", planner.BranchFixed ? "true" : "false"},
         {"MAC_HOST_CONTEXT_SERVER_HOST", config.ServerHost},
         {"MAC_HOST_CONTEXT_SERVER_PORT", std::to_string(config.ServerPort)},
+        {"MAC_HOST_WEB_MESSAGE_LIMIT_KB", std::to_string(config.MessageLimitBytes >> 10)},
     };
     if (!config.ServerTokenFile.empty())
       env["MAC_HOST_CONTEXT_SERVER_TOKEN_FILE"] = std::filesystem::absolute(config.ServerTokenFile).string();
@@ -745,6 +746,8 @@ BrowserEvents Gateway::AttachBrowser(const Request& request, std::string peer, B
           },
           [s, id] { asio::post(s->io, [s, id] { s->BrowserClosed(id); }); }};
 }
+
+std::size_t Gateway::MessageLimit() const { return state_->config.MessageLimitBytes; }
 
 std::vector<int> Gateway::SessionProcessIds() {
   std::promise<std::vector<int>> pids;

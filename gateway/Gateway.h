@@ -69,6 +69,9 @@ public:
   // sockets live on its loops.
   void Shutdown();
 
+  // The largest message a page may send on its socket.
+  std::size_t MessageLimit() const;
+
   // The pids of the sessions' processes now running (for measurements and tests).
   std::vector<int> SessionProcessIds();
 

@@ -50,6 +50,8 @@ const settings::Schema& GatewaySchema() {
           {"session_start_timeout", Kind::Seconds, "15", "Seconds for a session's process to be ready", 1, 600},
           {"idle_timeout", Kind::Seconds, "1800", "Seconds without a key or click before a session ends", 1,
            7 * 86400},
+          {"message_limit_kb", Kind::Whole, "1024",
+           "The largest message a page may send, in KiB (the gateway hands it to each host)", 16, 65536},
           {"trusted_proxies", Kind::Text, "127.0.0.1, ::1",
            "Proxies whose X-Real-IP / X-Forwarded-For names the client (commas or blanks between)"},
           {"log_format", Kind::Text, "text", "Log lines as text, or as one JSON object per line (json)"},
@@ -82,6 +84,7 @@ GatewayConfig GatewayConfigFrom(const settings::Settings& s) {
   c.SessionTasks = Size(s, "session_tasks");
   c.SessionStartTimeout = s.Seconds("session_start_timeout");
   c.Limits.Idle = s.Seconds("idle_timeout");
+  c.MessageLimitBytes = Size(s, "message_limit_kb") << 10;
   c.TrustedProxies = AddressList(s.Text("trusted_proxies"));
   const auto format = service::LogFormatNamed(s.Text("log_format"));
   if (!format) s.Refuse("log_format", "expected text or json");

@@ -23,6 +23,7 @@
 //   idle_timeout = 1800                  # seconds without a key or click before a session ends
 //   trusted_proxies = "127.0.0.1, ::1"   # whose X-Real-IP / X-Forwarded-For names the client
 //   log_format = "text"                  # or "json": one object per line
+//   message_limit_kb = 1024              # the largest message a page may send (host's too)
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -54,6 +55,8 @@ struct GatewayConfig {
   std::size_t SessionTasks = 64;  // past it the session's process is ended
   Duration SessionStartTimeout = std::chrono::seconds(15);
   std::vector<std::string> TrustedProxies = {"127.0.0.1", "::1"};
+  // Both ends of the page's socket keep it: the gateway hands it to each host it starts.
+  std::size_t MessageLimitBytes = 1024 * 1024;
   LoginThrottle::Options FailedLogins;  // not in the file: the defaults suit every kitchen
   service::LogFormat LogFormat = service::LogFormat::Text;
   settings::Settings InForce;  // for --print-config and the log line at start

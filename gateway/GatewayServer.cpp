@@ -4,13 +4,6 @@
 
 namespace mac::gateway {
 
-namespace {
-
-// The page sends key presses, clicks and, once, its table of text widths.
-constexpr std::size_t kBrowserMessageLimit = 1024 * 1024;
-
-}  // namespace
-
 GatewayServer::GatewayServer(Gateway& gateway, http::ServerSettings settings)
     : gateway_(gateway), server_(std::move(settings), [this](std::shared_ptr<http::Exchange> x) { Handle(x); }) {}
 
@@ -27,7 +20,7 @@ void GatewayServer::Handle(const std::shared_ptr<http::Exchange>& exchange) {
   }
   if (auto refusal = gateway_.CheckUpgrade(request, peer)) return exchange->Reply(std::move(*refusal));
   exchange->TakeOver([this, request, peer](boost::asio::ip::tcp::socket socket) {
-    auto ws = std::make_shared<http::TcpWebSocket>(std::move(socket), http::WebSocketLimits{kBrowserMessageLimit});
+    auto ws = std::make_shared<http::TcpWebSocket>(std::move(socket), http::WebSocketLimits{gateway_.MessageLimit()});
     BrowserEvents events = gateway_.AttachBrowser(
         request, peer,
         {[ws](std::string text) { ws->Send(std::move(text)); },

@@ -1,6 +1,7 @@
 #include "hostapp/web/WebServer.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <stdexcept>
 #include <thread>
 
@@ -28,6 +29,19 @@ namespace {
 constexpr std::size_t kRequestLimit = 16 * 1024;
 constexpr std::size_t kMaxConnections = 32;
 constexpr auto kStopDeadline = std::chrono::seconds(1);
+
+// The largest message the page may send: the gateway in front hands its own limit on, so that
+// both ends refuse the same messages in the same words.
+http::WebSocketLimits PageMessageLimits() {
+  http::WebSocketLimits limits;
+  limits.MaxMessageBytes = 1024 * 1024;
+  if (const char* kb = std::getenv("MAC_HOST_WEB_MESSAGE_LIMIT_KB")) {
+    char* end = nullptr;
+    const unsigned long long n = std::strtoull(kb, &end, 10);
+    if (end != kb && *end == '\0' && n >= 16 && n <= 65536) limits.MaxMessageBytes = static_cast<std::size_t>(n) << 10;
+  }
+  return limits;
+}
 
 std::string_view PathOf(std::string_view target) { return target.substr(0, target.find('?')); }
 
@@ -109,7 +123,7 @@ struct WebServer::Impl {
 
   template <class Protocol>
   void StartSession(typename Protocol::socket socket, http::Request request) {
-    auto ws = std::make_shared<http::WebSocketConnection<Protocol>>(std::move(socket));
+    auto ws = std::make_shared<http::WebSocketConnection<Protocol>>(std::move(socket), PageMessageLimits());
     if (session) session->Close(http::close_notice::kReplaced.Code, http::close_notice::kReplaced.Reason);
     const unsigned mine = ++generation;
     session = Session{[ws](std::string text) { ws->Send(std::move(text)); },

@@ -13,6 +13,8 @@ namespace websocket = boost::beast::websocket;
 
 namespace {
 
+constexpr std::size_t kReadPiece = 16 * 1024;
+
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -45,8 +47,9 @@ bool OriginMatchesHost(const Request& request, std::string_view scheme) {
 
 template <class Protocol>
 WebSocketConnection<Protocol>::WebSocketConnection(Socket socket, WebSocketLimits limits)
-    : ws_(beast::basic_stream<Protocol>(std::move(socket))) {
-  ws_.read_message_max(limits.MaxMessageBytes);
+    : ws_(beast::basic_stream<Protocol>(std::move(socket))), limits_(limits) {
+  // The limit is kept by Read, piece by piece, so that its close says why.
+  ws_.read_message_max(0);
 }
 
 template <class Protocol>
@@ -65,13 +68,26 @@ void WebSocketConnection<Protocol>::Accept(Request request, Handlers handlers) {
 
 template <class Protocol>
 void WebSocketConnection<Protocol>::Read() {
-  ws_.async_read(buffer_, [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+  ws_.async_read_some(buffer_, kReadPiece, [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
     if (ec) return self->Finish();
+    if (self->buffer_.size() > self->limits_.MaxMessageBytes) return self->RefuseTooLarge();
+    if (!self->ws_.is_message_done()) return self->Read();
     std::string text = beast::buffers_to_string(self->buffer_.data());
     self->buffer_.consume(self->buffer_.size());
     if (self->ws_.got_text() && self->handlers_.OnText) self->handlers_.OnText(std::move(text));
     self->Read();
   });
+}
+
+// No more is read: the close frame goes out after what is queued, and the close handshake
+// discards the rest of the message.
+template <class Protocol>
+void WebSocketConnection<Protocol>::RefuseTooLarge() {
+  buffer_.clear();
+  closeAfterWrites_ = true;
+  closeReason_.code = limits_.TooLarge.Code;
+  closeReason_.reason = limits_.TooLarge.Reason;
+  WriteNext();
 }
 
 template <class Protocol>

@@ -15,6 +15,7 @@
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/websocket/stream.hpp>
 
+#include "platform/http/CloseCodes.h"
 #include "platform/http/HttpMessage.h"
 
 namespace mac::http {
@@ -27,8 +28,11 @@ bool IsWebSocketUpgrade(const Request& request);
 // scheme, may not open the socket.
 bool OriginMatchesHost(const Request& request, std::string_view scheme);
 
+// A message from the peer over MaxMessageBytes is not read further: the connection closes with
+// TooLarge's code and reason (the page says what happened), not the protocol's bare 1009.
 struct WebSocketLimits {
   std::size_t MaxMessageBytes = 64 * 1024;
+  CloseNotice TooLarge = close_notice::kMessageTooLarge;
 };
 
 // One WebSocket connection over a stream of Protocol (TCP or a Unix socket).
@@ -54,11 +58,13 @@ public:
 
 private:
   void Read();
+  void RefuseTooLarge();
   void WriteNext();
   void Finish();
 
   boost::beast::websocket::stream<boost::beast::basic_stream<Protocol>> ws_;
   boost::beast::flat_buffer buffer_;
+  WebSocketLimits limits_;
   Handlers handlers_;
   std::deque<std::string> queue_;
   bool writing_ = false;

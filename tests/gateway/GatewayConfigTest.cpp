@@ -41,6 +41,7 @@ grace_period = 90
 session_memory_mb = 256
 trusted_proxies = "10.0.0.1, 10.0.0.2"
 idle_timeout = 600
+message_limit_kb = 256
 )");
   gEnvironment = {{"MAC_GATEWAY_SESSIONS_TOTAL", "7"}, {"MAC_GATEWAY_SERVER_PORT", "8500"},
                   {"MAC_GATEWAY_BEHIND_TLS", "false"}};
@@ -58,6 +59,7 @@ idle_timeout = 600
   EXPECT_EQ(c.SessionMemoryBytes, 256ull << 20);
   EXPECT_EQ(c.TrustedProxies, (std::vector<std::string>{"10.0.0.1", "10.0.0.2"}));
   EXPECT_EQ(c.Limits.Idle, std::chrono::seconds(600));
+  EXPECT_EQ(c.MessageLimitBytes, 256u * 1024);
 }
 
 TEST_F(GatewayConfigTest, ByDefaultOnlyTheLocalProxyIsTrustedAndIdleSessionsEndAfterHalfAnHour) {

@@ -137,6 +137,27 @@ TEST_F(GatewaySessions, LeavingLoggingOutOrIdlingEndsTheSessionAndTheLoginPageSa
       << kitchen.Log();
 }
 
+// A page's message over the limit (one setting, kept by the gateway and by the host it hands
+// it to) closes the page's socket saying so; the session goes on and the page can come back.
+TEST_F(GatewaySessions, AMessageOverTheLimitClosesThePageSayingSoAndTheSessionGoesOn) {
+  KitchenOptions options;
+  options.MessageLimitBytes = 64 * 1024;
+  Kitchen kitchen(options);
+  GatewayClient maria(kitchen.Port());
+  ASSERT_NO_FATAL_FAILURE(Open(maria, "maria"));
+  maria.Post("{\"t\":\"char\",\"ch\":\"" + std::string(64 * 1024, 'x') + "\"}");
+  while (maria.Next(10s)) {
+  }
+  ASSERT_TRUE(maria.Closed().has_value());
+  EXPECT_EQ(maria.Closed()->code, 4002);
+  EXPECT_EQ(std::string(maria.Closed()->reason.data(), maria.Closed()->reason.size()),
+            "A página enviou uma mensagem maior que o limite e foi desconectada. A sessão continua: recarregue a página.");
+  EXPECT_EQ(kitchen.SessionPids().size(), 1u);
+  ASSERT_TRUE(maria.Connect());
+  ASSERT_TRUE(maria.Next().has_value()) << "the whole state again";
+  EXPECT_TRUE(AnswersAKey(maria));
+}
+
 TEST_F(GatewaySessions, AWebSocketFromAnotherSiteIsRefusedAndTheOtherSessionIsUntouched) {
   Kitchen kitchen;
   GatewayClient maria(kitchen.Port());

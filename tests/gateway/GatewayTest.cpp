@@ -412,7 +412,7 @@ TEST_F(GatewayTest, EachSessionGetsItsPlannersContextAndEndsAfterTheGracePeriodW
   const std::string started = ReadFile(sessionDir / "started.txt");
   for (const char* line : {"env MAC_HOST_CONTEXT_BRANCH=0001\n", "env MAC_HOST_CONTEXT_BRANCH_NAME=Filial 0001\n",
                            "env MAC_HOST_CONTEXT_BRANCH_FIXED=true\n", "env MAC_HOST_CONTEXT_SERVER_HOST=127.0.0.9\n",
-                           "env MAC_HOST_CONTEXT_SERVER_PORT=8999\n"})
+                           "env MAC_HOST_CONTEXT_SERVER_PORT=8999\n", "env MAC_HOST_WEB_MESSAGE_LIMIT_KB=1024\n"})
     EXPECT_NE(started.find(line), std::string::npos) << line << started;
   EXPECT_EQ(started.find("MAC_HOST_CONTEXT_SERVER_TOKEN_FILE"), std::string::npos);
 

@@ -54,6 +54,7 @@ Kitchen::Kitchen(KitchenOptions options) {
   config.ServerHost = server_.Host();
   config.ServerPort = server_.Port();
   config.Limits = options.Limits;
+  config.MessageLimitBytes = options.MessageLimitBytes;
 #ifdef MAC_SANITIZED_BUILD
   // The sanitizers reserve terabytes of address space up front.
   config.SessionMemoryBytes = 0;

@@ -22,6 +22,7 @@ struct KitchenOptions {
   // Each planner's name and branch (one of the demo branches).
   std::vector<std::pair<std::string, std::string>> Planners = {{"maria", "0001"}, {"jose", "0002"}};
   SessionLimits Limits;
+  std::size_t MessageLimitBytes = 1024 * 1024;
 };
 
 class Kitchen {

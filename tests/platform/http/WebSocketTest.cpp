@@ -118,6 +118,26 @@ TYPED_TEST(WebSocketOver, CarriesMessagesBothWaysInOrderAndClosesWithTheServersR
   EXPECT_EQ(closed.wait_for(std::chrono::seconds(5)), std::future_status::ready);
 }
 
+// The limit is 64 KiB by default: a message of that size is read, a larger one closes the
+// connection with a code and a text that say so.
+TYPED_TEST(WebSocketOver, AMessageOverTheLimitClosesWithACodeThatSaysSo) {
+  EchoServer<TypeParam> server;
+  auto closed = server.Closed();
+  Client<TypeParam> client(server.Endpoint());
+  client.ws.handshake("127.0.0.1", "/ws");
+  client.ws.write(asio::buffer(std::string(64 * 1024, 'a')));
+  EXPECT_EQ(client.Read().size(), 6u + 64 * 1024);
+  client.ws.write(asio::buffer(std::string(64 * 1024 + 1, 'b')));
+  beast::flat_buffer buffer;
+  beast::error_code ec;
+  client.ws.read(buffer, ec);
+  EXPECT_EQ(ec, websocket::error::closed);
+  EXPECT_EQ(client.ws.reason().code, 4002);
+  EXPECT_EQ(client.ws.reason().reason,
+            "A página enviou uma mensagem maior que o limite e foi desconectada. A sessão continua: recarregue a página.");
+  EXPECT_EQ(closed.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+}
+
 TYPED_TEST(WebSocketOver, APeerThatGoesAwayEndsTheConnection) {
   EchoServer<TypeParam> server;
   auto closed = server.Closed();
