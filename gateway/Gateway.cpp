@@ -9,6 +9,7 @@
 #include <cstring>
 #include <future>
 #include <map>
+#include <set>
 #include <thread>
 
 #include <boost/asio/executor_work_guard.hpp>
@@ -28,6 +29,7 @@
 #include "gateway/Pages.h"
 #include "gateway/PasswordHash.h"
 #include "gateway/PlannersFile.h"
+#include "platform/service/LogLine.h"
 #include "gateway/SessionCookie.h"
 #include "gateway/SessionProcess.h"
 #include "gateway/SessionTable.h"
@@ -135,6 +137,7 @@ struct Gateway::State {
   SessionTable table;
   LoginThrottle throttle;
   Planners planners;
+  std::set<std::string, std::less<>> disabledPlanners;
   std::filesystem::file_time_type plannersModified = std::filesystem::file_time_type::min();
   std::string dummyHash;
   std::filesystem::path runtimeDir;
@@ -153,12 +156,13 @@ struct Gateway::State {
 
   // --- planners -------------------------------------------------------------------------
 
-  // Reads the file again when it changed; sessions of planners no longer in it end.
+  // Reads the file again when it changed; sessions of planners no longer in it, or disabled,
+  // end. A disabled planner is kept out of `planners`: for logins and sessions they are gone.
   void RefreshPlanners() {
     const auto modified = ModifiedAt(config.PlannersFile);
     if (modified == plannersModified) return;
     try {
-      planners = LoadPlanners(config.PlannersFile);
+      TakePlanners(LoadPlanners(config.PlannersFile));
       plannersModified = modified;
     } catch (const PlannersFileError& e) {
       Log(std::string(e.what()) + "; the planners read before stay");
@@ -166,8 +170,31 @@ struct Gateway::State {
       return;
     }
     for (const auto number : table.Matching([&](const Session& s) { return !planners.contains(s.Planner); })) {
-      Log(Who(*table.FindNumber(number)) + " ends: the planner was removed");
+      const Session& s = *table.FindNumber(number);
+      Log(Who(s) + (disabledPlanners.contains(s.Planner) ? " ends: the planner was disabled"
+                                                          : " ends: the planner was removed"));
       EndSession(number, kSessionClosed, EndReason::Removed);
+    }
+  }
+
+  void TakePlanners(Planners loaded) {
+    planners = std::move(loaded);
+    disabledPlanners.clear();
+    std::erase_if(planners, [&](const auto& entry) {
+      if (entry.second.Disabled) disabledPlanners.insert(entry.first);
+      return entry.second.Disabled;
+    });
+  }
+
+  // The planner's last login, for `planner list`; a file that cannot be written costs the
+  // record, never the login.
+  void RecordLogin(const std::string& name) {
+    try {
+      LastLogins logins = LoadLastLogins(config.PlannersFile);
+      logins[name] = std::string(service::UtcTimeStamp());
+      SaveLastLogins(config.PlannersFile, logins);
+    } catch (const PlannersFileError& e) {
+      Log(std::string("the last login of ") + name + " was not recorded: " + e.what());
     }
   }
 
@@ -544,7 +571,8 @@ struct Gateway::State {
     const std::string& name = attempt.Name;
     if (!ok) {
       throttle.Failed(attempt, LoginTime());
-      Log("login of " + name + " from " + peer + " refused: unknown planner or wrong password");
+      Log("login of " + name + " from " + peer + " refused: " +
+          (disabledPlanners.contains(name) ? "the planner is disabled" : "unknown planner or wrong password"));
       return reply(Html(Status::unauthorized, request, LoginPage(texts::kWrongLogin, name)));
     }
     throttle.Succeeded(attempt);
@@ -561,7 +589,8 @@ struct Gateway::State {
         break;
     }
     const Session& s = table.Open(name, Clock::now());
-    Log(Who(s) + " opened from " + peer);
+    Log("login of " + name + " from " + peer + " accepted: " + Who(s) + " opened from " + peer);
+    RecordLogin(name);
     const std::uint64_t number = s.Number;
     Response r = Redirect(request, "/");
     r.set(Field::set_cookie, SessionCookieHeader(signer.Encode(s.Id), config.BehindTls));
@@ -671,7 +700,7 @@ struct Gateway::State {
 Gateway::Gateway(GatewayConfig config, LogSink log)
     : state_(std::make_unique<State>(std::move(config), std::move(log))) {
   State& s = *state_;
-  s.planners = LoadPlanners(s.config.PlannersFile);
+  s.TakePlanners(LoadPlanners(s.config.PlannersFile));
   s.plannersModified = ModifiedAt(s.config.PlannersFile);
   s.dummyHash = HashPassword(std::string_view(reinterpret_cast<const char*>(NewSessionId().data()), 32));
   s.MakeRuntimeDir();

@@ -47,22 +47,40 @@ std::string ReadLineNoEcho(const char* prompt) {
 
 }  // namespace
 
-void AddPlanner(const std::filesystem::path& file, Planner planner, const PasswordSource& password,
+void AddPlanner(const std::filesystem::path& file, const PlannerChange& change, const PasswordSource& password,
                 std::ostream& out) {
-  planner.Name = CheckedPlannerName(planner.Name);
-  if (planner.Branch.empty()) throw PlannersFileError("a planner needs a branch (--branch)");
+  const std::string name = CheckedPlannerName(change.Name);
+  if (change.Branch && change.Branch->empty()) throw PlannersFileError("a planner needs a branch (--branch)");
+  FileLock lock(file);
+  Planners planners = LoadPlanners(file);
+  const auto found = planners.find(name);
+  const bool known = found != planners.end();
+  if (!known && !change.Branch) throw PlannersFileError("a new planner needs a branch (--branch)");
   const std::string secret = password();
   if (secret.size() < kMinPasswordLength)
     throw PlannersFileError("a password has at least " + std::to_string(kMinPasswordLength) + " characters");
-  planner.PasswordHash = HashPassword(secret);
 
-  FileLock lock(file);
-  Planners planners = LoadPlanners(file);
-  const bool known = planners.contains(planner.Name);
-  const std::string name = planner.Name;
+  Planner planner = known ? found->second : Planner{};
+  planner.Name = name;
+  planner.PasswordHash = HashPassword(secret);
+  if (change.Branch) planner.Branch = *change.Branch;
+  if (change.BranchName) planner.BranchName = *change.BranchName;
+  if (change.BranchFixed) planner.BranchFixed = *change.BranchFixed;
   planners[name] = std::move(planner);
   SavePlanners(file, planners);
   out << "planner " << name << (known ? " changed" : " added") << '\n';
+}
+
+void SetPlannerDisabled(const std::filesystem::path& file, const std::string& name, bool disabled,
+                        std::ostream& out) {
+  const std::string key = CheckedPlannerName(name);
+  FileLock lock(file);
+  Planners planners = LoadPlanners(file);
+  const auto found = planners.find(key);
+  if (found == planners.end()) throw PlannersFileError("no planner is named " + key);
+  found->second.Disabled = disabled;
+  SavePlanners(file, planners);
+  out << "planner " << key << (disabled ? " disabled" : " enabled") << '\n';
 }
 
 void RemovePlanner(const std::filesystem::path& file, const std::string& name, std::ostream& out) {
@@ -75,10 +93,14 @@ void RemovePlanner(const std::filesystem::path& file, const std::string& name, s
 }
 
 void ListPlanners(const std::filesystem::path& file, std::ostream& out) {
+  const LastLogins logins = LoadLastLogins(file);
   for (const auto& [name, p] : LoadPlanners(file)) {
     out << name << "\tbranch " << p.Branch;
     if (!p.BranchName.empty()) out << " (" << p.BranchName << ")";
-    out << (p.BranchFixed ? "\tfixed" : "\tmay change") << '\n';
+    out << (p.BranchFixed ? "\tfixed" : "\tmay change");
+    if (p.Disabled) out << "\tdisabled";
+    const auto last = logins.find(name);
+    out << "\tlast login " << (last == logins.end() ? "never" : last->second) << '\n';
   }
 }
 

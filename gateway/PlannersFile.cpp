@@ -36,10 +36,10 @@ Planner ParsePlanner(const std::string& where, const std::string& name, const to
       planner.Branch = text();
     } else if (k == "branch_name") {
       planner.BranchName = text();
-    } else if (k == "branch_fixed") {
+    } else if (k == "branch_fixed" || k == "disabled") {
       auto b = node.value_exact<bool>();
-      if (!b) throw PlannersFileError(where + ": branch_fixed must be true or false");
-      planner.BranchFixed = *b;
+      if (!b) throw PlannersFileError(where + ": " + k + " must be true or false");
+      (k == "disabled" ? planner.Disabled : planner.BranchFixed) = *b;
     } else {
       throw PlannersFileError(where + ": unknown key " + k);
     }
@@ -56,6 +56,29 @@ void WriteAll(int fd, const std::string& text, const std::string& name) {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) throw PlannersFileError(name + ": cannot write: " + std::strerror(errno));
     done += static_cast<std::size_t>(n);
+  }
+}
+
+// Writes beside the file and renames over it, readable by its owner only, so that a reader
+// never sees half a file.
+void WriteAtomically(const std::filesystem::path& file, const std::string& content) {
+  const std::string name = file.string();
+  const std::string temporary = name + ".new";
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) throw PlannersFileError(temporary + ": cannot create: " + std::strerror(errno));
+  try {
+    WriteAll(fd, content, temporary);
+    if (::fsync(fd) != 0) throw PlannersFileError(temporary + ": cannot write: " + std::strerror(errno));
+  } catch (...) {
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    throw;
+  }
+  ::close(fd);
+  if (::rename(temporary.c_str(), name.c_str()) != 0) {
+    const std::string why = std::strerror(errno);
+    ::unlink(temporary.c_str());
+    throw PlannersFileError(name + ": cannot replace: " + why);
   }
 }
 
@@ -107,33 +130,47 @@ Planners LoadPlanners(const std::filesystem::path& file) {
 void SavePlanners(const std::filesystem::path& file, const Planners& planners) {
   toml::table all;
   for (const auto& [name, p] : planners) {
-    all.insert(name, toml::table{{"password_hash", p.PasswordHash},
-                                 {"branch", p.Branch},
-                                 {"branch_name", p.BranchName},
-                                 {"branch_fixed", p.BranchFixed}});
+    toml::table entry{{"password_hash", p.PasswordHash},
+                      {"branch", p.Branch},
+                      {"branch_name", p.BranchName},
+                      {"branch_fixed", p.BranchFixed}};
+    if (p.Disabled) entry.insert("disabled", true);
+    all.insert(name, std::move(entry));
   }
   std::ostringstream text;
-  text << "# Planners of the session gateway; change it with mac-gateway planner add|remove.\n"
+  text << "# Planners of the session gateway; change it with mac-gateway planner add|remove|disable|enable.\n"
        << toml::table{{"planner", all}} << '\n';
+  WriteAtomically(file, text.str());
+}
 
-  const std::string name = file.string();
-  const std::string temporary = name + ".new";
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) throw PlannersFileError(temporary + ": cannot create: " + std::strerror(errno));
+std::filesystem::path LastLoginsFile(const std::filesystem::path& plannersFile) {
+  return plannersFile.string() + ".logins";
+}
+
+LastLogins LoadLastLogins(const std::filesystem::path& plannersFile) {
+  const auto file = LastLoginsFile(plannersFile);
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return {};
+  toml::table root;
   try {
-    WriteAll(fd, text.str(), temporary);
-    if (::fsync(fd) != 0) throw PlannersFileError(temporary + ": cannot write: " + std::strerror(errno));
-  } catch (...) {
-    ::close(fd);
-    ::unlink(temporary.c_str());
-    throw;
+    root = settings::ReadTomlFile(file);
+  } catch (const settings::SettingsError& e) {
+    throw PlannersFileError(e.what());
   }
-  ::close(fd);
-  if (::rename(temporary.c_str(), name.c_str()) != 0) {
-    const std::string why = std::strerror(errno);
-    ::unlink(temporary.c_str());
-    throw PlannersFileError(name + ": cannot replace: " + why);
-  }
+  LastLogins logins;
+  if (const toml::table* last = root["last_login"].as_table())
+    for (const auto& [name, when] : *last)
+      if (const auto text = when.value_exact<std::string>()) logins.emplace(std::string(name.str()), *text);
+  return logins;
+}
+
+void SaveLastLogins(const std::filesystem::path& plannersFile, const LastLogins& logins) {
+  toml::table last;
+  for (const auto& [name, when] : logins) last.insert(name, when);
+  std::ostringstream text;
+  text << "# When each planner last logged in; written by mac-gateway serve.\n"
+       << toml::table{{"last_login", last}} << '\n';
+  WriteAtomically(LastLoginsFile(plannersFile), text.str());
 }
 
 }  // namespace mac::gateway

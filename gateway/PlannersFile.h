@@ -21,6 +21,7 @@ struct Planner {
   std::string Branch;      // the host context's branch (CDFILIAL)
   std::string BranchName;  // shown beside it; may be empty
   bool BranchFixed = true; // the planner works on this branch only
+  bool Disabled = false;   // kept, but may not log in; their sessions end
 };
 
 // Keyed by name; names are kept in lower case and compared that way.
@@ -42,5 +43,13 @@ Planners LoadPlanners(const std::filesystem::path& file);
 // Writes the whole file anew beside the old one and renames it over, readable by its owner
 // only, so that a reader never sees half a file.
 void SavePlanners(const std::filesystem::path& file, const Planners& planners);
+
+// When each planner last logged in ("2027-01-02T12:03:41Z"), by name: the gateway keeps it in a
+// file of its own beside the planners file, which stays the administrators'.
+using LastLogins = std::map<std::string, std::string, std::less<>>;
+std::filesystem::path LastLoginsFile(const std::filesystem::path& plannersFile);
+// A missing file holds none; throws PlannersFileError for a malformed one.
+LastLogins LoadLastLogins(const std::filesystem::path& plannersFile);
+void SaveLastLogins(const std::filesystem::path& plannersFile, const LastLogins& logins);
 
 }  // namespace mac::gateway

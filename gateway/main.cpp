@@ -1,9 +1,9 @@
 // mac-gateway: the session gateway of the browser front end.
 //   mac-gateway serve [--config gateway.toml] [--print-config] [--<key> VALUE ...]
 //   mac-gateway --version
-//   mac-gateway planner add NAME --branch CODE [--branch-name TEXT] [--branch-not-fixed]
+//   mac-gateway planner add NAME [--branch CODE] [--branch-name TEXT] [--branch-fixed|--branch-not-fixed]
 //                           [--password-stdin] [--planners-file F | --config F]
-//   mac-gateway planner remove NAME [--planners-file F | --config F]
+//   mac-gateway planner remove|disable|enable NAME [--planners-file F | --config F]
 //   mac-gateway planner list [--planners-file F | --config F]
 #include <CLI/CLI.hpp>
 
@@ -82,23 +82,34 @@ int main(int argc, char** argv) {
   auto* planner = app.add_subcommand("planner", "Add, remove or list the planners");
   planner->require_subcommand(1);
 
-  Planner entry;
-  bool notFixed = false, passwordStdin = false;
-  PlannersFileChoice addFile, removeFile, listFile;
-  auto* add = planner->add_subcommand("add", "Add a planner, or change one's password and branch");
-  add->add_option("name", entry.Name, "The planner's login name")->required();
-  add->add_option("--branch", entry.Branch, "The planner's branch code")->required();
-  add->add_option("--branch-name", entry.BranchName, "The branch's name");
-  add->add_flag("--branch-not-fixed", notFixed, "The planner may pick another branch");
+  PlannerChange change;
+  std::string branch, branchName;
+  bool fixed = false, notFixed = false, passwordStdin = false;
+  PlannersFileChoice addFile, removeFile, disableFile, enableFile, listFile;
+  auto* add = planner->add_subcommand(
+      "add", "Add a planner, or set one's password and what else is given, keeping the rest");
+  add->add_option("name", change.Name, "The planner's login name")->required();
+  auto* branchOption = add->add_option("--branch", branch, "The planner's branch code (a new planner needs one)");
+  auto* branchNameOption = add->add_option("--branch-name", branchName, "The branch's name");
+  auto* notFixedOption = add->add_flag("--branch-not-fixed", notFixed, "The planner may pick another branch");
+  add->add_flag("--branch-fixed", fixed, "The planner works on their branch only (a new planner's default)")
+      ->excludes(notFixedOption);
   add->add_flag("--password-stdin", passwordStdin, "Read the password from the first line of stdin");
   addFile.AddTo(add);
 
-  std::string removeName;
+  std::string removeName, disableName, enableName;
   auto* remove = planner->add_subcommand("remove", "Remove a planner");
   remove->add_option("name", removeName, "The planner's login name")->required();
   removeFile.AddTo(remove);
 
-  auto* list = planner->add_subcommand("list", "List the planners and their branches");
+  auto* disable = planner->add_subcommand("disable", "Keep a planner but refuse their logins and end their sessions");
+  disable->add_option("name", disableName, "The planner's login name")->required();
+  disableFile.AddTo(disable);
+  auto* enable = planner->add_subcommand("enable", "Let a disabled planner log in again");
+  enable->add_option("name", enableName, "The planner's login name")->required();
+  enableFile.AddTo(enable);
+
+  auto* list = planner->add_subcommand("list", "List the planners, their branches and last logins");
   listFile.AddTo(list);
 
   CLI11_PARSE(app, argc, argv);
@@ -110,11 +121,17 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (add->parsed()) {
-      entry.BranchFixed = !notFixed;
-      AddPlanner(addFile.Path(), entry, passwordStdin ? PasswordSource(PasswordFromStdin) : PasswordFromTerminal,
+      if (branchOption->count() > 0) change.Branch = branch;
+      if (branchNameOption->count() > 0) change.BranchName = branchName;
+      if (fixed || notFixed) change.BranchFixed = fixed;
+      AddPlanner(addFile.Path(), change, passwordStdin ? PasswordSource(PasswordFromStdin) : PasswordFromTerminal,
                  std::cout);
     } else if (remove->parsed()) {
       RemovePlanner(removeFile.Path(), removeName, std::cout);
+    } else if (disable->parsed()) {
+      SetPlannerDisabled(disableFile.Path(), disableName, true, std::cout);
+    } else if (enable->parsed()) {
+      SetPlannerDisabled(enableFile.Path(), enableName, false, std::cout);
     } else {
       ListPlanners(listFile.Path(), std::cout);
     }

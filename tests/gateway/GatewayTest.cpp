@@ -215,7 +215,7 @@ TEST_F(GatewayTest, APlannerLogsInWithTheRightPasswordOnlyAndFailuresAreSlowedDo
   const std::string log = log_.Text();
   EXPECT_NE(log.find("login of maria from 127.0.0.1 refused: unknown planner or wrong password"), std::string::npos) << log;
   EXPECT_NE(log.find("login of maria from 127.0.0.1 refused: too many failed attempts"), std::string::npos) << log;
-  EXPECT_NE(log.find("session #1 of maria opened from 127.0.0.1"), std::string::npos) << log;
+  EXPECT_NE(log.find("login of maria from 127.0.0.1 accepted: session #1 of maria opened from 127.0.0.1"), std::string::npos) << log;
   const std::string cookieValue = setCookie.substr(20, setCookie.find(';') - 20);
   for (const std::string& secret : {std::string("senha"), cookieValue})
     EXPECT_EQ(log.find(secret), std::string::npos) << secret;
@@ -423,6 +423,25 @@ TEST_F(GatewayTest, EachSessionGetsItsPlannersContextAndEndsAfterTheGracePeriodW
   EXPECT_NE(log.find("an expired session's cookie from 127.0.0.1 was refused"), std::string::npos) << log;
   for (int i = 0; i < 250 && std::filesystem::exists(sessionDir); ++i) std::this_thread::sleep_for(20ms);
   EXPECT_FALSE(std::filesystem::exists(sessionDir));
+}
+
+TEST_F(GatewayTest, ADisabledPlannerCannotLogInAndEveryLoginIsRecorded) {
+  Planners planners = LoadPlanners(config_.PlannersFile);
+  planners["jose"].Disabled = true;
+  SavePlanners(config_.PlannersFile, planners);
+  Start();
+  const Response refused = Call(Post("/login", "planner=jose&password=senha-certa"));
+  EXPECT_EQ(refused.result(), bhttp::status::unauthorized);
+  EXPECT_NE(refused.body().find("Planejador ou senha incorretos."), std::string::npos) << "no hint that it exists";
+  ASSERT_EQ(Call(Post("/login", "planner=maria&password=senha-certa")).result(), bhttp::status::see_other);
+
+  const std::string log = log_.Text();
+  EXPECT_NE(log.find("login of jose from 127.0.0.1 refused: the planner is disabled"), std::string::npos) << log;
+  const LastLogins logins = LoadLastLogins(config_.PlannersFile);
+  EXPECT_FALSE(logins.contains("jose"));
+  ASSERT_TRUE(logins.contains("maria"));
+  EXPECT_EQ(logins.at("maria").size(), std::string("2027-01-02T12:03:41Z").size());
+  EXPECT_EQ(logins.at("maria").back(), 'Z');
 }
 
 TEST_F(GatewayTest, ASessionPastItsBoundOfProcessesAndThreadsLosesItsProcessAlone) {

@@ -22,9 +22,9 @@ TEST(PlannerCommand, AddsChangesListsAndRemovesPlannersWithoutShowingPasswords) 
   TempDir dir;
   const auto file = dir.Path() / "planners.toml";
   std::ostringstream out;
-  AddPlanner(file, {"Maria", "", "0001", "Guarulhos", true}, Password("segredo-da-maria"), out);
-  AddPlanner(file, {"jose", "", "0002", "", false}, Password("segredo-do-jose"), out);
-  AddPlanner(file, {"maria", "", "0003", "Galeão", true}, Password("outro-segredo"), out);
+  AddPlanner(file, {"Maria", "0001", "Guarulhos", true}, Password("segredo-da-maria"), out);
+  AddPlanner(file, {"jose", "0002", std::nullopt, false}, Password("segredo-do-jose"), out);
+  AddPlanner(file, {"maria", "0003", "Galeão", std::nullopt}, Password("outro-segredo"), out);
   EXPECT_EQ(out.str(), "planner maria added\nplanner jose added\nplanner maria changed\n");
 
   const Planners planners = LoadPlanners(file);
@@ -35,7 +35,8 @@ TEST(PlannerCommand, AddsChangesListsAndRemovesPlannersWithoutShowingPasswords) 
 
   std::ostringstream list;
   ListPlanners(file, list);
-  EXPECT_EQ(list.str(), "jose\tbranch 0002\tmay change\nmaria\tbranch 0003 (Galeão)\tfixed\n");
+  EXPECT_EQ(list.str(),
+            "jose\tbranch 0002\tmay change\tlast login never\nmaria\tbranch 0003 (Galeão)\tfixed\tlast login never\n");
 
   std::ostringstream removed;
   RemovePlanner(file, "JOSE", removed);
@@ -48,18 +49,59 @@ TEST(PlannerCommand, RefusesAShortPasswordABadNameOrNoBranchAndLeavesTheFileAlon
   TempDir dir;
   const auto file = dir.Path() / "planners.toml";
   std::ostringstream out;
-  AddPlanner(file, {"maria", "", "0001", "", true}, Password("segredo-da-maria"), out);
+  AddPlanner(file, {"maria", "0001", std::nullopt, std::nullopt}, Password("segredo-da-maria"), out);
   const std::string before = ReadFile(dir.Path() / "planners.toml");
   struct Case {
-    Planner planner;
+    PlannerChange planner;
     std::string password;
   } cases[] = {
-      {{"jose", "", "0002", "", true}, std::string(kMinPasswordLength - 1, 'x')},
-      {{"jo se", "", "0002", "", true}, "segredo-do-jose"},
-      {{"jose", "", "", "", true}, "segredo-do-jose"},
+      {{"jose", "0002", std::nullopt, std::nullopt}, std::string(kMinPasswordLength - 1, 'x')},
+      {{"jo se", "0002", std::nullopt, std::nullopt}, "segredo-do-jose"},
+      {{"jose", std::nullopt, std::nullopt, std::nullopt}, "segredo-do-jose"},
+      {{"maria", "", std::nullopt, std::nullopt}, "segredo-da-maria"},
+      {{"maria", std::nullopt, std::nullopt, std::nullopt}, std::string(kMinPasswordLength - 1, 'x')},
   };
   for (const auto& c : cases) EXPECT_THROW(AddPlanner(file, c.planner, Password(c.password), out), PlannersFileError);
   EXPECT_EQ(ReadFile(dir.Path() / "planners.toml"), before);
+}
+
+// A new password alone changes nothing else of the planner.
+TEST(PlannerCommand, APasswordChangeKeepsEveryOtherField) {
+  TempDir dir;
+  const auto file = dir.Path() / "planners.toml";
+  std::ostringstream out;
+  AddPlanner(file, {"maria", "0001", "Cozinha Guarulhos", false}, Password("segredo-da-maria"), out);
+  SetPlannerDisabled(file, "maria", true, out);
+  AddPlanner(file, {"maria", std::nullopt, std::nullopt, std::nullopt}, Password("outro-segredo"), out);
+  const Planner maria = LoadPlanners(file).at("maria");
+  EXPECT_EQ(maria.Branch, "0001");
+  EXPECT_EQ(maria.BranchName, "Cozinha Guarulhos");
+  EXPECT_FALSE(maria.BranchFixed);
+  EXPECT_TRUE(maria.Disabled);
+  EXPECT_TRUE(VerifyPassword(maria.PasswordHash, "outro-segredo"));
+  AddPlanner(file, {"maria", std::nullopt, "", true}, Password("terceiro-segredo"), out);
+  EXPECT_EQ(LoadPlanners(file).at("maria").BranchName, "");
+  EXPECT_TRUE(LoadPlanners(file).at("maria").BranchFixed);
+}
+
+TEST(PlannerCommand, DisablesAndEnablesAPlannerAndListsTheirLastLogin) {
+  TempDir dir;
+  const auto file = dir.Path() / "planners.toml";
+  std::ostringstream out;
+  AddPlanner(file, {"maria", "0001", std::nullopt, std::nullopt}, Password("segredo-da-maria"), out);
+  AddPlanner(file, {"jose", "0002", std::nullopt, std::nullopt}, Password("segredo-do-jose"), out);
+  SetPlannerDisabled(file, "JOSE", true, out);
+  EXPECT_THROW(SetPlannerDisabled(file, "ana", true, out), PlannersFileError);
+  SaveLastLogins(file, {{"maria", "2027-01-02T08:15:00Z"}});
+  std::ostringstream list;
+  ListPlanners(file, list);
+  EXPECT_EQ(list.str(),
+            "jose\tbranch 0002\tfixed\tdisabled\tlast login never\n"
+            "maria\tbranch 0001\tfixed\tlast login 2027-01-02T08:15:00Z\n");
+  SetPlannerDisabled(file, "jose", false, out);
+  EXPECT_FALSE(LoadPlanners(file).at("jose").Disabled);
+  EXPECT_EQ(out.str().substr(out.str().find("planner jose disabled")),
+            "planner jose disabled\nplanner jose enabled\n");
 }
 
 }  // namespace
