@@ -1,5 +1,7 @@
 #include "hostapp/web/BrowserEvent.h"
 
+#include <algorithm>
+
 #include <simdjson.h>
 
 #include "platform/text/Utf8.h"
@@ -10,6 +12,8 @@ namespace {
 
 constexpr int kShift = 1, kAlt = 2, kCtrl = 4;
 constexpr std::size_t kMaxWidths = 4096;
+// A paste is typed character by character: a block longer than a planner pastes is refused.
+constexpr std::size_t kMaxPaste = 64 * 1024;
 
 std::string Text(simdjson::dom::element e, const char* key) {
   std::string_view s;
@@ -94,6 +98,14 @@ BrowserEvent ParseBrowserEvent(std::string_view json) {
   } else if (type == "row") {
     ev.What = K::Row;
     ev.Number = Number(e, "index");
+  } else if (type == "caret") {
+    ev.What = K::Caret;
+    ev.Number = std::max(Number(e, "start"), 0);
+    ev.Length = std::max(Number(e, "length"), 0);
+  } else if (type == "paste") {
+    ev.Text = Text(e, "text");
+    if (ev.Text.size() > kMaxPaste) return ev;
+    ev.What = K::Paste;
   } else if (type == "metrics") {
     simdjson::dom::object fonts;
     if (e["fonts"].get(fonts) != simdjson::SUCCESS) return ev;

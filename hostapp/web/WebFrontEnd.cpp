@@ -8,6 +8,7 @@
 #include "hostapp/ShownParts.h"
 #include "hostapp/web/AccessGuard.h"
 #include "hostapp/web/DesktopState.h"
+#include "hostapp/web/PastedText.h"
 #include "hostapp/web/DocumentMessages.h"
 #include "hostapp/web/WebDialogs.h"
 #include "hostapp/web/WebServer.h"
@@ -246,6 +247,18 @@ void WebFrontEnd::Handle(const BrowserEvent& ev) {
         if (column && ev.Number >= 0 && ev.Number < column->PickList().Count())
           grid->UserChoosePick(column->PickList().List()[static_cast<std::size_t>(ev.Number)]);
       }
+      break;
+    case K::Caret:
+      // The mouse puts the caret (and a selection) where it pointed, after the focus landed.
+      if (auto* edit = Named<TCustomEdit>(ev, ev.Name))
+        Application().UserInputAt(edit, [&] {
+          edit->SetSelStart(ev.Number);
+          edit->SetSelLength(ev.Length);
+          return true;
+        });
+      break;
+    case K::Paste:
+      TypePasted(ev.Text, [this](const InputEvent& in) { input_.Input(in); });
       break;
     case K::Wheel:
       // The wheel moves the current row of the grid that has the focus, never past its last

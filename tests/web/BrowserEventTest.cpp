@@ -48,6 +48,21 @@ TEST(BrowserEvent, AlternativesArriveAsTheKeysTheyStandFor) {
   });
 }
 
+TEST(BrowserEvent, ACaretAndAPasteCarryTheirPlaceAndText) {
+  const BrowserEvent caret = ParseBrowserEvent(R"({"t":"caret","form":"F","name":"depData","start":4,"length":2})");
+  EXPECT_EQ(caret.What, K::Caret);
+  EXPECT_EQ(caret.Name, "depData");
+  EXPECT_EQ(caret.Number, 4);
+  EXPECT_EQ(caret.Length, 2);
+  EXPECT_EQ(ParseBrowserEvent(R"({"t":"caret","name":"x","start":-3,"length":-1})").Number, 0);
+  const BrowserEvent paste = ParseBrowserEvent(R"({"t":"paste","text":"71\n131"})");
+  EXPECT_EQ(paste.What, K::Paste);
+  EXPECT_EQ(paste.Text, "71\n131");
+  // A block bigger than a planner pastes is no paste.
+  const std::string huge = R"({"t":"paste","text":")" + std::string(70000, '1') + R"("})";
+  EXPECT_EQ(ParseBrowserEvent(huge).What, K::Unknown);
+}
+
 TEST(BrowserEvent, ACharacterIsOneCodePoint) {
   EXPECT_EQ(ParseBrowserEvent(R"({"t":"char","ch":"ç"})").Input, CharInput(U'ç'));
   EXPECT_EQ(ParseBrowserEvent(R"({"t":"char","ch":"7"})").Input, CharInput(U'7'));

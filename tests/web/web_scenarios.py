@@ -793,6 +793,118 @@ def accessibility(p, server, host, pictures):
     check_axe(p, 'MAC03001')
 
 
+def grant_clipboard(p):
+    p.d.execute_cdp_cmd('Browser.grantPermissions', {
+        'permissions': ['clipboardReadWrite', 'clipboardSanitizedWrite'], 'origin': p.d.current_url.split('?')[0].rstrip('/')})
+
+
+def set_clipboard(p, text):
+    p.d.execute_async_script('navigator.clipboard.writeText(arguments[0]).then(arguments[1])', text)
+
+
+def clipboard(p):
+    return p.d.execute_async_script('navigator.clipboard.readText().then(arguments[0])')
+
+
+def char_point(p, form, name, index):
+    """The page coordinates just inside the left edge of an edit's character at index."""
+    return p.d.execute_script('''
+        const e = document.querySelector(`.window[data-form="${arguments[0]}"] [data-name="${arguments[1]}"] .text`);
+        let left = arguments[2];
+        const walker = document.createTreeWalker(e, NodeFilter.SHOW_TEXT);
+        for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+          if (left < node.data.length) {
+            const r = document.createRange();
+            r.setStart(node, left);
+            r.setEnd(node, left + 1);
+            const box = r.getBoundingClientRect();
+            return [Math.round(box.left + 1), Math.round(box.top + box.height / 2)];
+          }
+          left -= node.data.length;
+        }
+        return null;''', form, name, index)
+
+
+def caret_and_selection(p, form, name):
+    """What an edit shows before its caret, and its selected text."""
+    return p.d.execute_script('''
+        const e = document.querySelector(`.window[data-form="${arguments[0]}"] [data-name="${arguments[1]}"] .text`);
+        let before = '';
+        for (const s of e.children) { if (s.classList.contains('caret')) break; before += s.textContent; }
+        const sel = e.querySelector('.sel');
+        return [before, sel ? sel.textContent : ''];''', form, name)
+
+
+def paste(p, text):
+    set_clipboard(p, text)
+    p.chord(Keys.CONTROL, 'v')
+
+
+@scenario
+def clipboard_caret(p, server, host, pictures):
+    """A click places the caret, a drag and a double-click select; Ctrl+C copies the field's
+    selection and the current cell; Ctrl+V pastes through the browser's paste event into a
+    field and, a line a row, into a grid column, stopping at the first refused row."""
+    grant_clipboard(p)
+    open_module(p)
+    p.keys(Keys.TAB)
+    p.wait_focus(FORM, 'depData')
+    p.type(TODAY.replace('/', ''))
+    p.wait_text(FORM, 'depData', TODAY)
+    click_at(p, char_point(p, FORM, 'depData', 4))
+    wait_until('the caret where the click was', lambda: caret_and_selection(p, FORM, 'depData') == [TODAY[:4], ''])
+    p.keys(Keys.DELETE)
+    if p.text(FORM, 'depData').strip() in ('', '/  /'):
+        raise Failure(f'Delete after a click emptied the date: {p.text(FORM, "depData")!r}')
+    # A double-click selects a word; a drag selects what it went over; Ctrl+C copies it.
+    p.erase(12)
+    p.type(TODAY.replace('/', ''))
+    p.wait_text(FORM, 'depData', TODAY)
+    pointer_at(p, char_point(p, FORM, 'depData', 7), 'double')
+    wait_until('the year selected', lambda: caret_and_selection(p, FORM, 'depData')[1] == TODAY[6:])
+    start, end = char_point(p, FORM, 'depData', 0), char_point(p, FORM, 'depData', 2)
+    from selenium.webdriver.common.actions.action_builder import ActionBuilder
+    actions = ActionBuilder(p.d)
+    actions.pointer_action.move_to_location(start[0] - 1, start[1]).pointer_down().move_to_location(end[0] - 1, end[1]).pointer_up()
+    before = p.serial()
+    actions.perform()
+    p.settle(before)
+    wait_until('the day selected by a drag', lambda: caret_and_selection(p, FORM, 'depData')[1] == TODAY[:2])
+    p.chord(Keys.CONTROL, 'c')
+    wait_until('the day copied', lambda: clipboard(p) == TODAY[:2])
+    # A paste into a field is typed through its rules: the airline edit takes five letters in
+    # upper case, so the rest of a longer line is dropped.
+    p.keys(Keys.TAB)
+    p.wait_focus(FORM, 'medCia')
+    paste(p, 'azlxyz9\nsecond line')
+    p.wait_text(FORM, 'medCia', 'AZLXY')
+    p.erase(5)
+    p.type('AZL')
+    p.keys(Keys.TAB)
+    p.type('4510')
+    p.keys(Keys.TAB, Keys.DOWN, Keys.TAB)
+    wait_until('the services', lambda: 'Refeição quente econômica' in p.grid_texts(FORM, 'dbgPadrao'))
+    to_subgroups(p)
+    # The current cell is copied; a block pasted into the parameter column saves a row a line,
+    # until the loading row refuses 150.
+    click_cell(p, FORM, 'dbgSubGrupo', 'Salada de folhas', 'NMPRODUTO')
+    p.chord(Keys.CONTROL, 'c')
+    wait_until('the cell copied', lambda: clipboard(p) == 'Salada de folhas')
+    click_cell(p, FORM, 'dbgSubGrupo', 'Guardanapo de papel', 'CONFIGSUBGRUPO')
+    before = server_subgroups(server)
+    paste(p, '46\r\n150\r\n')
+    refused(p, 'Valor de Loading deve estar entre 0 e 100', FORM, 'dbgSubGrupo', 'CONFIGSUBGRUPO')
+    p.keys(Keys.ESCAPE)
+    after = server_subgroups(server)
+    if after['Guardanapo de papel'] != ('5', 46.0) or after['Sobremesa do dia'] != before['Sobremesa do dia']:
+        raise Failure(f'the paste saved {after}')
+    # Into MAC03001's quantities: each range saved with its line.
+    open_ranges(p)
+    click_cell(p, DIALOG, 'dbgPropVarSG', '0', 'QTSUBGRUPO')
+    paste(p, '71\n131\n211')
+    wait_until('the pasted quantities saved', lambda: [r[2] for r in ranges(server)] == [71.0, 131.0, 211.0])
+
+
 def request(url, path, headers=None, method='GET'):
     """One request to the host's server on loopback: (status, headers)."""
     import http.client

@@ -7,7 +7,7 @@ import { drawForm, drawMenuBar, drawOverlays, drawStatus, forgetClosed } from '.
 import { followFocus, announce } from './aria.js';
 import { placeHanging, gridMenuKey, gridMenuOpen, closeGridMenu, openGridMenu } from './popups.js';
 import { applyZoom, CHOICES, nextZoomChoice, setZoomChoice, zoomChoice } from './zoom.js';
-import { keyMessage, isCopy } from './keys.js';
+import { keyMessage, isClipboardKey } from './keys.js';
 import { measure } from './metrics.js';
 import { handleDocument } from './documents.js';
 
@@ -149,7 +149,7 @@ function connect() {
 }
 
 document.addEventListener('keydown', e => {
-  if (ended || isCopy(e)) return;
+  if (ended || isClipboardKey(e)) return;
   if (gridMenuOpen() && gridMenuKey(e)) {
     e.preventDefault();
     e.stopPropagation();
@@ -181,11 +181,24 @@ document.addEventListener('keydown', e => {
   send(msg);
 }, true);
 
-// Pasted text is typed, one character at a time.
+// Pasted text goes to the host, which types it into the focused control.
 document.addEventListener('paste', e => {
   const text = e.clipboardData ? e.clipboardData.getData('text') : '';
   e.preventDefault();
-  for (const ch of text.replace(/[\r\n]+/g, '')) send({ t: 'char', ch });
+  if (text && !ended) send({ t: 'paste', text });
+});
+
+// A copy with nothing selected on the page takes what the focus shows: the focused edit's
+// selection (or its whole text), or the current cell of the focused grid.
+document.addEventListener('copy', e => {
+  if (String(window.getSelection()) !== '') return;
+  const focused = desktop.querySelector('.window.active .ctl.focused');
+  if (!focused) return;
+  const cell = focused.querySelector('[role="gridcell"][aria-selected="true"]');
+  const text = cell ? cell.textContent : focused.dataset.copy;
+  if (text === undefined) return;
+  e.clipboardData.setData('text/plain', text);
+  e.preventDefault();
 });
 
 // A click beside the windows closes an open menu.

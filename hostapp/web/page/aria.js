@@ -48,8 +48,11 @@ export function describeGrid(c, e, cells) {
     return { x: parseFloat(r.style.left) + parseFloat(s.style.left || 0) + 1,
              y: parseFloat(r.style.top) + parseFloat(s.style.top || 0) + 1, text: s.textContent };
   });
-  const textIn = (x0, x1, y0, y1) => texts.filter(t => t.x >= x0 && t.x < x1 && t.y >= y0 && t.y < y1)
-    .map(t => t.text).join(' ').trim();
+  // A cell's text is the last one drawn in it: the draw event paints over the grid's own.
+  const textIn = (x0, x1, y0, y1) => {
+    const inside = texts.filter(t => t.x >= x0 && t.x < x1 && t.y >= y0 && t.y < y1);
+    return inside.length ? inside[inside.length - 1].text.trim() : '';
+  };
   for (const child of cells.children) child.setAttribute('aria-hidden', 'true');
   const table = document.createElement('div');
   table.className = 'sr-only';

@@ -68,6 +68,22 @@ function editText(parent, text, caret, selStart, selLength, focused) {
   return span;
 }
 
+// The character index under the pointer in an edit's text (its end right of the text).
+function charAt(span, length, ev) {
+  const range = document.caretRangeFromPoint(ev.clientX, ev.clientY);
+  if (!range || !span.contains(range.startContainer)) {
+    const r = span.getBoundingClientRect();
+    return ev.clientX < r.left ? 0 : length;
+  }
+  let index = 0;
+  const walker = document.createTreeWalker(span, NodeFilter.SHOW_TEXT);
+  for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+    if (node === range.startContainer) return Math.min(index + [...node.data.slice(0, range.startOffset)].length, length);
+    index += [...node.data].length;
+  }
+  return length;
+}
+
 // A button's picture, pixel for pixel; '.' is transparent.
 function glyph(parent, g) {
   const canvas = el('canvas', 'glyph', parent);
@@ -137,7 +153,7 @@ class FormDrawer {
     if (draw) draw.call(this, c, e);
     describeControl(c, e, siblings || []);
     if (c.c) for (const child of c.c) this.control(child, e, c.c);
-    if (!['pages', 'page', 'panel', 'group', 'box', 'grid', 'nav'].includes(c.k))
+    if (!['pages', 'page', 'panel', 'group', 'box', 'grid', 'nav', 'edit'].includes(c.k))
       e.addEventListener('click', ev => { ev.stopPropagation(); this.send({ t: 'click', name: c.n }); });
     return e;
   }
@@ -154,7 +170,28 @@ class FormDrawer {
   }
 
   edit(c, e) {
-    editText(e, c.text, c.caret, c.ss, c.sl, c.f);
+    const span = editText(e, c.text, c.caret, c.ss, c.sl, c.f);
+    const chars = [...c.text];
+    e.dataset.copy = c.sl > 0 ? chars.slice(c.ss, c.ss + c.sl).join('') : c.text;
+    // The mouse places the caret: a click where it points, a drag selects from where it went
+    // down, a double-click selects the word.
+    const send = (start, length) => this.send({ t: 'caret', name: c.n, start, length });
+    let from = null;
+    e.addEventListener('mousedown', ev => { if (ev.button === 0) from = charAt(span, chars.length, ev); });
+    e.addEventListener('mouseup', ev => {
+      if (from === null || ev.detail > 1) return;
+      const to = charAt(span, chars.length, ev);
+      send(Math.min(from, to), Math.abs(to - from));
+      from = null;
+    });
+    e.addEventListener('dblclick', ev => {
+      const at = Math.min(charAt(span, chars.length, ev), chars.length - 1);
+      const word = ch => ch !== undefined && /[\p{L}\p{N}]/u.test(ch);
+      let start = at, end = at;
+      while (start > 0 && word(chars[start - 1])) start--;
+      while (end < chars.length && word(chars[end])) end++;
+      send(start, Math.max(end - start, 0));
+    });
   }
 
   combo(c, e) {

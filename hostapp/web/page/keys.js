@@ -31,7 +31,8 @@ export function keyMessage(e) {
   return null;
 }
 
-// Ctrl+C with text selected on the page stays the browser's copy.
-export function isCopy(e) {
-  return (e.ctrlKey || e.metaKey) && !e.altKey && e.code === 'KeyC' && String(window.getSelection()) !== '';
+// Ctrl+C and Ctrl+V stay the browser's: they raise its copy and paste events, which the page
+// answers (a copy of what is selected or current, a paste typed into the focused control).
+export function isClipboardKey(e) {
+  return (e.ctrlKey || e.metaKey) && !e.altKey && !e.shiftKey && (e.code === 'KeyC' || e.code === 'KeyV');
 }
