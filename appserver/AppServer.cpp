@@ -14,9 +14,11 @@
 #include "appserver/BatchedLineWriter.h"
 #include "appserver/JsonRpc.h"
 #include "appserver/RemoteDataModule.h"
+#include "appserver/Schema.h"
 #include "appserver/WorkerPool.h"
 #include "platform/data/JsonWriter.h"
 #include "platform/http/HttpServer.h"
+#include "platform/rpc/CallerHeaders.h"
 #include "platform/service/LogLine.h"
 
 namespace mac::appserver {
@@ -141,10 +143,11 @@ struct AppServer::Impl {
     }
     if (path == "/health" && req.method() == http::Verb::get) {
       workers->Post([this, exchange] {
-        const bool up = db.Reachable();
-        exchange->Reply(JsonResponse(up ? http::Status::ok : http::Status::service_unavailable,
-                                     up ? "{\"status\":\"ok\"}"
-                                        : "{\"status\":\"database unreachable\"}"));
+        const std::string problem = HealthProblem(db);
+        JsonWriter w;
+        w.BeginObject().Key("status").String(problem.empty() ? "ok" : problem).EndObject();
+        exchange->Reply(JsonResponse(
+            problem.empty() ? http::Status::ok : http::Status::service_unavailable, w.Take()));
       });
       return;
     }
@@ -176,9 +179,8 @@ struct AppServer::Impl {
     if (db.Kind() == Backend::SQLite && body.size() <= kLoopBodyLimit) {
       auto call = std::make_shared<ReadCall>(CallDispatch::Read(body));
       if (call->Method && !stopping) {
-        const http::Peer& peer = exchange->From();
-        if (std::optional<CallAnswer> answer = dispatch.TryRun(
-                *call, CallPeer{peer.Address, peer.Port, peer.LocalPort}, received + options.CallTimeout)) {
+        if (std::optional<CallAnswer> answer =
+                dispatch.TryRun(*call, PeerOf(*exchange), received + options.CallTimeout)) {
           Answer(*exchange, http::Status::ok, std::move(*answer), received);
           return;
         }
@@ -197,6 +199,17 @@ struct AppServer::Impl {
     });
   }
 
+  // The caller's names are believed as the host process sent them: with a token, only a
+  // request that carries it gets this far; without one the server listens on loopback only,
+  // where every caller is a process of this machine, and a page in a browser cannot add these
+  // headers to a request of another origin (its preflight is never answered).
+  static CallPeer PeerOf(http::Exchange& exchange) {
+    const http::Peer& peer = exchange.From();
+    const http::Request& request = exchange.Received();
+    return CallPeer{peer.Address, peer.Port, peer.LocalPort, ViewOf(request[kPlannerHeader]),
+                    ViewOf(request[kHostHeader])};
+  }
+
   // On a worker: the call, under the deadline of its time and of a stop.
   template <typename Call>
   void Work(http::Exchange& exchange, std::chrono::steady_clock::time_point received, Call call) {
@@ -207,8 +220,7 @@ struct AppServer::Impl {
     // One begun while stopping must be over by the end of the grace, stored or rolled back.
     auto deadline = received + options.CallTimeout;
     if (stopping) deadline = std::min(deadline, stopBy);
-    const http::Peer& peer = exchange.From();
-    CallAnswer answer = call(CallPeer{peer.Address, peer.Port, peer.LocalPort}, deadline);
+    CallAnswer answer = call(PeerOf(exchange), deadline);
     Answer(exchange, http::Status::ok, std::move(answer), received);
   }
 

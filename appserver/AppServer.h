@@ -3,7 +3,8 @@
 // Mac03000.rdmManCheckListAb.
 //   POST /rpc/Mac03000.rdmManCheckListAb   a call
 //   GET  /rpc/<module>                     200 {"module":...,"methods":[...]} or 404
-//   GET  /health                           200 while the database can be used, else 503
+//   GET  /health                           200 {"status":"ok"} while the database can be used,
+//                                          else 503 {"status":REASON} (unreachable, schema)
 // With a token, every request must carry "Authorization: Bearer <token>" (else 401).
 // HTTP runs on a few event loop threads (platform/http); calls run on a fixed pool of database
 // workers, so that no client, however slow or idle, holds a thread.

@@ -81,7 +81,9 @@ std::optional<CallAnswer> CallDispatch::Run(const ReadCall& read, const CallPeer
   try {
     CallAnswer answer;
     {
-      const MethodResult result = module_.Call(*read.Method, call.Params, deadline, wait);
+      const MethodResult result =
+          module_.Call(*read.Method, call.Params, deadline, wait,
+                       IdentityFromHeaders(peer.PlannerHeader, peer.HostHeader));
       answer = named({RpcResultJson(call.Id, result), {},
                       result.Ok ? "ok" : "error: " + result.Message, false});
     }

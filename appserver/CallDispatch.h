@@ -40,11 +40,13 @@ struct CallFault {
 
 using CallInterceptor = std::function<CallFault(const CallInfo&)>;
 
-// Where a call came from.
+// Where a call came from, with the caller headers' values as they arrived (empty: absent).
 struct CallPeer {
   std::string_view RemoteAddress;
   int RemotePort = 0;
   int LocalPort = 0;
+  std::string_view PlannerHeader;
+  std::string_view HostHeader;
 };
 
 // The outcome of one call, for its answer and its log line.

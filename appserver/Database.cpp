@@ -184,7 +184,8 @@ const char* Database::NullSafeEquals() const {
   return address_.Kind == Backend::SQLite ? "IS" : "IS NOT DISTINCT FROM";
 }
 
-bool Database::Reachable() {
+std::string Database::HealthProblem(const std::function<std::string(soci::session&)>& check) {
+  static const std::string kUnreachable = "database unreachable";
   try {
     Lease lease(*this, TransactionKind::Read, CallClock::now() + kHealthDeadline);
     try {
@@ -192,14 +193,15 @@ bool Database::Reachable() {
       int none = 0;
       soci::indicator ind = soci::i_null;
       lease.Session() << kHealthProbe, soci::into(none, ind);
+      std::string problem = check ? check(lease.Session()) : std::string();
       tx.Commit();
-      return true;
+      return problem;
     } catch (const std::exception&) {
       lease.Recover();
-      return false;
+      return kUnreachable;
     }
   } catch (const std::exception&) {
-    return false;
+    return kUnreachable;
   }
 }
 

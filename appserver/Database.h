@@ -4,6 +4,7 @@
 #include <soci/soci.h>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -88,8 +89,10 @@ public:
 
   // The null-safe equality of the backend, for WHERE clauses on original values.
   const char* NullSafeEquals() const;
-  // True when the tables the calls use can be read in a transaction on a pooled session.
-  bool Reachable();
+  // Empty while the tables the calls use can be read in a transaction on a pooled session and
+  // `check`, run in that transaction, finds nothing wrong (it returns why not); else the reason:
+  // "database unreachable" or what `check` returned.
+  std::string HealthProblem(const std::function<std::string(soci::session&)>& check = {});
 
 private:
   struct PooledSession {

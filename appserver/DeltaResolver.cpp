@@ -90,6 +90,7 @@ public:
     for (const std::string& column : rules.Columns) {
       all += (all.empty() ? "" : ", ") + column;
       storedTypes_.push_back(LayoutField(rules, column)->Type);
+      storedFields_.push_back(*LayoutField(rules, column));
     }
     n = 0;
     stored_ = "SELECT " + all + " FROM " + rules.Table + KeyWhere(n) +
@@ -98,23 +99,35 @@ public:
 
   bool Updates() const { return !update_.empty(); }
 
-  void Update(ChangeStatements& sql, const DeltaChange& c) {
+  // Each change is written with its trail row: the stored columns before and after it.
+  void Update(ChangeStatements& sql, AuditTrail& audit, const DeltaChange& c) {
     SqlValues v;
     for (int i : editable_) v.push_back(Value(i, c.New));
     AppendWhere(v, c.Old);
     if (sql.Execute(update_, v) != 1) throw ApplyError(kConcurrencyMessage);
+    PacketRow after = storedRow_;
+    for (int i : editable_) after[StoredPosition(i)] = c.New[i];
+    audit.Record(rules_.Table, storedFields_, &storedRow_, &after);
   }
 
-  void Delete(ChangeStatements& sql, const DeltaChange& c) {
+  void Delete(ChangeStatements& sql, AuditTrail& audit, const DeltaChange& c) {
+    if (!Stored(sql, c.Old)) throw ApplyError(kConcurrencyMessage);
     SqlValues v;
     AppendWhere(v, c.Old);
     if (sql.Execute(delete_, v) != 1) throw ApplyError(kConcurrencyMessage);
+    audit.Record(rules_.Table, storedFields_, &storedRow_, nullptr);
   }
 
-  void Insert(ChangeStatements& sql, const DeltaChange& c) {
+  void Insert(ChangeStatements& sql, AuditTrail& audit, const DeltaChange& c) {
     SqlValues v;
     for (int i : carried_) v.push_back(Value(i, c.New));
     sql.Execute(insert_, v);
+    PacketRow after;
+    for (const PacketField& f : storedFields_) {
+      const int i = delta_.FieldIndex(f.Name);
+      after.push_back(i < 0 ? Variant() : c.New[i]);
+    }
+    audit.Record(rules_.Table, storedFields_, nullptr, &after);
   }
 
   // The row an insert stores, by the fields of the layout: what the delta carries, nulls else.
@@ -130,10 +143,8 @@ public:
   // The row an update stores: the stored row, locked against other writers on PostgreSQL,
   // with the delta's values over it. False when no row has the key.
   bool Updated(ChangeStatements& sql, const DeltaChange& c, PacketRow& merged) {
-    SqlValues v;
-    for (int i : keys_) v.push_back(Value(i, c.Old));
-    PacketRow stored;
-    if (!sql.FetchFirst(stored_, v, storedTypes_, stored)) return false;
+    if (!Stored(sql, c.Old)) return false;
+    const PacketRow& stored = storedRow_;
     merged.clear();
     for (const PacketField& f : rules_.Layout) {
       const int i = delta_.FieldIndex(f.Name);
@@ -149,6 +160,18 @@ public:
   }
 
 private:
+  // The stored row of the key (its columns in the order of the rules), locked against other
+  // writers on PostgreSQL, into storedRow_. False when no row has the key.
+  bool Stored(ChangeStatements& sql, const PacketRow& old) {
+    SqlValues v;
+    for (int i : keys_) v.push_back(Value(i, old));
+    return sql.FetchFirst(stored_, v, storedTypes_, storedRow_);
+  }
+  std::size_t StoredPosition(int deltaField) const {
+    return static_cast<std::size_t>(
+        std::find(rules_.Columns.begin(), rules_.Columns.end(), Name(deltaField)) -
+        rules_.Columns.begin());
+  }
   const std::string& Name(int i) const { return delta_.Fields[i].Name; }
   static std::string Placeholder(int& n) { return ":p" + std::to_string(n++); }
   std::string KeyWhere(int& n) const {
@@ -173,6 +196,8 @@ private:
   const DeltaPacket& delta_;
   std::vector<int> keys_, originals_, carried_, editable_;  // delta field indexes
   std::vector<FieldType> storedTypes_;
+  std::vector<PacketField> storedFields_;
+  PacketRow storedRow_;  // the last row Stored read
   std::string update_, delete_, insert_, stored_;
 };
 
@@ -185,7 +210,8 @@ const Variant& RowValues::operator[](std::string_view field) const {
 }
 
 void ApplyDelta(ChangeStatements& sql, Backend backend, const ApplyRules& rules,
-                const DeltaPacket& delta, const CallLimits& limits, Deadline deadline) {
+                const DeltaPacket& delta, const CallLimits& limits, Deadline deadline,
+                AuditTrail& audit) {
   if (delta.Changes.size() > limits.MaxDeltaChanges)
     throw ApplyError("O pacote de alterações tem " + std::to_string(delta.Changes.size()) +
                      " alterações; o limite do servidor é " +
@@ -212,14 +238,14 @@ void ApplyDelta(ChangeStatements& sql, Backend backend, const ApplyRules& rules,
         const RowValues row = statements.Inserted(c.New);
         if (!rules.AllowInsert) throw ApplyError(rules.RowName(row) + ": " + rules.InsertRefused);
         rules.Check(sql, row, nullptr);
-        statements.Insert(sql, c);
+        statements.Insert(sql, audit, c);
         break;
       }
       case ChangeOp::Delete: {
         CheckWidth(delta, c.Old, number);
         const RowValues row(delta.Fields, c.Old);
         if (!rules.AllowDelete) throw ApplyError(rules.RowName(row) + ": " + rules.DeleteRefused);
-        statements.Delete(sql, c);
+        statements.Delete(sql, audit, c);
         break;
       }
       case ChangeOp::Update: {
@@ -230,7 +256,7 @@ void ApplyDelta(ChangeStatements& sql, Backend backend, const ApplyRules& rules,
         if (!statements.Updates()) break;  // nothing it may change is carried
         if (!statements.Updated(sql, c, merged)) throw ApplyError(kConcurrencyMessage);
         rules.Check(sql, RowValues(rules.Layout, merged), &old);
-        statements.Update(sql, c);
+        statements.Update(sql, audit, c);
         break;
       }
     }

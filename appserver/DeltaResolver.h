@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "appserver/AuditTrail.h"
 #include "appserver/CallLimits.h"
 #include "appserver/ChangeStatements.h"
 #include "appserver/DatabaseAddress.h"
@@ -63,8 +64,10 @@ struct ApplyRules {
 };
 
 // Raises ApplyError for a refused delta (more changes than the limits allow among them) and
-// DeadlineExceeded once the deadline passes between two changes.
+// DeadlineExceeded once the deadline passes between two changes. Each stored change is
+// recorded in the audit trail.
 void ApplyDelta(ChangeStatements& sql, Backend backend, const ApplyRules& rules,
-                const DeltaPacket& delta, const CallLimits& limits, Deadline deadline);
+                const DeltaPacket& delta, const CallLimits& limits, Deadline deadline,
+                AuditTrail& audit);
 
 }  // namespace mac::appserver

@@ -146,10 +146,13 @@ double PassengersOn(const Leg& leg, int day) {
   return leg.passengers == 0 ? 0 : leg.passengers + 7 * day;
 }
 
+// Children before their parents, for the deletes.
+constexpr const char* kTables[] = {"PROPVAR_SUBGRUPO", "SUBGRUPO_SERVICO", "SERVICO_TRECHO",
+                                   "TRECHO_VOO",       "VOO",              "PRODUTO",
+                                   "CLASSE",           "COMPANHIA"};
+
 void Clear(soci::session& sql) {
-  for (const char* table : {"PROPVAR_SUBGRUPO", "SUBGRUPO_SERVICO", "SERVICO_TRECHO",
-                            "TRECHO_VOO", "VOO", "PRODUTO", "CLASSE", "COMPANHIA"})
-    sql << std::string("DELETE FROM ") + table;
+  for (const char* table : kTables) sql << std::string("DELETE FROM ") + table;
 }
 
 void InsertReferenceData(soci::session& sql) {
@@ -250,6 +253,17 @@ void InsertFlights(soci::session& sql, TDateTime today) {
 }
 
 }  // namespace
+
+bool HoldsCheckListRows(Database& db) {
+  soci::session sql(db.Pool());
+  for (const char* table : kTables) {
+    int one = 0;
+    soci::indicator ind = soci::i_null;
+    sql << std::string("SELECT 1 FROM ") + table + " LIMIT 1", soci::into(one, ind);
+    if (sql.got_data()) return true;
+  }
+  return false;
+}
 
 void LoadDemoData(Database& db, TDateTime today) {
   soci::session sql(db.Pool());

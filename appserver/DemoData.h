@@ -8,8 +8,11 @@
 
 namespace mac::appserver {
 
+// True when any table of the check-list holds a row: the demo content would replace them.
+bool HoldsCheckListRows(Database& db);
+
 // Replaces whatever the tables hold by the demo content, in one transaction, so that running
-// it again brings the dates up to the new day.
+// it again brings the dates up to the new day. The audit trail is kept: it is only ever added to.
 void LoadDemoData(Database& db, TDateTime today);
 
 }  // namespace mac::appserver

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "appserver/AuditTrail.h"
 #include "appserver/Database.h"
 #include "appserver/DeltaResolver.h"
 #include "appserver/PacketQuery.h"
@@ -36,7 +37,7 @@ inline VarType ArgType(Arg a) {
 }
 
 using Args = std::vector<Variant>;
-using Body = std::function<MethodResult(Database&, const Args&, Deadline)>;
+using Body = std::function<MethodResult(Database&, const Args&, const CallContext&)>;
 
 }  // namespace method_table
 
@@ -80,11 +81,15 @@ MethodResult OneStatementRead(Database& db, Deadline deadline, Read read) {
   });
 }
 
-inline MethodResult Apply(Database& db, const ApplyRules& rules, const Variant& delta, Deadline deadline) {
+// Every change it stores is recorded in the audit trail under the caller's name.
+inline MethodResult Apply(Database& db, const ApplyRules& rules, const Variant& delta,
+                          const CallContext& call) {
+  const Deadline deadline = call.CallDeadline;
   return OnSession(db, TransactionKind::Write, deadline, [&](Database::Lease& lease) {
     Transaction tx(lease, db.Kind(), TransactionKind::Write);
+    AuditTrail audit(lease.Changes(), call.Who, call.Method);
     try {
-      ApplyDelta(lease.Changes(), db.Kind(), rules, delta.AsDelta(), db.Limits(), deadline);
+      ApplyDelta(lease.Changes(), db.Kind(), rules, delta.AsDelta(), db.Limits(), deadline, audit);
     } catch (const ApplyError& e) {
       return MethodResult::Refused(e.Message());
     }

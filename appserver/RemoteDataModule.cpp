@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 
+#include "appserver/AuditReads.h"
 #include "appserver/CheckListReads.h"
 #include "appserver/DeltaResolver.h"
 #include "appserver/FlightDateText.h"
@@ -22,53 +23,53 @@ using namespace method_table;
 const std::vector<Method>& Methods() {
   static const std::vector<Method> methods{
       {"GetCompanhia", {Arg::Text, Arg::Date, Arg::Text},
-       [](Database& db, const Args& a, Deadline deadline) {
-         return OneStatementRead(db, deadline, [&](StatementCache& sql) {
+       [](Database& db, const Args& a, const CallContext& call) {
+         return OneStatementRead(db, call.CallDeadline, [&](StatementCache& sql) {
            return GetCompanhia(sql, S(a, 0), D(a, 1), S(a, 2));
          });
        }},
       {"GetPesqVoo", {Arg::Text, Arg::Text, Arg::Text, Arg::Date},
-       [](Database& db, const Args& a, Deadline deadline) {
-         return OneStatementRead(db, deadline, [&](StatementCache& sql) {
+       [](Database& db, const Args& a, const CallContext& call) {
+         return OneStatementRead(db, call.CallDeadline, [&](StatementCache& sql) {
            return GetPesqVoo(sql, S(a, 0), S(a, 1), S(a, 2), D(a, 3));
          });
        }},
       {"GetPesqTrecho", {Arg::Text, Arg::Text, Arg::Text, Arg::Date, Arg::Text},
-       [](Database& db, const Args& a, Deadline deadline) {
-         return OneStatementRead(db, deadline, [&](StatementCache& sql) {
+       [](Database& db, const Args& a, const CallContext& call) {
+         return OneStatementRead(db, call.CallDeadline, [&](StatementCache& sql) {
            return GetPesqTrecho(sql, S(a, 0), S(a, 1), S(a, 2), D(a, 3), S(a, 4));
          });
        }},
       {"GetServico", {Arg::Text, Arg::Text, Arg::Text, Arg::Text, Arg::Date},
-       [](Database& db, const Args& a, Deadline deadline) {
-         return OneStatementRead(db, deadline, [&](StatementCache& sql) {
+       [](Database& db, const Args& a, const CallContext& call) {
+         return OneStatementRead(db, call.CallDeadline, [&](StatementCache& sql) {
            return GetServico(sql, S(a, 0), S(a, 1), S(a, 2), S(a, 3), D(a, 4));
          });
        }},
       {"GetSubGrupo", {Arg::Text, Arg::Text, Arg::Text, Arg::Text, Arg::Text, Arg::Text, Arg::Text},
-       [](Database& db, const Args& a, Deadline deadline) {
+       [](Database& db, const Args& a, const CallContext& call) {
          const auto dtvoo = ReadFlightDateText(S(a, 6));
          if (!dtvoo)
            return MethodResult::Refused(
                                "Data do vôo inválida: \"" + S(a, 6) +
                                    "\"; o servidor de aplicação lê dia, mês e ano, nesta ordem, e a hora "
                                    "se houver; " + advice::kVersions);
-         return OneStatementRead(db, deadline, [&](StatementCache& sql) {
+         return OneStatementRead(db, call.CallDeadline, [&](StatementCache& sql) {
            return GetSubGrupo(sql, S(a, 0), S(a, 1), S(a, 2), S(a, 3), S(a, 4), S(a, 5), *dtvoo);
          });
        }},
       {"SetSubGrupo", {Arg::Delta},
-       [](Database& db, const Args& a, Deadline deadline) {
-         return Apply(db, SubGrupoApplyRules(), a[0], deadline);
+       [](Database& db, const Args& a, const CallContext& call) {
+         return Apply(db, SubGrupoApplyRules(), a[0], call);
        }},
       {"GetPropVarSg", {Arg::Text, Arg::Text},
-       [](Database& db, const Args& a, Deadline deadline) {
-         return OneStatementRead(db, deadline, [&](StatementCache& sql) {
+       [](Database& db, const Args& a, const CallContext& call) {
+         return OneStatementRead(db, call.CallDeadline, [&](StatementCache& sql) {
            return GetPropVarSg(sql, S(a, 0), S(a, 1));
          });
        }},
       {"GetVdPax", {Arg::Text, Arg::Text, Arg::Text},
-       [](Database& db, const Args& a, Deadline deadline) {
+       [](Database& db, const Args& a, const CallContext& call) {
          // The dialog sends the count in the client's number form: "," or "." may separate.
          std::string text = S(a, 2);
          for (char& c : text)
@@ -78,13 +79,22 @@ const std::vector<Method>& Methods() {
          const auto count = TryStrToFloat(text, pointDecimals);
          if (!count)
            return MethodResult::Refused("Quantidade de passageiros inválida: \"" + S(a, 2) + "\".");
-         return OneStatementRead(db, deadline, [&](StatementCache& sql) {
+         return OneStatementRead(db, call.CallDeadline, [&](StatementCache& sql) {
            return GetVdPax(sql, S(a, 0), S(a, 1), *count);
          });
        }},
       {"SetPropVarSg", {Arg::Delta},
-       [](Database& db, const Args& a, Deadline deadline) {
-         return Apply(db, PropVarApplyRules(), a[0], deadline);
+       [](Database& db, const Args& a, const CallContext& call) {
+         return Apply(db, PropVarApplyRules(), a[0], call);
+       }},
+      // Beside the nine: the trail of one subgroup, for the module's history.
+      {"GetHistoricoSubGrupo",
+       {Arg::Text, Arg::Text, Arg::Text, Arg::Date, Arg::Text, Arg::Text, Arg::Text, Arg::Text},
+       [](Database& db, const Args& a, const CallContext& call) {
+         return OneStatementRead(db, call.CallDeadline, [&](StatementCache& sql) {
+           return GetHistoricoSubGrupo(sql, S(a, 0), S(a, 1), S(a, 2), D(a, 3), S(a, 4), S(a, 5),
+                                       S(a, 6), S(a, 7));
+         });
        }},
   };
   return methods;
@@ -125,12 +135,12 @@ MethodResult RemoteDataModule::Call(const Method& method, const std::vector<Vari
 }
 
 MethodResult RemoteDataModule::Call(const Method& method, const std::vector<Variant>& params,
-                                    Deadline deadline, SessionWait wait) {
+                                    Deadline deadline, SessionWait wait, const CallIdentity& who) {
   CheckArguments(method, params);
   const std::optional<Database::WithoutWaiting> atOnce =
       wait == SessionWait::None ? std::make_optional<Database::WithoutWaiting>() : std::nullopt;
   try {
-    return method.body(db_, params, deadline);
+    return method.body(db_, params, CallContext{deadline, who, method.name});
   } catch (const DeadlineExceeded& e) {
     return MethodResult::Refused(e.Message());
   } catch (const AnswerTooLarge& e) {

@@ -1,10 +1,12 @@
 #pragma once
 // Remote data module Mac03000.rdmManCheckListAb: its nine methods by name, with their argument
-// lists; each apply in one database transaction, each read one statement.
+// lists, and beside them the planners' tools and the read of the audit trail; each apply in one
+// database transaction, each read one statement.
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "appserver/CallIdentity.h"
 #include "appserver/Database.h"
 #include "platform/data/Packet.h"
 #include "platform/data/Variant.h"
@@ -29,6 +31,13 @@ struct MethodResult {
   std::string DataJson;  // a read's packet as its JSON text; empty for the applies (null)
 };
 
+// What a method's body knows of its call.
+struct CallContext {
+  Deadline CallDeadline;
+  const CallIdentity& Who;
+  const std::string& Method;
+};
+
 class RemoteDataModule {
 public:
   explicit RemoteDataModule(Database& db) : db_(db) {}
@@ -42,8 +51,9 @@ public:
   // A call not over by its deadline, or whose answer would pass the database's limits, answers
   // with status error and has stored nothing. With SessionWait::None, a call that finds no
   // pooled session free, or that would write, raises NoFreeSession before it has done anything.
+  // What a save stores is recorded in the audit trail under `who`.
   MethodResult Call(const Method& method, const std::vector<Variant>& params, Deadline deadline,
-                    SessionWait wait = SessionWait::UntilDeadline);
+                    SessionWait wait = SessionWait::UntilDeadline, const CallIdentity& who = {});
   // The same without a deadline (work outside the server: benchmarks, fuzzing).
   MethodResult Call(const Method& method, const std::vector<Variant>& params);
 

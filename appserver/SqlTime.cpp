@@ -1,5 +1,9 @@
 #include "appserver/SqlTime.h"
 
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
 #include "platform/core/Exceptions.h"
 #include "platform/data/JsonWriter.h"
 #include "platform/text/Convert.h"
@@ -66,6 +70,18 @@ void SqlTimestampToIso(std::string_view text, std::string& iso) {
   iso.assign(text.substr(0, 19));
   if (iso.size() == 10) iso += " 00:00:00";
   iso[10] = 'T';
+}
+
+std::string UtcNowSqlTimestamp() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  std::tm tm{};
+  gmtime_r(&seconds, &tm);
+  char text[64];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", tm.tm_year + 1900,
+                tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms));
+  return text;
 }
 
 DayRange WholeDay(TDateTime d) {

@@ -17,6 +17,10 @@ TDateTime FromSqlTimestamp(std::string_view text);
 // EConvertError for a text that is no date of the calendar, without the day number between.
 void SqlTimestampToIso(std::string_view text, std::string& iso);
 
+// The time now in UTC as a timestamp text with milliseconds, 'YYYY-MM-DD HH:MM:SS.fff' (when a
+// change was stored: the audit trail, the schema's versions).
+std::string UtcNowSqlTimestamp();
+
 // The half-open range [From, To) of the day that holds a date, for "the whole day" selections.
 struct DayRange {
   std::string From;

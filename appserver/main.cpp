@@ -1,12 +1,13 @@
 // mac-appserver: the application server of the check-list module.
 //   mac-appserver serve [--config FILE] [--listen 127.0.0.1:8211] [--db sqlite:var/app.db] ...
-//   mac-appserver init-db [--config FILE] [--db sqlite:var/app.db] [--demo]
+//   mac-appserver init-db [--config FILE] [--db sqlite:var/app.db] [--demo [--replace-data]]
 //   mac-appserver --version
 // Every setting of serve is also a key of the --config file and a MAC_APPSERVER_<KEY>
 // variable (ServeConfig.h); --print-config shows them. SIGTERM or SIGINT stops it: no new
 // connections, the calls under way get the stop grace to finish, and it exits 0.
 #include <CLI/CLI.hpp>
 
+#include <filesystem>
 #include <iostream>
 #include <optional>
 
@@ -25,6 +26,15 @@ namespace {
 
 using namespace mac::appserver;
 
+void RequireExistingFile(const DatabaseAddress& address) {
+  if (address.Kind != Backend::SQLite) return;
+  std::error_code error;
+  if (!std::filesystem::exists(address.ConnectString, error))
+    throw std::runtime_error("no database at " + address.ConnectString +
+                             ": create it with mac-appserver init-db --db " + address.Display +
+                             ", or give the path of the existing one");
+}
+
 int Serve(const ServeConfig& config) {
   const mac::service::LogWriter log(config.LogFormat);
   log.Event("settings", {{"settings", config.InForce.Summary()}});
@@ -34,8 +44,12 @@ int Serve(const ServeConfig& config) {
   mac::service::ServiceSteps steps;
   steps.Start = [&] {
     if (!config.TokenFile.empty()) options.Token = mac::ReadTokenFile(config.TokenFile);
+    const DatabaseAddress address = ParseDatabaseAddress(config.Db);
+    // Opening a missing SQLite file would create an empty one and serve it.
+    RequireExistingFile(address);
     // Every worker holds a session; /health runs on a worker too, the one more is for start-up.
-    db.emplace(ParseDatabaseAddress(config.Db), options.Threads + 1, config.Limits);
+    db.emplace(address, options.Threads + 1, config.Limits);
+    RequireCurrentSchema(*db);
     server.emplace(*db, options);
     const int port = server->Start();
     // Tools that start a server on port 0 learn its port from this line's "on HOST:PORT".
@@ -46,12 +60,30 @@ int Serve(const ServeConfig& config) {
   return mac::service::RunService(log, steps);
 }
 
-int InitDb(const ServeConfig& config, bool demo) {
+// What init-db did to the schema, for its report.
+std::string UpgradeReport(const SchemaUpgrade& done) {
+  const std::string version = "version " + std::to_string(done.To);
+  if (done.Steps.empty()) return "schema at " + version + ", nothing to upgrade";
+  std::string steps;
+  for (const std::string& step : done.Steps) steps += (steps.empty() ? "" : ", ") + step;
+  if (done.From == 0) return "schema created at " + version;
+  return "schema upgraded from version " + std::to_string(done.From) + " to " +
+         std::to_string(done.To) + " (steps " + steps + "), every row kept";
+}
+
+int InitDb(const ServeConfig& config, bool demo, bool replaceData) {
   Database db(ParseDatabaseAddress(config.Db), 1);
-  CreateSchema(db);
+  const SchemaUpgrade done = CreateSchema(db);
+  // A kitchen's rules are never replaced by demo content unless the operator says so.
+  if (demo && !replaceData && HoldsCheckListRows(db)) {
+    std::cerr << "init-db: " << db.Address().Display
+              << " already holds data; the demo data was not loaded, nothing was changed."
+                 " To replace everything it holds by the demo data, add --replace-data\n";
+    return 1;
+  }
   if (demo) LoadDemoData(db, mac::Date());
-  std::cerr << "init-db: schema ready" << (demo ? ", demo data loaded" : "") << " in "
-            << db.Address().Display << '\n';
+  std::cerr << "init-db: " << UpgradeReport(done) << (demo ? ", demo data loaded" : "")
+            << " in " << db.Address().Display << '\n';
   return 0;
 }
 
@@ -66,9 +98,12 @@ int main(int argc, char** argv) {
   auto* serve = app.add_subcommand("serve", "Serve the remote data module over HTTP");
   serveFlags.AddTo(*serve, ServeSchema());
   bool demo = false;
+  bool replaceData = false;
   auto* init = app.add_subcommand("init-db", "Create the schema (idempotent), in the database of serve's settings");
   initFlags.AddTo(*init, ServeSchema(), {"db"});
-  init->add_flag("--demo", demo, "Replace the content by the demo data, dated around today");
+  init->add_flag("--demo", demo, "Load the demo data, dated around today, into an empty database");
+  init->add_flag("--replace-data", replaceData,
+                 "With --demo: delete what the database holds and load the demo data instead");
 
   CLI11_PARSE(app, argc, argv);
   try {
@@ -79,7 +114,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (serve->parsed()) return Serve(config);
-    return InitDb(config, demo);
+    return InitDb(config, demo, replaceData);
   } catch (const std::exception& e) {
     std::cerr << "mac-appserver: " << e.what() << '\n';
     return 1;

@@ -1,7 +1,8 @@
--- Schema of the check-list service. One text for SQLite and PostgreSQL: every statement is
--- idempotent, so init-db may run on a database that already has it. Texts are VARCHAR of the
--- field's size, numbers DOUBLE PRECISION (REAL affinity in SQLite), DTVOO a TIMESTAMP, held in
--- SQLite as the text 'YYYY-MM-DD HH:MM:SS'. Statements end with a semicolon at the end of a line.
+-- Version 1 of the schema: the check-list service. One text for SQLite and PostgreSQL: every
+-- statement is idempotent, so that it also completes a database made before the schema had
+-- versions (init-db). Texts are VARCHAR of the field's size, numbers DOUBLE PRECISION (REAL
+-- affinity in SQLite), DTVOO a TIMESTAMP, held in SQLite as the text 'YYYY-MM-DD HH:MM:SS'.
+-- Statements end with a semicolon at the end of a line.
 
 CREATE TABLE IF NOT EXISTS COMPANHIA (
   CDCIA     VARCHAR(4)  NOT NULL PRIMARY KEY,

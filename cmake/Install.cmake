@@ -34,7 +34,7 @@ install(TARGETS ${mac_platform_libraries}
         LIBRARY DESTINATION ${MAC_PRIVATE_LIBDIR} COMPONENT platform)
 
 install(TARGETS mac-appserver RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT appserver)
-install(FILES ${PROJECT_SOURCE_DIR}/appserver/schema.sql
+install(FILES ${PROJECT_SOURCE_DIR}/appserver/schema.sql ${PROJECT_SOURCE_DIR}/appserver/schema-audit.sql
         DESTINATION ${MAC_DATADIR} COMPONENT appserver)
 # The server's configuration goes to /etc when the prefix is /usr (the Debian packages), to
 # PREFIX/etc otherwise: decided when installing, since the prefix may be chosen only then.

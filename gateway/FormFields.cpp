@@ -1,32 +1,16 @@
 #include "gateway/FormFields.h"
 
+#include "platform/text/PercentEncoding.h"
+
 namespace mac::gateway {
 namespace {
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
+// A form field's value: "+" stands for a blank, the rest is percent-encoded.
 std::optional<std::string> Decoded(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '+') {
-      out += ' ';
-    } else if (text[i] == '%') {
-      if (i + 2 >= text.size()) return std::nullopt;
-      const int high = HexDigit(text[i + 1]), low = HexDigit(text[i + 2]);
-      if (high < 0 || low < 0) return std::nullopt;
-      out += static_cast<char>(high * 16 + low);
-      i += 2;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
+  std::string blanks(text);
+  for (char& c : blanks)
+    if (c == '+') c = ' ';
+  return PercentDecode(blanks);
 }
 
 }  // namespace

@@ -254,6 +254,8 @@ struct Gateway::State {
   std::map<std::string, std::string> HostEnvironment(const Planner& planner) const {
     std::map<std::string, std::string> env = {
         {"PATH", "/usr/local/bin:/usr/bin:/bin"},
+        // The name the planner logged in with: the host sends it with every call, for the trail.
+        {"MAC_HOST_CONTEXT_PLANNER", planner.Name},
         {"MAC_HOST_CONTEXT_BRANCH", planner.Branch},
         {"MAC_HOST_CONTEXT_BRANCH_NAME", planner.BranchName},
         {"MAC_HOST_CONTEXT_BRANCH_FIXED", planner.BranchFixed ? "true" : "false"},

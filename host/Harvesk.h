@@ -7,6 +7,7 @@
 namespace mac {
 
 struct HostContext {
+  std::string planner;            // who works in the host; empty: the operating-system user
   std::string branch;             // code of the branch the user works in
   std::string branch_name;        // that branch's name
   bool branch_fixed = false;      // the host fixes the branch: screens disable their branch controls

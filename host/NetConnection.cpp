@@ -1,10 +1,33 @@
 #include "host/NetConnection.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <string>
+
 #include "host/CheckResultServ.h"
 #include "host/Harvesk.h"
 #include "platform/rpc/RpcClient.h"
 
 namespace mac {
+
+namespace {
+
+// Who the calls come from, for the server's trail: the context's planner (the gateway's login,
+// or the configuration) or else the operating-system user, this machine, this process.
+RpcCaller ThisCaller(const HostContext& context) {
+  RpcCaller caller;
+  caller.Planner = context.planner;
+  if (caller.Planner.empty()) {
+    if (const passwd* user = getpwuid(geteuid())) caller.Planner = user->pw_name;
+  }
+  char machine[256] = {};
+  if (gethostname(machine, sizeof machine - 1) == 0) caller.Machine = machine;
+  caller.Instance = std::to_string(getpid());
+  return caller;
+}
+
+}  // namespace
 
 struct TNetConnection::Impl {
   std::unique_ptr<RpcClient> client;
@@ -45,7 +68,8 @@ void TNetConnection::SetConnected(bool b) {
   RpcTimeouts timeouts;
   timeouts.Read = context.call_timeout;
   auto client = std::make_unique<RpcClient>(host_, port_, serverName_, context.server_token, timeouts,
-                                            RpcTls{context.server_tls, context.server_ca_file});
+                                            RpcTls{context.server_tls, context.server_ca_file},
+                                            ThisCaller(context));
   client->Connect();
   impl_->client = std::move(client);
   if (AfterConnect) AfterConnect(this);

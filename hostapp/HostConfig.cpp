@@ -19,6 +19,8 @@ settings::Schema HostSchema(const ConfigDefaults& defaults) {
   return settings::Schema(
       "HOST",
       {
+          {"context.planner", Kind::Text, "",
+           "Who works here, sent with every call for the server's audit trail; empty: the system user"},
           {"context.branch", Kind::Text, "", "Code of the branch the planner works in"},
           {"context.branch_name", Kind::Text, "", "That branch's name"},
           {"context.branch_fixed", Kind::Flag, "false", "The screens keep the planner in that branch"},
@@ -45,6 +47,7 @@ settings::Schema HostSchema(const ConfigDefaults& defaults) {
 
 HostConfig HostConfigFrom(const settings::Settings& s) {
   HostConfig c;
+  c.Context.planner = s.Text("context.planner");
   c.Context.branch = s.Text("context.branch");
   c.Context.branch_name = s.Text("context.branch_name");
   c.Context.branch_fixed = s.Flag("context.branch_fixed");

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "platform/core/Exceptions.h"
+#include "platform/text/PercentEncoding.h"
 
 namespace mac {
 
@@ -128,7 +129,7 @@ struct RpcClient::Impl {
 };
 
 RpcClient::RpcClient(std::string host, int port, std::string serverName, std::string token,
-                     RpcTimeouts timeouts, RpcTls tls)
+                     RpcTimeouts timeouts, RpcTls tls, const RpcCaller& caller)
     : host_(std::move(host)), port_(port), serverName_(std::move(serverName)) {
   if (HasControlCharacters(token))
     throw EInvalidOperation("O token de autorização contém caracteres inválidos");
@@ -144,6 +145,11 @@ RpcClient::RpcClient(std::string host, int port, std::string serverName, std::st
   http.set_read_timeout(timeouts.Read);
   http.set_write_timeout(timeouts.Write);
   if (!token.empty()) http.set_bearer_token_auth(token);
+  httplib::Headers who;
+  if (!caller.Planner.empty()) who.emplace(kPlannerHeader, PercentEncode(caller.Planner));
+  if (!caller.Machine.empty() || !caller.Instance.empty())
+    who.emplace(kHostHeader, HostHeaderValue(caller));
+  http.set_default_headers(std::move(who));
   if (tls.Enabled) {
     http.enable_server_certificate_verification(true);
     if (!tls.CaFile.empty()) http.set_ca_cert_path(tls.CaFile.c_str());

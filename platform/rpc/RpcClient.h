@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/data/Variant.h"
+#include "platform/rpc/CallerHeaders.h"
 #include "platform/rpc/RpcCodec.h"
 
 namespace mac {
@@ -31,9 +32,10 @@ class RpcClient {
 public:
   // `serverName` is the remote data module ("Mac03000.rdmManCheckListAb"); `token`, when not
   // empty, goes with every request as a bearer token (a token with control characters raises
-  // EInvalidOperation: it could not travel in a header).
+  // EInvalidOperation: it could not travel in a header). The caller's names that are not empty
+  // go with every request too (CallerHeaders.h).
   RpcClient(std::string host, int port, std::string serverName, std::string token = {},
-            RpcTimeouts timeouts = {}, RpcTls tls = {});
+            RpcTimeouts timeouts = {}, RpcTls tls = {}, const RpcCaller& caller = {});
   ~RpcClient();
   RpcClient(const RpcClient&) = delete;
   RpcClient& operator=(const RpcClient&) = delete;

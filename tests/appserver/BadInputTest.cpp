@@ -170,7 +170,8 @@ TEST_P(BadInput, ModulesAndPaths) {
   EXPECT_EQ(described.Raw,
             R"({"module":"Mac03000.rdmManCheckListAb","methods":["GetCompanhia","GetPesqVoo",)"
             R"("GetPesqTrecho","GetServico","GetSubGrupo","SetSubGrupo","GetPropVarSg","GetVdPax",)"
-            R"("SetPropVarSg","GetAlcanceFaixas","GetSubGrupoDatas","GetSubGrupoVoo","SetCopiaRegras"]})");
+            R"("SetPropVarSg","GetHistoricoSubGrupo","GetAlcanceFaixas","GetSubGrupoDatas","GetSubGrupoVoo",)"
+            R"("SetCopiaRegras"]})");
   EXPECT_EQ(client_->Get("/rpc/Mac03000.rdmOutro").Http, 404);
   const RpcAnswer posted = client_->Post(R"({"jsonrpc":"2.0","id":1,"method":"GetServico","params":[]})",
                                         "/rpc/Mac03000.rdmOutro");

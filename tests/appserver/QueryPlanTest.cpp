@@ -95,12 +95,16 @@ void CallEveryMethod(RpcTestClient& client, double rangeFrom) {
   d.Changes.push_back({ChangeOp::Delete, ranges.Rows.back(), {}});
   const RpcAnswer range = client.Call("SetPropVarSg", {AsDelta(std::move(d))});
   EXPECT_EQ(range.Status(), "ok") << range.Raw;
+  // The trail the saves wrote, as the module's history reads it.
+  const RpcAnswer history = client.Call(
+      "GetHistoricoSubGrupo", {"0001", "0010", "4510", Variant(day), "0001", "0001", "0000000101", "0000000003"});
+  EXPECT_EQ(history.Packet().Rows.empty(), false) << history.Raw;
 }
 
 // Tables whose rows grow with the flights, by name or by the alias the reads give them; the
 // airlines, classes and products stay few.
 const std::regex kFullScan(
-    R"(^SCAN (VOO|TRECHO_VOO|SERVICO_TRECHO|SUBGRUPO_SERVICO|PROPVAR_SUBGRUPO|[VTSG])\b)");
+    R"(^SCAN (VOO|TRECHO_VOO|SERVICO_TRECHO|SUBGRUPO_SERVICO|PROPVAR_SUBGRUPO|AUDITORIA|[VTSG])\b)");
 
 TEST(Statements, NoneScansAGrowingTable) {
   TestServerOptions options;
@@ -151,6 +155,9 @@ TEST(Statements, ADatabaseMadeBeforeTheIndexesGainsThemOnInitDb) {
   TestServer server(kCheckListFixture);
   const char* const kIndexes[] = {"SUBGRUPO_SERVICO_SUBGRUPO", "PROPVAR_SUBGRUPO_FIM"};
   for (const char* index : kIndexes) server.Execute(std::string("DROP INDEX ") + index);
+  // Made before the schema had versions, too.
+  server.Execute("DROP TABLE AUDITORIA");
+  server.Execute("DROP TABLE VERSAO_ESQUEMA");
   appserver::CreateSchema(server.Database());
   for (const char* index : kIndexes)
     EXPECT_EQ(server.QueryText(std::string("SELECT name FROM sqlite_master WHERE type = 'index' AND name = '") +
