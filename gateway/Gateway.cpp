@@ -131,7 +131,9 @@ struct Gateway::State {
   LogSink log;
   asio::io_context io;
   asio::executor_work_guard<asio::io_context::executor_type> work;
+  // Checks from addresses without failures run apart, so that guesses never queue before them.
   asio::thread_pool hashing{2};
+  asio::thread_pool cleanHashing{2};
   std::thread thread;
   CookieSigner signer;
   SessionTable table;
@@ -557,7 +559,7 @@ struct Gateway::State {
     const auto planner = planners.find(name);
     // An unknown name costs the same check as a known one, so that timing tells nothing.
     const std::string hash = planner == planners.end() ? dummyHash : planner->second.PasswordHash;
-    asio::post(hashing, [this, hash, password = password.value_or(""), attempt, peer, request = std::move(request),
+    asio::post(decision.Clean ? cleanHashing : hashing, [this, hash, password = password.value_or(""), attempt, peer, request = std::move(request),
                          reply = std::move(reply)]() mutable {
       const bool matches = VerifyPassword(hash, password);
       asio::post(io, [this, matches, attempt, peer, request = std::move(request), reply = std::move(reply)] {
@@ -719,6 +721,7 @@ Gateway::~Gateway() {
   s.io.stop();
   s.thread.join();
   s.hashing.join();
+  s.cleanHashing.join();
   if (s.ownRuntimeDir) {
     std::error_code ec;
     std::filesystem::remove_all(s.runtimeDir, ec);

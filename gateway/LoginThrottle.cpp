@@ -20,19 +20,38 @@ LoginThrottle::Decision LoginThrottle::Begin(const LoginAttempt& attempt, TimePo
   if (wait > Duration::zero()) return {Verdict::Wait, wait};
   // The check under way decides what this one would have learnt; it comes again after it.
   if (checking_.contains(attempt.Name)) return {Verdict::Wait, options_.FirstDelay};
-  if (checking_.size() >= options_.MaxChecks) return {Verdict::Busy, {}};
-  checking_.insert(attempt.Name);
-  return {Verdict::Check, {}};
+  const bool clean = !addresses_.contains(attempt.Address);
+  const std::size_t underWay = clean ? cleanChecks_ : checking_.size() - cleanChecks_;
+  if (underWay >= options_.MaxChecks) {
+    // An address refused for want of a check counts as one with something on record: else a
+    // flood from addresses that never got a check would keep the clean addresses' share.
+    if (clean) {
+      Forget(addresses_, now);
+      Entry& entry = addresses_[attempt.Address];
+      entry.LastFailure = now;
+    }
+    return {Verdict::Busy, {}};
+  }
+  checking_.emplace(attempt.Name, clean);
+  cleanChecks_ += clean ? 1 : 0;
+  return {Verdict::Check, {}, clean};
+}
+
+void LoginThrottle::EndCheck(std::string_view name) {
+  const auto it = checking_.find(name);
+  if (it == checking_.end()) return;
+  cleanChecks_ -= it->second ? 1 : 0;
+  checking_.erase(it);
 }
 
 void LoginThrottle::Failed(const LoginAttempt& attempt, TimePoint now) {
-  checking_.erase(attempt.Name);
+  EndCheck(attempt.Name);
   Record(pairs_, PairKey(attempt), 0, now);
   Record(addresses_, attempt.Address, options_.AddressAllowance, now);
 }
 
 void LoginThrottle::Succeeded(const LoginAttempt& attempt) {
-  checking_.erase(attempt.Name);
+  EndCheck(attempt.Name);
   if (const auto it = pairs_.find(PairKey(attempt)); it != pairs_.end()) pairs_.erase(it);
 }
 

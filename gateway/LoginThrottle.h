@@ -8,13 +8,15 @@
 //
 // An attempt is decided and, when it may go on, counted as under way in the same call, before
 // its password is checked: only one check per name is under way at a time, and only MaxChecks
-// in all, so a burst sent at once gets one check and the rest refused at once. A success
+// in all, so a burst sent at once gets one check and the rest refused at once. Addresses with
+// nothing on record (no failure, no attempt refused for want of a check) have MaxChecks of their
+// own, apart from the others, so that a flood of guesses cannot take every check from a planner
+// who has not failed. A success
 // clears the pair; entries left alone are forgotten. Names that no planner has are treated
 // alike, so the answers do not tell which names exist.
 #include <cstddef>
 #include <functional>
 #include <map>
-#include <set>
 #include <string>
 #include <string_view>
 
@@ -35,7 +37,9 @@ public:
     // Failures from one address, over every name, before the address itself must wait: a
     // kitchen's planners share an address, and a mistyped password must not hold up the rest.
     int AddressAllowance = 5;
-    std::size_t MaxChecks = 4;       // password checks under way at once; more are refused at once
+    // Password checks under way at once from addresses with failures on record, and as many
+    // again from addresses without; more are refused at once.
+    std::size_t MaxChecks = 2;
     std::size_t MaxTracked = 10000;  // pairs and addresses remembered at most; the oldest go first
     // The time the rules are decided at.
     std::function<TimePoint()> Now = [] { return Clock::now(); };
@@ -49,6 +53,7 @@ public:
   struct Decision {
     Verdict Outcome = Verdict::Check;
     Duration Wait{};  // for Wait: how long before the next attempt may go on
+    bool Clean = false;  // for Check: the address has no failure on record
   };
 
   LoginThrottle() : LoginThrottle(Options{}) {}
@@ -77,7 +82,10 @@ private:
   Options options_;
   Table pairs_;
   Table addresses_;
-  std::set<std::string, std::less<>> checking_;  // names with a check under way
+  void EndCheck(std::string_view name);
+
+  std::map<std::string, bool, std::less<>> checking_;  // names with a check under way: from a clean address?
+  std::size_t cleanChecks_ = 0;
 };
 
 }  // namespace mac::gateway

@@ -31,6 +31,7 @@ Response GatewayClient::Send(bhttp::verb method, const std::string& target, cons
   request.set(bhttp::field::host, host_);
   request.set(bhttp::field::origin, Origin());
   if (!cookie_.empty()) request.set(bhttp::field::cookie, cookie_);
+  if (!clientAddress_.empty()) request.set("X-Real-IP", clientAddress_);
   if (method == bhttp::verb::post) {
     request.set(bhttp::field::content_type, "application/x-www-form-urlencoded");
     request.body() = form;

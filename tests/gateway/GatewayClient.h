@@ -24,6 +24,8 @@ public:
   // True when the gateway took the password and opened a session.
   bool LogIn(const std::string& planner, const std::string& password);
   const std::string& Cookie() const { return cookie_; }
+  // Sends X-Real-IP as the gateway's trusted proxy does, naming the client's address.
+  void SetClientAddress(std::string address) { clientAddress_ = std::move(address); }
   void SetCookie(std::string cookie) { cookie_ = std::move(cookie); }
 
   // Opens /ws from `origin` (the gateway's own page by default); false when the gateway
@@ -44,6 +46,7 @@ private:
   int port_;
   std::string host_;
   std::string cookie_;
+  std::string clientAddress_;
   std::optional<boost::beast::websocket::stream<boost::beast::tcp_stream>> ws_;
   boost::beast::flat_buffer buffer_;
   std::optional<boost::beast::websocket::close_reason> closed_;

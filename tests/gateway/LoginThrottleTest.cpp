@@ -63,6 +63,26 @@ TEST(LoginThrottle, OneCheckPerNameIsUnderWayAndABurstGetsOneCheck) {
   EXPECT_EQ(throttle.Begin(kMariaThere, now).Outcome, Verdict::Check);
 }
 
+TEST(LoginThrottle, AddressesWithFailuresCannotTakeTheChecksOfThoseWithout) {
+  LoginThrottle throttle(Small(100, 1));
+  const TimePoint now{};
+  Fail(throttle, {"a", "10.0.0.9"}, now);
+  Fail(throttle, {"x", "10.0.0.8"}, now);
+  const auto guess = throttle.Begin({"b", "10.0.0.9"}, now);
+  EXPECT_EQ(guess.Outcome, Verdict::Check);
+  EXPECT_FALSE(guess.Clean);
+  EXPECT_EQ(throttle.Begin({"c", "10.0.0.8"}, now).Outcome, Verdict::Busy) << "10.0.0.8 failed before";
+  const auto planner = throttle.Begin(kMariaThere, now);
+  EXPECT_EQ(planner.Outcome, Verdict::Check);
+  EXPECT_TRUE(planner.Clean);
+  EXPECT_EQ(throttle.Begin(kJoseHere, now).Outcome, Verdict::Busy) << "the clean addresses' one check is taken";
+  throttle.Succeeded(kMariaThere);
+  throttle.Failed({"b", "10.0.0.9"}, now);
+  const auto refusedBefore = throttle.Begin(kJoseHere, now);
+  EXPECT_EQ(refusedBefore.Outcome, Verdict::Check);
+  EXPECT_FALSE(refusedBefore.Clean) << "its address was refused for want of a check";
+}
+
 TEST(LoginThrottle, AnAddressPastItsAllowanceWaitsForEveryName) {
   LoginThrottle throttle(Small(2));
   const TimePoint now{};
