@@ -151,7 +151,7 @@ void TfrmManCheckListAb::FormCloseQuery(TObject*, bool& CanClose) {
 
 void TfrmManCheckListAb::cdsSubGrupoAfterPost(TDataSet*) {
   try {
-    RemoteApply(*netManCHeckListAb, rdm::SetSubGrupo, *cdsSubGrupo);
+    RemoteApply(*netManCHeckListAb, rdm::SetSubGrupo, *cdsSubGrupo, kNothingSaved);
   } catch (...) {
     // The failed save brought the row back to its stored values: the button follows them.
     RegraBotao();

@@ -186,7 +186,7 @@ void TfrmPropSGProd::VdPax(TFloatField* bound) {
 // A failed save restores the list, which may leave it empty: the buttons follow it then too.
 void TfrmPropSGProd::cdsPropVarSGAfterPost(TDataSet*) {
   try {
-    RemoteApply(*frmManCheckListAb->netManCHeckListAb, rdm::SetPropVarSg, *cdsPropVarSG);
+    RemoteApply(*frmManCheckListAb->netManCHeckListAb, rdm::SetPropVarSg, *cdsPropVarSG, kNothingSaved);
   } catch (...) {
     dtsPropVarSGStateChange(dtsPropVarSG);
     throw;

@@ -266,7 +266,7 @@ TEST_F(SubGroups, AFailedSaveRestoresTheRowAndItsButtonAndReachesTheHost) {
   fx.TakeTrace();
   Post();
   const DialogTrace trace = fx.TakeTrace();
-  EXPECT_EQ(trace.Errors, std::vector<std::string>{"Gravação recusada"});
+  EXPECT_EQ(trace.Errors, std::vector<std::string>{"Gravação recusada\nNada foi gravado: o valor anterior foi restaurado."});
   EXPECT_EQ(trace.Busy, (std::vector<int>{1, -1}));
   EXPECT_EQ(Data().State(), dsBrowse);
   EXPECT_EQ(Data().ChangeCount(), 0);

@@ -173,7 +173,15 @@ TEST_F(RemoteCallsTest, AnApplyOnALostConnectionRevertsAndTheNextOneWorks) {
   cdsSubGrupo->Edit();
   Field("CONFIGSUBGRUPO")->SetAsFloat(7);
   cdsSubGrupo->Post();
-  EXPECT_THROW(RemoteApply(net, rdm::SetSubGrupo, *cdsSubGrupo), EServerError);
+  try {
+    RemoteApply(net, rdm::SetSubGrupo, *cdsSubGrupo, kNothingSaved);
+    FAIL() << "applied";
+  } catch (const EServerError& e) {
+    // The cause first, then what became of the change, on a line of its own.
+    const std::string message = e.Message();
+    EXPECT_NE(message.find("Servidor de aplicação indisponível"), std::string::npos) << message;
+    EXPECT_TRUE(message.ends_with("\nNada foi gravado: o valor anterior foi restaurado.")) << message;
+  }
   EXPECT_EQ(Field("CONFIGSUBGRUPO")->AsFloat(), 2.0);
   server.Restart();
   cdsSubGrupo->Edit();

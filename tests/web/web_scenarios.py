@@ -392,6 +392,20 @@ def refusals(p, server, host, pictures):
         p.keys(Keys.ESCAPE)
     if len(ranges(server)) != 3:
         raise Failure(f'a refused range reached the server: {ranges(server)}')
+    # A save on a server that is gone says so, that nothing was saved, and shows the old value.
+    p.chord(Keys.ALT, 'f')
+    wait_until('the dialog closed', lambda: DIALOG not in p.forms())
+    server.stop()
+    click_cell(p, FORM, 'dbgSubGrupo', 'Guardanapo de papel', 'CONFIGSUBGRUPO')
+    p.type('77')
+    p.keys(Keys.ENTER, Keys.ARROW_UP)
+    text = p.wait_message('Nada foi gravado: o valor anterior foi restaurado.')
+    if not text.startswith('Servidor de aplicação indisponível em'):
+        raise Failure(f'the failed save says {text!r}')
+    p.keys(Keys.ENTER)
+    p.wait_no_message()
+    if '77' in p.grid_texts(FORM, 'dbgSubGrupo'):
+        raise Failure('the unsaved value is still shown')
 
 
 def active_page(p):
