@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "appserver/BatchedLineWriter.h"
+#include "appserver/CallMetrics.h"
 #include "appserver/JsonRpc.h"
 #include "appserver/RemoteDataModule.h"
 #include "appserver/Schema.h"
@@ -136,9 +137,32 @@ struct AppServer::Impl {
       http::Response refused = JsonResponse(http::Status::unauthorized, "{\"error\":\"unauthorized\"}");
       refused.set(http::Field::www_authenticate, "Bearer");
       refused.keep_alive(false);
+      metrics.Unauthorized();
       Log(std::string(UtcTimeStamp()) + " " + std::string(ViewOf(req.method_string())) + " " +
           std::string(path) + " refused: 401 unauthorized");
       exchange->Reply(std::move(refused));
+      return;
+    }
+    if (path == "/metrics" && req.method() == http::Verb::get) {
+      if (!options.MetricsFromAnyPeer && !IsLoopbackHost(exchange->From().Address)) {
+        exchange->Reply(JsonResponse(http::Status::forbidden, "{\"error\":\"metrics are for loopback peers\"}"));
+        return;
+      }
+      exchange->Reply(http::MakeResponse(http::Status::ok, "text/plain; version=0.0.4",
+                                         metrics.Text(http->OpenConnections(), http->ConnectionCap())));
+      return;
+    }
+    if (path == "/ready" && req.method() == http::Verb::get) {
+      workers->Post([this, exchange] {
+        std::vector<std::string> failed;
+        if (draining) failed.push_back("draining");
+        if (!db.Reachable()) failed.push_back("database");
+        JsonWriter w;
+        w.BeginObject().Key("status").String(failed.empty() ? "ready" : "not ready").Key("failed").BeginArray();
+        for (const std::string& f : failed) w.String(f);
+        w.EndArray().EndObject();
+        exchange->Reply(JsonResponse(failed.empty() ? http::Status::ok : http::Status::service_unavailable, w.Take()));
+      });
       return;
     }
     if (path == "/health" && req.method() == http::Verb::get) {
@@ -236,6 +260,12 @@ struct AppServer::Impl {
     line += answer.Method;
     line += duration;
     line += answer.Outcome;
+    // The id nginx gave the request, so that its access log and this line can be matched.
+    if (const auto id = exchange.Received()["X-Request-ID"]; !id.empty()) {
+      line += " request_id=";
+      line += ViewOf(id);
+    }
+    metrics.Call(answer.Method, OutcomeOf(answer.Outcome), ms / 1000);
     // Logged before the client has its answer, so that the lines of one client's calls come
     // in the order it made them.
     Log(line);
@@ -251,6 +281,8 @@ struct AppServer::Impl {
   std::unique_ptr<BatchedLineWriter> errorLog;  // outlives everything that logs
   CallDispatch dispatch;
   const std::string description = ModuleDescription();
+  CallMetrics metrics{RemoteDataModule::MethodNames()};
+  std::atomic<bool> draining{false};
   std::atomic<bool> stopping{false};
   std::chrono::steady_clock::time_point stopBy;  // written before stopping is set
   // The loops go after the workers: a worker may still hold a request of theirs.
@@ -275,6 +307,8 @@ int AppServer::Start() {
   port_ = impl_->http->Start();
   return port_;
 }
+
+void AppServer::Drain() { impl_->draining = true; }
 
 void AppServer::Stop(std::chrono::milliseconds grace) {
   {

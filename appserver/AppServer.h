@@ -39,6 +39,8 @@ struct ServerOptions {
   // A call's deadline, from the moment its request was read: shorter than the client's timeout,
   // so that a call the client gave up on is over on the server too.
   std::chrono::milliseconds CallTimeout{15'000};
+  // /metrics answers loopback peers only, or with this set any peer that has the token.
+  bool MetricsFromAnyPeer = false;
   LogSink Log;                     // one line per call; standard error when empty
   CallInterceptor Interceptor;     // for tests: sees every call to a known method first
 };
@@ -61,6 +63,9 @@ public:
   // Binds (raising std::runtime_error when it cannot) and serves on threads of its own;
   // returns the port.
   int Start();
+  // From now on /ready answers 503 naming "draining", so that a proxy or a supervisor takes the
+  // instance out while it still serves.
+  void Drain();
   // Stops accepting; what clients sent until Grace passes is served (a call begun then must end
   // by the end of the grace); a call begun before the stop ends by its own deadline, stored or
   // rolled back, and is answered either way, so that the stop takes at most the longer of Grace

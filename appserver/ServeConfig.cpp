@@ -42,6 +42,10 @@ const settings::Schema& ServeSchema() {
           {"max_answer_rows", Kind::Whole, "20000", "Rows one read may answer", 1, 100'000'000},
           {"max_answer_bytes", Kind::Whole, "16777216", "Bytes one read's answer may take", 1024,
            static_cast<double>(std::int64_t{1} << 32)},
+          {"metrics_access", Kind::Text, "loopback",
+           "Who may read /metrics: loopback peers, or any peer with the token (token)"},
+          {"drain_delay", Kind::Seconds, "0",
+           "Seconds between SIGTERM and the stop, /ready answering 503 meanwhile", 0, 3600},
           {"log_format", Kind::Text, "text", "Log lines as text, or as one JSON object per line (json)"},
       });
   return schema;
@@ -68,6 +72,12 @@ ServeConfig ServeConfigFrom(const settings::Settings& s) {
   c.Limits.MaxDeltaChanges = Size(s, "max_delta_changes");
   c.Limits.MaxAnswerRows = Size(s, "max_answer_rows");
   c.Limits.MaxAnswerBytes = Size(s, "max_answer_bytes");
+  c.DrainDelay = s.Seconds("drain_delay");
+  const std::string& access = s.Text("metrics_access");
+  if (access != "loopback" && access != "token") s.Refuse("metrics_access", "expected loopback or token");
+  c.Server.MetricsFromAnyPeer = access == "token";
+  if (c.Server.MetricsFromAnyPeer && c.TokenFile.empty())
+    s.Refuse("metrics_access", "expected loopback without a token_file");
   const auto format = service::LogFormatNamed(s.Text("log_format"));
   if (!format) s.Refuse("log_format", "expected text or json");
   c.LogFormat = *format;

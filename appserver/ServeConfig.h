@@ -21,6 +21,8 @@
 //   max_delta_changes = 10000  # changes one save may carry
 //   max_answer_rows = 20000    # rows one read may answer
 //   max_answer_bytes = 16777216
+//   metrics_access = "loopback"  # or "token": /metrics for any peer with the token
+//   drain_delay = 0            # seconds /ready answers 503 after SIGTERM before the stop
 //   log_format = "text"        # or "json": one object per line
 #include <chrono>
 #include <string>
@@ -38,6 +40,7 @@ struct ServeConfig {
   ServerOptions Server;  // Host, Port and Token come from listen and token_file
   CallLimits Limits;     // what one call may cost the database
   std::chrono::milliseconds StopGrace{20'000};
+  std::chrono::milliseconds DrainDelay{0};
   service::LogFormat LogFormat = service::LogFormat::Text;
   settings::Settings InForce;  // for --print-config and the log line at start
 };

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <thread>
 
 #include "appserver/AppServer.h"
 #include "appserver/Database.h"
@@ -55,6 +56,12 @@ int Serve(const ServeConfig& config) {
     // Tools that start a server on port 0 learn its port from this line's "on HOST:PORT".
     log.Message(std::string("serving ") + kModuleName + " on " +
                 mac::settings::HostPortText({options.Host, port}) + " over " + db->Address().Display);
+  };
+  // Taken out of a proxy's rotation by /ready before it goes; the drain delay is the time the
+  // operator gives the proxy's checks to see it.
+  steps.Drain = [&] {
+    server->Drain();
+    std::this_thread::sleep_for(config.DrainDelay);
   };
   steps.Stop = [&] { server->Stop(config.StopGrace); };
   return mac::service::RunService(log, steps);

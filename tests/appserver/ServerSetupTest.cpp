@@ -151,6 +151,10 @@ TEST(ServeConfig, AValueItCannotTakeNamesWhereItCameFrom) {
       {{}, {}, "threads = [1]\n", "threads: expected"},
       {{}, {}, "threads = \n", ".toml:1"},
       {{"--listen", "127.0.0.1:http"}, {}, "", "listen"},
+      {{"--metrics-access", "everyone"}, {}, "", "--metrics-access: expected loopback or token, found \"everyone\""},
+      {{}, {{"MAC_APPSERVER_METRICS_ACCESS", "token"}}, "",
+       "MAC_APPSERVER_METRICS_ACCESS: expected loopback without a token_file, found \"token\""},
+      {{}, {{"MAC_APPSERVER_LOG_FORMAT", "xml"}}, "", "MAC_APPSERVER_LOG_FORMAT: expected text or json, found \"xml\""},
   };
   for (const BadCase& c : cases) {
     SCOPED_TRACE(c.named);
