@@ -156,7 +156,8 @@ struct AppServer::Impl {
       workers->Post([this, exchange] {
         std::vector<std::string> failed;
         if (draining) failed.push_back("draining");
-        if (!db.Reachable()) failed.push_back("database");
+        // The database's own checks: reachable, and of the schema version this program has.
+        if (std::string problem = HealthProblem(db); !problem.empty()) failed.push_back(std::move(problem));
         JsonWriter w;
         w.BeginObject().Key("status").String(failed.empty() ? "ready" : "not ready").Key("failed").BeginArray();
         for (const std::string& f : failed) w.String(f);
