@@ -1,5 +1,5 @@
 // The copy of rules (MAC03002) against the real server: over a week of dates, refused whole
-// when a target changed after the preview; across flights, source rows without a match there
+// when a target changed after the preview, one audit row per change once stored; across flights, source rows without a match there
 // listed and skipped, rows never created.
 #include <gtest/gtest.h>
 
@@ -58,6 +58,10 @@ protected:
         std::to_string(day) + " 00:00:00'");
   }
 
+  std::string CopyAudits() {
+    return fx.Server().QueryText("SELECT COUNT(*) FROM AUDITORIA WHERE NMMETODO = 'SetCopiaRegras'");
+  }
+
   std::string Line(int row, const char* field) {
     auto& lines = fx.Find<TClientDataSet>("cdsCopia");
     lines.First();
@@ -95,6 +99,7 @@ TEST_F(CopyRules, AWeekOfDatesIsRefusedWholeWhenOneTargetChangedSinceThePreview)
         EXPECT_EQ(trace.Errors[0], "Registro alterado ou excluído por outro usuário.");
         for (int day = 19; day <= 25; ++day) EXPECT_EQ(Stored("1234", day, "SG2"), "5/1.0") << day;
         EXPECT_EQ(Stored("1234", 22, "SG4"), "5/9.0");
+        EXPECT_EQ(CopyAudits(), "0") << "a refused copy leaves no audit row";
         // A new preview sees the change; confirmed, the whole week is stored.
         fx.Click("sbtPrevia");
         fx.Answer(mrYes);
@@ -109,6 +114,8 @@ TEST_F(CopyRules, AWeekOfDatesIsRefusedWholeWhenOneTargetChangedSinceThePreview)
           EXPECT_EQ(Stored("1234", day, "SG4"), "4/12.5") << day;
         }
         EXPECT_EQ(fx.Find<TLabel>("lblResumo").Caption(), "7 trechos: 0 alteram, 35 iguais, 0 sem correspondente");
+        // One audit row per changed row: 4 of the 5 subgroups on each of the 7 days.
+        EXPECT_EQ(CopyAudits(), "28");
       },
   });
 }

@@ -1,0 +1,107 @@
+// The subgroup's history (MAC03004) against the real server: a save on the screen shows up
+// newest first, "Restaurar" puts the rule of before a change back through the screen's own
+// save, and a restore is refused whole when another planner changed the row meanwhile.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/data/ClientDataSet.h"
+#include "tests/checklist/ScreenFixture.h"
+
+namespace mac::testing {
+namespace {
+
+constexpr int kSG2 = 2;  // S1's fixed proportion 1:4 in kFlightData
+
+class History : public ::testing::Test {
+protected:
+  History() {
+    fx.OpenModule();
+    EXPECT_TRUE(fx.OpenSubGroups());
+  }
+
+  void SaveParameter(int row, const std::string& value) {
+    ASSERT_TRUE(fx.SelectCell("dbgSubGrupo", "CONFIGSUBGRUPO", row));
+    fx.Type(value);
+    fx.Key(VK_RETURN);
+    fx.ClickMenu("mnuGravar");
+  }
+
+  void InDialog(std::vector<std::function<void()>> steps) {
+    const std::size_t queued = steps.size();
+    fx.TakeTrace();
+    EXPECT_EQ(fx.RunWhileModal(std::move(steps), [&] { fx.Key('U', {ssCtrl}); }), queued)
+        << "steps left over once the dialog was closed";
+  }
+
+  std::string Line(int row, const char* field) {
+    auto& lines = fx.Find<TClientDataSet>("cdsHistorico");
+    lines.First();
+    lines.MoveBy(row - 1);
+    return lines.FieldByName(field)->AsString();
+  }
+
+  std::string StoredSG2() {
+    return fx.Server().QueryText("SELECT CONFIGSUBGRUPO FROM SUBGRUPO_SERVICO WHERE NRVOO = '1234'"
+                                 " AND CDSERVICO = 'S1' AND CDSUBGRUPO = 'SG2'");
+  }
+
+  ScreenFixture fx{{.ServerSql = kFlightData}};
+};
+
+TEST_F(History, ASaveIsListedNewestFirstAndRestoredByTheScreensSave) {
+  SaveParameter(kSG2, "6");
+  ASSERT_EQ(StoredSG2(), "6.0");
+  ASSERT_TRUE(fx.SelectCell("dbgSubGrupo", "CONFIGSUBGRUPO", kSG2));
+  InDialog({
+      [&] {
+        ASSERT_EQ(fx.Find<TClientDataSet>("cdsHistorico").RecordCount(), 1);
+        EXPECT_EQ(Line(1, "OQUE"), "Regra");
+        EXPECT_EQ(Line(1, "ANTES"), "Prop. Fixa 1:4");
+        EXPECT_EQ(Line(1, "DEPOIS"), "Prop. Fixa 1:6");
+        EXPECT_FALSE(Line(1, "QUEM").empty());
+        fx.Answer(mrYes);
+        fx.Answer(mrOk);
+      },
+      [&] { fx.Click("sbtRestaurar"); },
+      [&] {
+        EXPECT_EQ(fx.TakeTrace().Errors.size(), 0u);
+        EXPECT_EQ(StoredSG2(), "4.0");
+        ASSERT_EQ(fx.Find<TClientDataSet>("cdsHistorico").RecordCount(), 2);
+        EXPECT_EQ(Line(1, "ANTES"), "Prop. Fixa 1:6");
+        EXPECT_EQ(Line(1, "DEPOIS"), "Prop. Fixa 1:4");
+      },
+  });
+  EXPECT_EQ(fx.Find<TClientDataSet>("cdsSubGrupo").FieldByName("CONFIGSUBGRUPO")->AsString(), "4");
+}
+
+TEST_F(History, ARestoreIsRefusedWhenTheRowChangedMeanwhile) {
+  SaveParameter(kSG2, "6");
+  ASSERT_TRUE(fx.SelectCell("dbgSubGrupo", "CONFIGSUBGRUPO", kSG2));
+  InDialog({
+      [&] {
+        // Another planner saves the row after this screen read it.
+        fx.Server().Execute("UPDATE SUBGRUPO_SERVICO SET CONFIGSUBGRUPO = 9 WHERE NRVOO = '1234'"
+                            " AND CDSERVICO = 'S1' AND CDSUBGRUPO = 'SG2'");
+        fx.Answer(mrYes);
+      },
+      [&] { fx.Click("sbtRestaurar"); },
+      [&] {
+        const DialogTrace trace = fx.TakeTrace();
+        ASSERT_EQ(trace.Errors.size(), 1u);
+        EXPECT_EQ(trace.Errors[0], "Registro alterado ou excluído por outro usuário.");
+        EXPECT_EQ(StoredSG2(), "9.0");
+      },
+  });
+}
+
+TEST_F(History, OnlyTheSubgroupPageOpensIt) {
+  ASSERT_TRUE(fx.PickPage("tshPadrao"));
+  fx.TakeTrace();
+  fx.Key('U', {ssCtrl});
+  EXPECT_EQ(ScreenFixture::FormNamed("frmHistSubGrupo"), nullptr);
+  EXPECT_EQ(fx.TakeTrace().Messages, std::vector<std::string>{"Escolha o sub-grupo na página Sub-Grupo antes."});
+}
+
+}  // namespace
+}  // namespace mac::testing
