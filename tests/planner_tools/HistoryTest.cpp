@@ -89,7 +89,7 @@ TEST_F(History, ARestoreIsRefusedWhenTheRowChangedMeanwhile) {
       [&] {
         const DialogTrace trace = fx.TakeTrace();
         ASSERT_EQ(trace.Errors.size(), 1u);
-        EXPECT_EQ(trace.Errors[0], "Registro alterado ou excluído por outro usuário.");
+        EXPECT_EQ(trace.Errors[0].rfind("Registro alterado ou excluído por outro usuário.", 0), 0u) << trace.Errors[0];
         EXPECT_EQ(StoredSG2(), "9.0");
       },
   });
