@@ -106,6 +106,14 @@ BrowserEvent ParseBrowserEvent(std::string_view json) {
     ev.Text = Text(e, "text");
     if (ev.Text.size() > kMaxPaste) return ev;
     ev.What = K::Paste;
+  } else if (type == "colwidth") {
+    ev.What = K::ColWidth;
+    ev.Field = Text(e, "field");
+    ev.Number = Number(e, "width");
+  } else if (type == "colmove") {
+    ev.What = K::ColMove;
+    ev.Field = Text(e, "field");
+    ev.Text = Text(e, "to");
   } else if (type == "metrics") {
     simdjson::dom::object fonts;
     if (e["fonts"].get(fonts) != simdjson::SUCCESS) return ev;

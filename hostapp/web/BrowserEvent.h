@@ -16,6 +16,8 @@
 //   {"t":"caret","form":F,"name":N,"start":S,"length":L}  an edit's caret put there by the
 //                                           mouse, L characters selected after it
 //   {"t":"paste","text":T}                  text pasted into the focused control
+//   {"t":"colwidth","form":F,"name":N,"field":D,"width":W}  a grid title's border dragged
+//   {"t":"colmove","form":F,"name":N,"field":D,"to":G}  a grid title dragged onto column G
 //   {"t":"metrics","fonts":{"11":[w...]}}   glyph widths in 1/64 px from U+0020
 // Anything else is Kind::Unknown; the host ignores it. Keys a windowed browser keeps for
 // itself arrive as their alternatives: F6 / Shift+F6 as Ctrl+Tab / Ctrl+Shift+Tab, Alt+W as
@@ -30,13 +32,13 @@
 namespace mac::hostapp::web {
 
 struct BrowserEvent {
-  enum class Kind { Unknown, Input, Click, Tab, Nav, Cell, Ellipsis, Item, Wheel, Menu, MenuItem, Answer, Row, Caret, Paste, Metrics };
+  enum class Kind { Unknown, Input, Click, Tab, Nav, Cell, Ellipsis, Item, Wheel, Menu, MenuItem, Answer, Row, Caret, Paste, ColWidth, ColMove, Metrics };
   Kind What = Kind::Unknown;
   InputEvent Input;  // a key or a character
   std::string Form, Name, Field, Page;
   int Number = 0;            // button, record, index, delta, result, caret
   int Length = 0;            // the characters a caret selects
-  std::string Text;          // what was pasted
+  std::string Text;          // what was pasted; the field a column is moved onto
   std::map<std::string, std::vector<int>> Widths;
 };
 

@@ -260,6 +260,12 @@ void WebFrontEnd::Handle(const BrowserEvent& ev) {
     case K::Paste:
       TypePasted(ev.Text, [this](const InputEvent& in) { input_.Input(in); });
       break;
+    case K::ColWidth:
+      if (auto* grid = Named<TDBGrid>(ev, ev.Name)) grid->UserResizeColumn(ev.Field, ev.Number);
+      break;
+    case K::ColMove:
+      if (auto* grid = Named<TDBGrid>(ev, ev.Name)) grid->UserMoveColumn(ev.Field, grid->Columns().IndexOfField(ev.Text));
+      break;
     case K::Wheel:
       // The wheel moves the current row of the grid that has the focus, never past its last
       // row (where Down would append one).

@@ -95,6 +95,13 @@ void TColumns::Delete(int index) {
   grid_.selectedIndex_ = std::clamp(grid_.selectedIndex_, 0, std::max(Count() - 1, 0));
 }
 
+void TColumns::Move(int from, int to) {
+  if (from < 0 || from >= Count() || to < 0 || to >= Count() || from == to) return;
+  auto column = std::move(items_[static_cast<std::size_t>(from)]);
+  items_.erase(items_.begin() + from);
+  items_.insert(items_.begin() + to, std::move(column));
+}
+
 int TColumns::IndexOf(const TColumn* c) const {
   for (int i = 0; i < Count(); ++i)
     if (items_[static_cast<std::size_t>(i)].get() == c) return i;
@@ -660,6 +667,25 @@ bool TDBGrid::UserSelectCell(std::string_view fieldName, int recNo) {
     if (OnCellClick) OnCellClick(SelectedColumn());
     return true;
   });
+}
+
+// Narrower than this a column could no longer be caught by its border.
+constexpr int kMinColumnWidth = 4;
+
+bool TDBGrid::UserResizeColumn(std::string_view fieldName, int width) {
+  const int index = columns_.IndexOfField(fieldName);
+  if (!options_.Contains(dgColumnResize) || index < 0) return false;
+  columns_.Items(index)->SetWidth(std::max(width, kMinColumnWidth));
+  return true;
+}
+
+bool TDBGrid::UserMoveColumn(std::string_view fieldName, int to) {
+  const int from = columns_.IndexOfField(fieldName);
+  if (!options_.Contains(dgColumnResize) || from < 0 || to < 0 || to >= columns_.Count()) return false;
+  const TColumn* selected = SelectedColumn();
+  columns_.Move(from, to);
+  selectedIndex_ = std::max(columns_.IndexOf(selected), 0);
+  return true;
 }
 
 bool TDBGrid::UserClickEditButton() {

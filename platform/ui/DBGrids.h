@@ -111,6 +111,8 @@ public:
   TColumn* operator[](int index) const { return Items(index); }
   void Clear();
   void Delete(int index);
+  // Moves the column at from to the place to, the others closing up.
+  void Move(int from, int to);
   int IndexOf(const TColumn* c) const;
   // Index of the first column bound to that field name (without regard to case), or -1.
   int IndexOfField(std::string_view fieldName) const;
@@ -204,6 +206,11 @@ public:
   bool UserClickEditButton();
   // Picks an entry of the selected column's pick list by its text; it is written with SetText.
   bool UserChoosePick(const std::string& item);
+  // The user's drag of a title: its right border to a new width, or the title to another
+  // column's place (the current cell moving with its column), the focus left where it is.
+  // Only with dgColumnResize; false when refused.
+  bool UserResizeColumn(std::string_view fieldName, int width);
+  bool UserMoveColumn(std::string_view fieldName, int to);
 
   TDrawColumnCellEvent OnDrawColumnCell;
   TNotifyEvent OnEditButtonClick;

@@ -523,6 +523,46 @@ def click_menu_command(p, grid, caption):
     click_at(p, point)
 
 
+def drag(p, start, end):
+    from selenium.webdriver.common.actions.action_builder import ActionBuilder
+    before = p.serial()
+    actions = ActionBuilder(p.d)
+    actions.pointer_action.move_to_location(*start).pointer_down().move_to_location(
+        (start[0] + end[0]) // 2, end[1]).move_to_location(*end).pointer_up()
+    actions.perform()
+    p.settle(before)
+
+
+def columns(p, form, grid):
+    """The grid's columns on the page, in order: (field, width)."""
+    return p.d.execute_script('''
+        return [...document.querySelectorAll(`.window[data-form="${arguments[0]}"] [data-name="${arguments[1]}"] [data-col]`)]
+          .map(c => [c.dataset.col, Math.round(c.getBoundingClientRect().width)]);''', form, grid)
+
+
+def title_point(p, form, grid, field, edge):
+    """A point on a column's title: its middle, or just inside its right border."""
+    return p.d.execute_script('''
+        const c = document.querySelector(`.window[data-form="${arguments[0]}"] [data-name="${arguments[1]}"] [data-col="${arguments[2]}"]`);
+        const r = c.getBoundingClientRect();
+        return [Math.round(arguments[3] ? r.right - 1 : r.left + r.width / 2), Math.round(r.top + 8)];''',
+                             form, grid, field, edge)
+
+
+def move_columns_by_mouse(p):
+    """The subgroup grid's columns: a border dragged widens its column, a title dragged onto
+    another takes its place, and the cells are drawn by the new layout."""
+    border = title_point(p, FORM, 'dbgSubGrupo', 'NMPRODUTO', True)
+    drag(p, border, (border[0] + 40, border[1]))
+    wait_until('the description column widened', lambda: dict(columns(p, FORM, 'dbgSubGrupo')).get('NMPRODUTO') == 240)
+    drag(p, title_point(p, FORM, 'dbgSubGrupo', 'IDPROPSGPROD', False), title_point(p, FORM, 'dbgSubGrupo', 'CDARVPROD', False))
+    wait_until('the type column moved first', lambda: [f for f, w in columns(p, FORM, 'dbgSubGrupo')][:2] ==
+               ['IDPROPSGPROD', 'CDARVPROD'])
+    texts = p.grid_texts(FORM, 'dbgSubGrupo')
+    if texts[:2] != ['Proporção', 'Código']:
+        raise Failure(f'the titles are drawn as {texts[:4]}')
+
+
 @scenario
 def mouse(p, server, host, pictures):
     """The tasks of both screens with the mouse where the keyboard used to be needed: the leg
@@ -588,6 +628,7 @@ def mouse(p, server, host, pictures):
         raise Failure(f'the subgroup grid\'s menu holds {items}')
     p.keys(Keys.ESCAPE)
     wait_until('the menu closed by Esc', lambda: not menu_items(p, 'dbgSubGrupo'))
+    move_columns_by_mouse(p)
     # MAC03001 by the mouse: the ellipsis, a range added from the menu (its typing starts in
     # the first column, wherever the right-click was), OK, and a range deleted from the menu.
     click_cell(p, FORM, 'dbgSubGrupo', 'Água mineral 300 ml', 'CONFIGSUBGRUPO')

@@ -380,6 +380,36 @@ class FormDrawer {
       closeGridMenu();
       this.send(cellAt(ev) || { t: 'click', name: c.n });
     });
+    // A title's right border drags its column's width, the title itself the column's place.
+    const titleAt = ev => {
+      const box = cells.getBoundingClientRect();
+      const s = pageScale();
+      const x = (ev.clientX - box.left) / s, y = (ev.clientY - box.top) / s;
+      if (!c.titles || y < 0 || y >= (rows.length ? rows[0][0] : 18)) return null;
+      return { x, border: cols.find(k => Math.abs(x - k[1]) <= 3), title: cols.find(k => x >= k[0] && x < k[1]) };
+    };
+    e.addEventListener('mousemove', ev => {
+      const at = titleAt(ev);
+      e.style.cursor = at && at.border ? 'col-resize' : '';
+    });
+    e.addEventListener('mousedown', down => {
+      const at = down.button === 0 ? titleAt(down) : null;
+      if (!at || !(at.border || at.title)) return;
+      down.preventDefault();
+      const up = ev => {
+        document.removeEventListener('mouseup', up, true);
+        const dx = (ev.clientX - down.clientX) / pageScale();
+        if (at.border) {
+          if (Math.abs(dx) >= 1) this.send({ t: 'colwidth', name: c.n, field: at.border[2], width: Math.round(at.border[1] - at.border[0] + dx) });
+          return;
+        }
+        if (Math.abs(dx) < 5) return;
+        const x = at.x + dx;
+        const onto = cols.find(k => x >= k[0] && x < k[1]) || (x < cols[0][0] ? cols[0] : cols[cols.length - 1]);
+        if (onto[2] !== at.title[2]) this.send({ t: 'colmove', name: c.n, field: at.title[2], to: onto[2] });
+      };
+      document.addEventListener('mouseup', up, true);
+    });
     // A double-click on a cell is Enter there, as on the desktop.
     e.addEventListener('dblclick', ev => {
       ev.stopPropagation();

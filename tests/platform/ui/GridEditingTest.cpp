@@ -142,6 +142,29 @@ TEST_F(GridTest, ANewRowStartsInItsFirstEditableColumn) {
   }
 }
 
+// A title dragged by its border or moved: the cells are laid out by the new widths and order,
+// and the current cell stays on its field.
+TEST_F(GridTest, TheUserResizesAndMovesColumnsWhereTheGridAllowsIt) {
+  grid->SetOptions(grid->Options() + TDBGridOptions{dgColumnResize});
+  LoadThree();
+  FocusGrid("IDPROPSGPROD");
+  const int typeLeft = grid->CellRect(1, 1).Left;
+  ASSERT_TRUE(grid->UserResizeColumn("NMPRODUTO", 150));
+  EXPECT_EQ(grid->CellRect(1, 1).Left, typeLeft + 50);
+  ASSERT_TRUE(grid->UserMoveColumn("QTSUBGRUPO", 0));
+  std::vector<std::string> order;
+  for (int i = 0; i < grid->Columns().Count(); ++i) order.push_back(grid->Columns()[i]->FieldName());
+  EXPECT_EQ(order, (std::vector<std::string>{"QTSUBGRUPO", "NMPRODUTO", "IDPROPSGPROD"}));
+  EXPECT_EQ(grid->SelectedField()->FieldName(), "IDPROPSGPROD");
+  EXPECT_TRUE(grid->UserResizeColumn("QTSUBGRUPO", 0));
+  EXPECT_EQ(grid->Columns()[0]->Width(), 4);
+  EXPECT_FALSE(grid->UserMoveColumn("QTSUBGRUPO", 3));
+  grid->SetOptions(grid->Options() - TDBGridOptions{dgColumnResize});
+  EXPECT_FALSE(grid->UserResizeColumn("NMPRODUTO", 90));
+  EXPECT_FALSE(grid->UserMoveColumn("NMPRODUTO", 0));
+  EXPECT_EQ(grid->Columns()[1]->Width(), 150);
+}
+
 // Where the new row is refused, the cursor stays in its column.
 TEST_F(GridTest, ARefusedInsertLeavesTheColumnAsItWas) {
   LoadThree();
