@@ -31,7 +31,8 @@ PLANNERS = {
     'jose': ('senha-do-jose', '0002', 'Cozinha Galeão', False),
 }
 ROW = 'Salada de folhas'
-STALE = 'Registro alterado ou excluído por outro usuário.'
+# A stale save is refused, and the planner told that nothing was saved.
+STALE = 'Registro alterado ou excluído por outro usuário.\nNada foi gravado: o valor anterior foi restaurado.'
 
 
 def log_in(gateway, work, name, cleanup):
