@@ -1,65 +1,38 @@
 #include "appserver/JsonRpc.h"
 
-#include <simdjson.h>
-
-#include <algorithm>
 #include <optional>
-#include <vector>
 
 #include "appserver/UserMessages.h"
 #include "platform/core/Exceptions.h"
-#include "platform/data/JsonReader.h"
+#include "platform/data/JsonEnvelope.h"
 #include "platform/data/JsonWriter.h"
 
 namespace mac::appserver {
 
 namespace {
 
-using simdjson::dom::element;
-using simdjson::dom::element_type;
-
 // A request that breaks the protocol comes from a client this server was not built for.
 [[noreturn]] void Fail(int code, const std::string& message, Variant id = {}) {
   throw RpcError{code, message + "; " + advice::kVersions, std::move(id)};
 }
 
-Variant ReadId(element e) {
-  switch (e.type()) {
-    case element_type::INT64: return Variant(static_cast<std::int64_t>(e.get_int64().value()));
-    case element_type::UINT64: return Variant(static_cast<double>(e.get_uint64().value()));
-    case element_type::DOUBLE: return Variant(e.get_double().value());
-    case element_type::STRING: return Variant(std::string(e.get_string().value()));
-    case element_type::NULL_VALUE: return Variant();
-    default: Fail(rpc_code::kInvalidRequest, "O id da chamada deve ser um número, um texto ou nulo");
+Variant ReadId(const JsonMember& id) {
+  switch (id.Kind) {
+    case JsonKind::Null:
+    case JsonKind::Number:
+    case JsonKind::Text: return id.Value;
+    case JsonKind::Boolean:
+    case JsonKind::Object:
+    case JsonKind::Array: break;
   }
+  Fail(rpc_code::kInvalidRequest, "O id da chamada deve ser um número, um texto ou nulo");
 }
 
-// The first key that an object of the document repeats, with whether that object is the root.
-// Readers disagree on which of two equal keys counts, so a request holding one is refused
-// rather than read one way here and another way elsewhere.
-struct RepeatedKey {
-  std::string Key;
-  bool AtRoot = false;
-};
-
-std::optional<RepeatedKey> FindRepeatedKey(element e, bool root) {
-  simdjson::dom::array items;
-  if (!e.get_array().get(items)) {
-    for (element item : items)
-      if (auto found = FindRepeatedKey(item, false)) return found;
-    return std::nullopt;
-  }
-  simdjson::dom::object fields;
-  if (e.get_object().get(fields)) return std::nullopt;
-  std::vector<std::string_view> keys;
-  for (const auto field : fields) {
-    keys.push_back(field.key);
-    if (auto found = FindRepeatedKey(field.value, false)) return found;
-  }
-  std::sort(keys.begin(), keys.end());
-  const auto repeated = std::adjacent_find(keys.begin(), keys.end());
-  if (repeated == keys.end()) return std::nullopt;
-  return RepeatedKey{std::string(*repeated), root};
+// The member named, when present and a text.
+std::optional<std::string> TextMember(const JsonEnvelope& request, std::string_view key) {
+  const auto found = request.Members.find(key);
+  if (found == request.Members.end() || found->second.Kind != JsonKind::Text) return std::nullopt;
+  return found->second.Value.AsString();
 }
 
 void BeginAnswer(JsonWriter& w, const Variant& id) {
@@ -69,42 +42,40 @@ void BeginAnswer(JsonWriter& w, const Variant& id) {
 }  // namespace
 
 RpcRequest ParseRpcRequest(std::string_view body) {
-  thread_local simdjson::dom::parser parser;
-  element root;
-  if (parser.parse(body.data(), body.size()).get(root))
+  JsonEnvelope request;
+  try {
+    // Readers disagree on which of two equal keys counts, so a request holding one anywhere
+    // is refused rather than read one way here and another way elsewhere.
+    request = ReadJsonEnvelope(body, {"id", "jsonrpc", "method", "params"}, "params");
+  } catch (const EConvertError&) {
     Fail(rpc_code::kParseError, "A chamada não é um texto JSON válido");
-  simdjson::dom::object request;
-  if (root.get_object().get(request))
-    Fail(rpc_code::kInvalidRequest,
-         root.is_array() ? "Chamadas em lote não são atendidas" : "A chamada deve ser um objeto JSON");
+  }
+  if (request.Root != JsonKind::Object)
+    Fail(rpc_code::kInvalidRequest, request.Root == JsonKind::Array ? "Chamadas em lote não são atendidas"
+                                                                     : "A chamada deve ser um objeto JSON");
 
   RpcRequest out;
-  const std::optional<RepeatedKey> repeated = FindRepeatedKey(root, true);
-  element id;
-  if (request["id"].get(id))
+  const std::optional<JsonRepeatedKey>& repeated = request.Repeated;
+  const auto id = request.Members.find("id");
+  if (id == request.Members.end())
     Fail(rpc_code::kInvalidRequest, "A chamada não tem id: notificações não são atendidas");
   // An id given twice is no id to answer to.
-  if (!(repeated && repeated->AtRoot && repeated->Key == "id")) out.Id = ReadId(id);
+  if (!(repeated && repeated->AtRoot && repeated->Key == "id")) out.Id = ReadId(id->second);
   if (repeated)
     Fail(rpc_code::kInvalidRequest, "A chamada repete a chave \"" + repeated->Key + "\"", out.Id);
 
-  std::string_view version;
-  if (request["jsonrpc"].get_string().get(version) || version != "2.0")
+  if (TextMember(request, "jsonrpc") != "2.0")
     Fail(rpc_code::kInvalidRequest, "A chamada deve trazer \"jsonrpc\":\"2.0\"", out.Id);
-  std::string_view method;
-  if (request["method"].get_string().get(method))
-    Fail(rpc_code::kInvalidRequest, "A chamada deve nomear o seu método com um texto", out.Id);
-  out.Method = std::string(method);
+  std::optional<std::string> method = TextMember(request, "method");
+  if (!method) Fail(rpc_code::kInvalidRequest, "A chamada deve nomear o seu método com um texto", out.Id);
+  out.Method = std::move(*method);
 
-  element params;
-  if (request["params"].get(params)) return out;  // no arguments
-  if (!params.is_array())
+  const auto params = request.Members.find("params");
+  if (params == request.Members.end()) return out;  // no arguments
+  if (params->second.Kind != JsonKind::Array)
     Fail(rpc_code::kInvalidParams, "Os argumentos da chamada devem ser uma lista, na ordem do método", out.Id);
-  try {
-    out.Params = DecodeJsonArray(simdjson::to_string(params));
-  } catch (const EConvertError&) {
-    Fail(rpc_code::kInvalidParams, "Os argumentos da chamada não puderam ser lidos", out.Id);
-  }
+  if (!request.List) Fail(rpc_code::kInvalidParams, "Os argumentos da chamada não puderam ser lidos", out.Id);
+  out.Params = std::move(*request.List);
   return out;
 }
 

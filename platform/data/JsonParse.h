@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/data/Packet.h"
+#include "platform/data/Variant.h"
 
 namespace mac::jsonparse {
 
@@ -37,6 +38,12 @@ PacketParts ReadParts(od::object o, const char* what, bool rowsAsTable = false);
 DataPacket ReadPacket(od::object packet, const char* what);
 DeltaPacket ReadDelta(od::object delta, const char* what);
 
+// A number as a value: integers within 64 signed bits stay integers, others are floating point.
+// The whole number reader is used, which reads exponents of any length as the document parser does.
+Variant NumberValue(od::number n);
+// The values of a list, read as DecodeJsonArray reads those of a whole text.
+std::vector<Variant> ReadValueList(od::array items);
+
 [[noreturn]] void Malformed(const char* what, simdjson::error_code error);
 
 // The value of a parser result, or EConvertError saying the text is malformed.
@@ -45,6 +52,22 @@ T Take(Result result, const char* what) {
   T out;
   if (auto error = std::move(result).get(out)) Malformed(what, error);
   return out;
+}
+// A null, truth value, number or text (the document's root or a value in it) read whole;
+// an object or an array is left unread, as null.
+template <typename Json>
+Variant ScalarValue(Json& v, od::json_type t, const char* what) {
+  switch (t) {
+    case od::json_type::null:
+      if (!Take<bool>(v.is_null(), what)) Malformed(what, simdjson::N_ATOM_ERROR);
+      return Variant();
+    case od::json_type::boolean: return Variant(Take<bool>(v.get_bool(), what));
+    case od::json_type::number: return NumberValue(Take<od::number>(v.get_number(), what));
+    case od::json_type::string: return Variant(Take<std::string_view>(v.get_string(), what));
+    case od::json_type::object:
+    case od::json_type::array: break;
+  }
+  return Variant();
 }
 // "an array", "a text", ... for an error message.
 const char* KindName(od::json_type t);

@@ -31,26 +31,11 @@ Variant ReadObject(od::object o, const std::string& path, int depth);
 // A value or the whole document: both read the same way.
 template <typename Json>
 Variant ReadValue(Json& v, const std::string& path, int depth) {
-  switch (Take<od::json_type>(v.type())) {
-    case od::json_type::null:
-      if (!Take<bool>(v.is_null())) jsonparse::Malformed(kWhat, simdjson::N_ATOM_ERROR);
-      return Variant();
-    case od::json_type::boolean: return Variant(Take<bool>(v.get_bool()));
-    case od::json_type::number:
-      switch (Take<od::number_type>(v.get_number_type())) {
-        case od::number_type::signed_integer: return Variant(Take<std::int64_t>(v.get_int64()));
-        // Integers beyond the signed range are kept as floating point rather than refused.
-        case od::number_type::unsigned_integer: return Variant(static_cast<double>(Take<std::uint64_t>(v.get_uint64())));
-        case od::number_type::floating_point_number: return Variant(Take<double>(v.get_double()));
-      }
-      break;
-    case od::json_type::string: return Variant(Take<std::string_view>(v.get_string()));
-    case od::json_type::object:
-      if (depth >= kMaxDepth) Fail(path, "objects nested too deeply");
-      return ReadObject(Take<od::object>(v.get_object()), path, depth + 1);
-    case od::json_type::array: Fail(path, "an array is no value here");
-  }
-  Fail(path, "unknown kind of value");
+  const od::json_type t = Take<od::json_type>(v.type());
+  if (t == od::json_type::array) Fail(path, "an array is no value here");
+  if (t != od::json_type::object) return jsonparse::ScalarValue(v, t, kWhat);
+  if (depth >= kMaxDepth) Fail(path, "objects nested too deeply");
+  return ReadObject(Take<od::object>(v.get_object()), path, depth + 1);
 }
 
 Variant ReadPacketValue(od::object o, const std::string& path) {
@@ -110,13 +95,32 @@ std::vector<Variant> DecodeJsonArray(std::string_view json) {
   od::json_type t = Take<od::json_type>(doc.type());
   if (t != od::json_type::array)
     throw EConvertError(std::string("JSON array: expected an array, found ") + jsonparse::KindName(t));
-  std::vector<Variant> values;
-  for (auto item : Take<od::array>(doc.get_array())) {
-    od::value v = Take<od::value>(item);
-    values.push_back(ReadValue(v, "[" + std::to_string(values.size()) + "]", 0));
-  }
+  std::vector<Variant> values = jsonparse::ReadValueList(Take<od::array>(doc.get_array()));
   jsonparse::CheckEnd(doc, "JSON array");
   return values;
 }
+
+namespace jsonparse {
+
+Variant NumberValue(od::number n) {
+  switch (n.get_number_type()) {
+    case od::number_type::signed_integer: return Variant(n.get_int64());
+    // Integers beyond the signed range are kept as floating point rather than refused.
+    case od::number_type::unsigned_integer: return Variant(static_cast<double>(n.get_uint64()));
+    case od::number_type::floating_point_number: break;
+  }
+  return Variant(n.get_double());
+}
+
+std::vector<Variant> ReadValueList(od::array items) {
+  std::vector<Variant> values;
+  for (auto item : items) {
+    od::value v = Take<od::value>(item, kWhat);
+    values.push_back(ReadValue(v, "[" + std::to_string(values.size()) + "]", 0));
+  }
+  return values;
+}
+
+}  // namespace jsonparse
 
 }  // namespace mac

@@ -238,6 +238,12 @@ private:
       if (f.Type == FieldType::Integer && Take<od::number_type>(v.get_number_type(), what_) !=
                                               od::number_type::signed_integer)
         place.Fail(f, "expected an integer, found a number that is none");
+      // The quick reader gives up on an exponent of very many digits, which the whole one reads.
+      od::number n;
+      if (f.Type == FieldType::Float && !v.get_number().get(n)) {
+        sink.Float(n.as_double());
+        return;
+      }
       Malformed(what_, simdjson::NUMBER_ERROR);
     }
     if (t == od::json_type::string && (f.Type == FieldType::String || f.Type == FieldType::DateTime))

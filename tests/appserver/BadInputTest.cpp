@@ -43,6 +43,10 @@ TEST_P(BadInput, EnvelopeFaultsGetTheirJsonRpcCodes) {
   const std::vector<EnvelopeCase> cases{
       {"malformed JSON", R"({"jsonrpc":"2.0","id":1,"method":"GetServico",)", -32700, {}},
       {"not JSON at all", "GetServico(0001)", -32700, {}},
+      {"malformed JSON inside an argument",
+       R"({"jsonrpc":"2.0","id":1,"method":"GetPropVarSg","params":["1",{"a":nul}]})", -32700, {}},
+      {"malformed JSON after the arguments",
+       R"({"jsonrpc":"2.0","id":1,"method":"GetPropVarSg","params":["1","2"],"x":[1,]})", -32700, {}},
       {"a batch", R"([{"jsonrpc":"2.0","id":1,"method":"GetServico","params":[]}])", -32600, {}},
       {"a bare text", R"("GetServico")", -32600, {}},
       {"no id", R"({"jsonrpc":"2.0","method":"GetServico","params":[]})", -32600, {}},
