@@ -5,6 +5,7 @@
 
 #include "appserver/JsonRpc.h"
 #include "fuzz/PacketChecks.h"
+#include "platform/data/JsonWriter.h"
 #include "platform/rpc/RpcCodec.h"
 
 namespace {
@@ -54,12 +55,14 @@ void CheckCall(const RpcRequest& call) {
 
   const std::optional<std::int64_t> id =
       integerId ? std::optional<std::int64_t>(call.Id.AsInteger()) : std::nullopt;
-  const Variant refused = DecodeRpcResponse(RpcResultJson(call.Id, {false, nullptr, call.Method}), id);
+  const Variant refused = DecodeRpcResponse(RpcResultJson(call.Id, MethodResult::Refused(call.Method)), id);
   fuzz::Check(refused["status"] == Variant("error") && refused["message"] == Variant(call.Method),
               "the client reads a status error with its message");
   for (const Variant& p : call.Params) {
     if (p.Type() != VarType::Packet) continue;
-    const Variant served = DecodeRpcResponse(RpcResultJson(call.Id, {true, p.PacketPtr(), {}}), id);
+    JsonWriter packet;
+    packet.Value(p);
+    const Variant served = DecodeRpcResponse(RpcResultJson(call.Id, MethodResult::Read(packet.Take())), id);
     fuzz::Check(served["status"] == Variant("ok") && served["data"] == p,
                 "the client reads a served packet as the packet");
   }
