@@ -28,6 +28,12 @@ class AnswerTooLarge : public Exception {
   using Exception::Exception;
 };
 
+// A save on a database the server can only read (SQLite: its file is read-only): refused with
+// kReadOnlyMessage, nothing stored.
+class DatabaseReadOnly : public Exception {
+  using Exception::Exception;
+};
+
 // Raises DeadlineExceeded with `message` once `deadline` has passed.
 inline void CheckDeadline(Deadline deadline, const char* message) {
   if (CallClock::now() >= deadline) throw DeadlineExceeded(message);
@@ -38,6 +44,9 @@ void CheckAnswerSize(const CallLimits& limits, std::size_t rows, std::size_t byt
 
 inline constexpr const char* kWriteDeadlineMessage =
     "O servidor não concluiu a gravação no prazo; nada foi gravado. Tente novamente.";
+inline constexpr const char* kReadOnlyMessage =
+    "O banco de dados do servidor de aplicação está somente para leitura: as gravações estão "
+    "suspensas e nada foi gravado. Avise o suporte.";
 inline constexpr const char* kReadDeadlineMessage =
     "O servidor não concluiu a consulta no prazo. Tente novamente.";
 

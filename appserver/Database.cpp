@@ -155,6 +155,13 @@ Database::Lease::Lease(Database& db, TransactionKind kind, Deadline deadline)
     // A database server restart leaves every pooled connection broken: reopen before use, so
     // that no call made after the server is back fails.
     if (ConnectionBroken(Session(), db_.Kind())) db_.Reopen(position_);
+    // A session opened while the file was read-only stays so: a save tries a new one, so that
+    // saves work again as soon as the file is writable.
+    if (kind == TransactionKind::Write && OpenedReadOnly(Session(), db_.Kind())) {
+      MatchJournalModes(db_.Address().ConnectString);
+      db_.Reopen(position_);
+      if (OpenedReadOnly(Session(), db_.Kind())) throw DatabaseReadOnly(kReadOnlyMessage);
+    }
   } catch (...) {
     db_.pool_->give_back(position_);
     throw;
@@ -178,6 +185,11 @@ void Database::Lease::Recover() {
   } catch (const std::exception&) {
     // Still unreachable: the next call tries again.
   }
+}
+
+bool Database::ReadOnly() {
+  Lease lease(*this);
+  return OpenedReadOnly(lease.Session(), Kind());
 }
 
 const char* Database::NullSafeEquals() const {

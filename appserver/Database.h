@@ -87,6 +87,10 @@ public:
     std::size_t position_ = 0;
   };
 
+  // SQLite: true when the file can only be read (saves are refused with kReadOnlyMessage until
+  // it is writable again).
+  bool ReadOnly();
+
   // The null-safe equality of the backend, for WHERE clauses on original values.
   const char* NullSafeEquals() const;
   // Empty while the tables the calls use can be read in a transaction on a pooled session and

@@ -145,6 +145,8 @@ MethodResult RemoteDataModule::Call(const Method& method, const std::vector<Vari
     return MethodResult::Refused(e.Message());
   } catch (const AnswerTooLarge& e) {
     return MethodResult::Refused(e.Message());
+  } catch (const DatabaseReadOnly& e) {
+    return MethodResult::Refused(e.Message());
   }
 }
 

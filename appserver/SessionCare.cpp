@@ -1,6 +1,8 @@
 #include "appserver/SessionCare.h"
 
 #include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <soci/postgresql/soci-postgresql.h>
 #include <soci/sqlite3/soci-sqlite3.h>  // SQLite's API, inside namespace sqlite_api
 
@@ -41,6 +43,23 @@ void ResetAfterFailure(soci::session& s, Backend backend) {
   if (PQstatus(conn) != CONNECTION_OK) return;
   const PGTransactionStatusType status = PQtransactionStatus(conn);
   if (status == PQTRANS_INTRANS || status == PQTRANS_INERROR) PQclear(PQexec(conn, "ROLLBACK"));
+}
+
+bool OpenedReadOnly(soci::session& s, Backend backend) {
+  return backend == Backend::SQLite && s.get_backend() &&
+         sqlite_api::sqlite3_db_readonly(SqliteHandle(s), "main") == 1;
+}
+
+void MatchJournalModes(const std::string& databasePath) {
+  struct stat database {};
+  if (::stat(databasePath.c_str(), &database) != 0) return;
+  for (const char* suffix : {"-wal", "-shm"}) {
+    const std::string path = databasePath + suffix;
+    struct stat journal {};
+    if (::stat(path.c_str(), &journal) != 0 || journal.st_uid != ::geteuid()) continue;
+    const mode_t wanted = database.st_mode & 07777;
+    if ((journal.st_mode & 07777) != wanted) ::chmod(path.c_str(), wanted);
+  }
 }
 
 bool ConnectionBroken(soci::session& s, Backend backend) {

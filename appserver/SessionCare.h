@@ -3,6 +3,8 @@
 // SOCI's own interface cannot tell or do.
 #include <soci/soci.h>
 
+#include <string>
+
 #include "appserver/CallLimits.h"
 #include "appserver/DatabaseAddress.h"
 
@@ -23,6 +25,15 @@ void ResetAfterFailure(soci::session& s, Backend backend);
 // True when the connection is known to be broken without a round trip: on PostgreSQL, the
 // server closed it (a restart) and the socket says so while the session was idle.
 bool ConnectionBroken(soci::session& s, Backend backend);
+
+// SQLite: true when the connection has its file open for reading only (the file could not be
+// opened for writing when the connection was made).
+bool OpenedReadOnly(soci::session& s, Backend backend);
+
+// SQLite: the write-ahead log and shared-memory files a connection makes take the mode of the
+// database file, so those made while it was read-only stay so after it is writable again: they
+// get its mode back, when this process owns them.
+void MatchJournalModes(const std::string& databasePath);
 
 // SQLite: a statement still running once `*deadline` has passed is interrupted. The pointer
 // stays in use for the session's life; the value may change between calls.

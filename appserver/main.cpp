@@ -1,6 +1,10 @@
 // mac-appserver: the application server of the check-list module.
 //   mac-appserver serve [--config FILE] [--listen 127.0.0.1:8211] [--db sqlite:var/app.db] ...
 //   mac-appserver init-db [--config FILE] [--db sqlite:var/app.db] [--demo [--replace-data]]
+//   mac-appserver backup [--config FILE] [--db ADDRESS] DEST
+//   mac-appserver restore [--config FILE] [--db ADDRESS] SOURCE
+//   mac-appserver audit [--config FILE] [--db ADDRESS] [--leg ...] [--from DAY] [--to DAY]
+//                       [--planner NAME] [--table NAME] [--csv]
 //   mac-appserver --version
 // Every setting of serve is also a key of the --config file and a MAC_APPSERVER_<KEY>
 // variable (ServeConfig.h); --print-config shows them. SIGTERM or SIGINT stops it: no new
@@ -13,6 +17,8 @@
 #include <thread>
 
 #include "appserver/AppServer.h"
+#include "appserver/AuditReport.h"
+#include "appserver/Backup.h"
 #include "appserver/Database.h"
 #include "appserver/DemoData.h"
 #include "appserver/Schema.h"
@@ -51,6 +57,11 @@ int Serve(const ServeConfig& config) {
     // Every worker holds a session; /health runs on a worker too, the one more is for start-up.
     db.emplace(address, options.Threads + 1, config.Limits);
     RequireCurrentSchema(*db);
+    // Served read-only rather than refused: the planners can still read their rules.
+    if (db->ReadOnly())
+      log.Message(db->Address().Display +
+                  " is read-only: reads are served, every save is refused until the file is"
+                  " writable again (no restart needed)");
     server.emplace(*db, options);
     const int port = server->Start();
     // Tools that start a server on port 0 learn its port from this line's "on HOST:PORT".
@@ -101,7 +112,7 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", mac::VersionLine("mac-appserver"));
   app.require_subcommand(1);
 
-  mac::settings::SettingsFlags serveFlags, initFlags;
+  mac::settings::SettingsFlags serveFlags, initFlags, backupFlags, restoreFlags, auditFlags;
   auto* serve = app.add_subcommand("serve", "Serve the remote data module over HTTP");
   serveFlags.AddTo(*serve, ServeSchema());
   bool demo = false;
@@ -112,15 +123,53 @@ int main(int argc, char** argv) {
   init->add_flag("--replace-data", replaceData,
                  "With --demo: delete what the database holds and load the demo data instead");
 
+  std::string backupTo, restoreFrom;
+  auto* backup = app.add_subcommand("backup", "Write a consistent copy of the database, servers running");
+  backupFlags.AddTo(*backup, ServeSchema(), {"db"});
+  backup->add_option("DEST", backupTo, "The new file (SQLite copy, or pg_dump's custom format)")->required();
+  auto* restore = app.add_subcommand("restore", "Put a backup back, every server of the database stopped");
+  restoreFlags.AddTo(*restore, ServeSchema(), {"db"});
+  restore->add_option("SOURCE", restoreFrom, "A file written by backup")->required();
+  std::string leg, from, to, planner, table;
+  bool csv = false;
+  auto* audit = app.add_subcommand("audit", "Print the audit trail: who changed what, and when");
+  auditFlags.AddTo(*audit, ServeSchema(), {"db"});
+  audit->add_option("--leg", leg, "BRANCH,AIRLINE,FLIGHT,YYYY-MM-DD,LEG (the airline by its code)");
+  audit->add_option("--from", from, "First day (UTC), YYYY-MM-DD");
+  audit->add_option("--to", to, "Last day (UTC), YYYY-MM-DD");
+  audit->add_option("--planner", planner, "The planner's name");
+  audit->add_option("--table", table, "SUBGRUPO_SERVICO or PROPVAR_SUBGRUPO");
+  audit->add_flag("--csv", csv, "CSV with a header line instead of a table");
+
   CLI11_PARSE(app, argc, argv);
   try {
-    const auto& flags = serve->parsed() ? serveFlags : initFlags;
+    const auto& flags = serve->parsed()    ? serveFlags
+                        : init->parsed()   ? initFlags
+                        : backup->parsed() ? backupFlags
+                        : restore->parsed() ? restoreFlags
+                                            : auditFlags;
     const ServeConfig config = ServeConfigFrom(flags.Read());
     if (flags.PrintRequested()) {
       mac::settings::PrintSettings(std::cout, "mac-appserver", config.InForce);
       return 0;
     }
     if (serve->parsed()) return Serve(config);
+    if (backup->parsed() || restore->parsed()) {
+      const DatabaseAddress address = ParseDatabaseAddress(config.Db);
+      std::cerr << (backup->parsed() ? "backup: " + BackupDatabase(address, backupTo)
+                                     : "restore: " + RestoreDatabase(address, restoreFrom))
+                << '\n';
+      return 0;
+    }
+    if (audit->parsed()) {
+      const AuditFilter filter = ParseAuditFilter(leg, from, to, planner, table);
+      const DatabaseAddress address = ParseDatabaseAddress(config.Db);
+      RequireExistingFile(address);
+      Database db(address, 1);
+      RequireCurrentSchema(db);
+      std::cout << AuditReport(db, filter, csv);
+      return 0;
+    }
     return InitDb(config, demo, replaceData);
   } catch (const std::exception& e) {
     std::cerr << "mac-appserver: " << e.what() << '\n';

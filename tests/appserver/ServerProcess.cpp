@@ -15,13 +15,15 @@ namespace mac::testing {
 
 namespace {
 
-// Starts the program with Args, its standard error on a pipe; returns the pid and the pipe.
-pid_t Spawn(const std::vector<std::string>& args, int& errorPipe) {
+// Starts the program with Args, its standard error (and with `output` its standard output) on a
+// pipe; returns the pid and the pipe.
+pid_t Spawn(const std::vector<std::string>& args, int& errorPipe, bool output = false) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(fds[1], STDERR_FILENO);
+    if (output) dup2(fds[1], STDOUT_FILENO);
     std::vector<char*> argv;
     std::string program = MAC_APPSERVER_PROGRAM;
     argv.push_back(program.data());
@@ -55,7 +57,7 @@ int CountEntries(const std::string& dir) {
 
 int ServerProcess::Run(const std::vector<std::string>& args, std::string& output) {
   int errorPipe = -1;
-  const pid_t pid = Spawn(args, errorPipe);
+  const pid_t pid = Spawn(args, errorPipe, true);
   char buf[4096];
   for (ssize_t n; (n = read(errorPipe, buf, sizeof buf)) > 0;) output.append(buf, static_cast<std::size_t>(n));
   close(errorPipe);

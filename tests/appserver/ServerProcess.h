@@ -39,7 +39,8 @@ public:
   // What it wrote to standard error so far.
   std::string Log() const;
 
-  // Runs the program with Args to its end; its exit status, standard error into Output.
+  // Runs the program with Args to its end; its exit status, standard output and error into
+  // Output.
   static int Run(const std::vector<std::string>& args, std::string& output);
 
 private:
