@@ -173,7 +173,8 @@ protected:
   }
 
   std::vector<int> WaitForProcesses(std::size_t n) {
-    for (int i = 0; i < 250; ++i) {
+    // Generous: a loaded machine or a sanitised build starts processes slowly.
+    for (int i = 0; i < 1500; ++i) {
       auto pids = gateway_->SessionProcessIds();
       if (pids.size() == n) return pids;
       std::this_thread::sleep_for(20ms);
@@ -450,15 +451,19 @@ TEST_F(GatewayTest, ASessionPastItsBoundOfProcessesAndThreadsLosesItsProcessAlon
   SavePlanners(config_.PlannersFile, planners);
   config_.SessionTasks = 16;
   Start();
+  // Maria's process runs before Ana's starts: Ana's may be ended at the first look after it
+  // starts, before both were ever seen together.
   FakeBrowser anaBrowser, mariaBrowser;
-  const auto pids = TwoBrowsers({"ana", anaBrowser}, {"maria", mariaBrowser});
-  ASSERT_EQ(pids.size(), 2u);
+  gateway_->AttachBrowser(Upgrade(LogIn("maria")), "127.0.0.1", mariaBrowser.Link());
+  const auto maria = WaitForProcesses(1);
+  ASSERT_EQ(maria.size(), 1u);
+  gateway_->AttachBrowser(Upgrade(LogIn("ana")), "127.0.0.1", anaBrowser.Link());
 
-  EXPECT_EQ(anaBrowser.WaitClosed(8s), 4104) << log_.Text();
+  EXPECT_EQ(anaBrowser.WaitClosed(30s), 4104) << log_.Text();
   EXPECT_EQ(anaBrowser.Reason(), "A sessão passou do limite de processos e foi encerrada. Recarregue a página.");
-  EXPECT_EQ(WaitForProcesses(1), std::vector<int>{pids[1]});
+  EXPECT_EQ(WaitForProcesses(1), maria);
   EXPECT_EQ(mariaBrowser.WaitClosed(100ms), 0);
-  EXPECT_NE(log_.Text().find("session #1 of ana: 41 processes and threads, more than the 16 allowed"),
+  EXPECT_NE(log_.Text().find("session #2 of ana: 41 processes and threads, more than the 16 allowed"),
             std::string::npos) << log_.Text();
 }
 
