@@ -1,5 +1,6 @@
 #include "tests/checklist/ScreenFixture.h"
 
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 
@@ -70,11 +71,21 @@ ScreenFixture::ScreenFixture(ScreenFixtureOptions options)
 
 ScreenFixture::~ScreenFixture() {
   // The module's screens are closed as the user closes them, so that their close handling
-  // (connection, single-instance flags) runs before the next test opens them again.
+  // (connection, single-instance flags) runs before the next test opens them again. A user
+  // leaving a screen with a change the screen refuses answers "Não" to saving it: the change
+  // is dropped, and the screen closes whatever the test left unanswered or half typed.
+  dialogs_.OnCall = nullptr;
+  steps_.clear();
   std::vector<TForm*> open;
   for (TForm* f : Application().Forms())
     if (f != mainWindow_) open.push_back(f);
-  for (auto it = open.rbegin(); it != open.rend(); ++it) Application().RunEvent([f = *it] { f->Close(); });
+  for (auto it = open.rbegin(); it != open.rend(); ++it) {
+    dialogs_.Clear();
+    dialogs_.QueueAnswer(mrNo);
+    Application().RunEvent([f = *it] { f->Close(); });
+  }
+  for (TForm* f : Application().Forms())
+    if (f != mainWindow_ && f->Visible()) ADD_FAILURE() << "the screen " << f->Name() << " did not close";
   Application().FreeForms();
   Application().SetEventSource(nullptr);
   SetDialogService(nullptr);
