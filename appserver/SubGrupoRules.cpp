@@ -28,9 +28,17 @@ void CheckProportion(ChangeStatements&, const RowValues& row, const RowValues*) 
         refuse("a proporção \"" + type + "\" não leva valor de configuração (" +
                FloatToStr(config.AsFloat()) + ").");
       break;
+    // A proportion 1:N loads one item for every N passengers: N of zero or below loads nothing
+    // sensible. A fixed quantity is a count of items, never below zero.
     case '2':
+      if (config.IsNull()) refuse("Quantidade deve ser informada.");
+      if (!(config.AsFloat() > 0.0))
+        refuse("Proporção fixa deve ser maior que zero (" + FloatToStr(config.AsFloat()) + ").");
+      break;
     case '5':
       if (config.IsNull()) refuse("Quantidade deve ser informada.");
+      if (config.AsFloat() < 0.0)
+        refuse("Quantidade fixa não pode ser negativa (" + FloatToStr(config.AsFloat()) + ").");
       break;
     case '4':
       if (config.IsNull()) refuse("Valor de Loading deve ser informado.");

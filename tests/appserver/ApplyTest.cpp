@@ -148,6 +148,15 @@ TEST_P(Applies, SubgroupRulesRefuseWhatTheScreenCannotSend) {
       {"loading without its value",
        [](const DataPacket& p) { return ChangeSubgroup(p, 1, {{"IDPROPSGPROD", "4"}, {"CONFIGSUBGRUPO", Variant()}}); },
        fixed + "Valor de Loading deve ser informado."},
+      // 1:0 loads nothing sensible, and no count of items is below zero.
+      {"fixed proportion of zero", [](const DataPacket& p) { return ChangeSubgroup(p, 1, {{"CONFIGSUBGRUPO", 0.0}}); },
+       fixed + "Proporção fixa deve ser maior que zero (0)."},
+      {"fixed proportion below zero",
+       [](const DataPacket& p) { return ChangeSubgroup(p, 1, {{"CONFIGSUBGRUPO", -4.0}}); },
+       fixed + "Proporção fixa deve ser maior que zero (-4)."},
+      {"fixed quantity below zero",
+       [](const DataPacket& p) { return ChangeSubgroup(p, 1, {{"IDPROPSGPROD", "5"}, {"CONFIGSUBGRUPO", -0.5}}); },
+       fixed + "Quantidade fixa não pode ser negativa (-0,5)."},
       {"loading above 100", [](const DataPacket& p) { return ChangeSubgroup(p, 3, {{"CONFIGSUBGRUPO", 100.5}}); },
        loading + "Valor de Loading deve estar entre 0 e 100 (100,5)."},
       {"loading below 0", [](const DataPacket& p) { return ChangeSubgroup(p, 3, {{"CONFIGSUBGRUPO", -1.0}}); },
@@ -184,7 +193,7 @@ TEST_P(Applies, SubgroupParametersAtTheEdgesAreAccepted) {
     Variant config;
   };
   const std::vector<Accepted> cases{
-      {3, "4", 0.0}, {3, "4", 100.0}, {1, "2", 0.0}, {1, "2", -4.0}, {4, "5", 0.0},
+      {3, "4", 0.0}, {3, "4", 100.0}, {1, "2", 0.5}, {1, "2", 1.0}, {4, "5", 0.0},
       {1, "1", Variant()}, {1, "3", Variant()}};
   for (const Accepted& c : cases) {
     SCOPED_TRACE(std::string(c.type));
@@ -304,6 +313,10 @@ TEST_P(Applies, RangeRulesRefuseBadBoundsAndAnyOverlap) {
        [](const DataPacket& p) { return InsertRange(p, {"0000000101", "0000000003", 101.0, 120.5, 5.0}); },
        "Faixa de 101 a 120,5 passageiros do sub-grupo 0000000003 do serviço 0000000101: a quantidade "
        "final de passageiros deve ser um número inteiro não negativo (120,5)."},
+      {"quantity below zero",
+       [](const DataPacket& p) { return InsertRange(p, {"0000000101", "0000000003", 101.0, 120.0, -1.0}); },
+       "Faixa de 101 a 120 passageiros do sub-grupo 0000000003 do serviço 0000000101: a quantidade "
+       "deve ser um número inteiro não negativo (-1)."},
       {"quantity not whole",
        [](const DataPacket& p) { return InsertRange(p, {"0000000101", "0000000003", 101.0, 120.0, 2.5}); },
        "Faixa de 101 a 120 passageiros do sub-grupo 0000000003 do serviço 0000000101: a quantidade "
@@ -326,6 +339,11 @@ TEST_P(Applies, RangeRulesRefuseBadBoundsAndAnyOverlap) {
        "Faixa de 100 a 120 passageiros do sub-grupo 0000000003 do serviço 0000000101: Já existe "
        "quantidade de subgrupos cadastrada para o intervalo de passageiros informado (faixa de 51 "
        "a 100)."},
+      {"a new range ending on a stored range's start",
+       [](const DataPacket& p) { return InsertRange(p, {"0000000101", "0000000003", 120.0, 150.0, 5.0}); },
+       "Faixa de 120 a 150 passageiros do sub-grupo 0000000003 do serviço 0000000101: Já existe "
+       "quantidade de subgrupos cadastrada para o intervalo de passageiros informado (faixa de 150 "
+       "a 200)."},
       {"a stored range widened over the next",
        [](const DataPacket& p) {
          return DeltaOf(p, {UpdateOf(p.Rows[0], With(p, p.Rows[0], "QTPAXFIN", 60.0))});

@@ -151,8 +151,9 @@ struct PostCase {
   const char* Name;
   const char* Type;       // the text picked in the type column
   const char* Parameter;  // typed into the parameter cell; null: left empty
-  const char* Refusal;    // null: the row posts and is saved
+  const char* Refusal;    // the screen's own refusal; null: the row posts
   std::optional<double> Saved;
+  const char* ServerRefusal = nullptr;  // the server's refusal of the posted row: a failed save
 };
 
 class SubGroupPost : public SubGroups, public ::testing::WithParamInterface<PostCase> {};
@@ -185,8 +186,19 @@ TEST_P(SubGroupPost, ChecksTheParameterByTypeThenSavesTheRow) {
     EXPECT_EQ(Stored("SG2"), (std::pair<std::string, std::optional<double>>{"2", 4.0}));
     return;
   }
-  EXPECT_EQ(trace.Messages, std::vector<std::string>{});
   EXPECT_EQ(trace.Busy, (std::vector<int>{1, -1}));
+  if (c.ServerRefusal) {
+    // The failed save puts back what the server holds.
+    EXPECT_EQ(trace.Errors, std::vector<std::string>{c.ServerRefusal});
+    EXPECT_EQ(Data().State(), dsBrowse);
+    EXPECT_EQ(Data().ChangeCount(), 0);
+    EXPECT_EQ(Field("IDPROPSGPROD"), "2");
+    EXPECT_EQ(Data().FieldByName("CONFIGSUBGRUPO")->AsFloat(), 4.0);
+    EXPECT_EQ(fx.Server().CallsOf("SetSubGrupo").size(), 1u);
+    EXPECT_EQ(Stored("SG2"), (std::pair<std::string, std::optional<double>>{"2", 4.0}));
+    return;
+  }
+  EXPECT_EQ(trace.Messages, std::vector<std::string>{});
   EXPECT_EQ(Data().State(), dsBrowse);
   EXPECT_EQ(Data().ChangeCount(), 0);
   ASSERT_EQ(fx.Server().CallsOf("SetSubGrupo").size(), 1u);
@@ -205,12 +217,17 @@ INSTANTIATE_TEST_SUITE_P(
         PostCase{"LoadingAboveHundred", "Loading", "100,5", "Valor de Loading deve estar entre 0 e 100", std::nullopt},
         PostCase{"LoadingNegative", "Loading", "-1", "Valor de Loading deve estar entre 0 e 100", std::nullopt},
         PostCase{"FixedProportionEmpty", "Prop. Fixa", nullptr, "Quantidade deve ser informada.", std::nullopt},
-        PostCase{"FixedProportionZero", "Prop. Fixa", "0", nullptr, 0.0},
-        // Quantities below zero are the server's to refuse: the screen sets no bound for them.
-        PostCase{"FixedProportionNegative", "Prop. Fixa", "-2", nullptr, -2.0},
+        // The screen sets no bound for a proportion or a quantity: the server refuses 1:0 and
+        // below, and a quantity below zero, and the save fails with its message.
+        PostCase{"FixedProportionZero", "Prop. Fixa", "0", nullptr, std::nullopt,
+                 "Sub-grupo SG2 do serviço S1: Proporção fixa deve ser maior que zero (0)."},
+        PostCase{"FixedProportionNegative", "Prop. Fixa", "-2", nullptr, std::nullopt,
+                 "Sub-grupo SG2 do serviço S1: Proporção fixa deve ser maior que zero (-2)."},
+        PostCase{"FixedProportionOne", "Prop. Fixa", "1", nullptr, 1.0},
         PostCase{"FixedQuantityEmpty", "Qtde. Fixa", nullptr, "Quantidade deve ser informada.", std::nullopt},
         PostCase{"FixedQuantityZero", "Qtde. Fixa", "0", nullptr, 0.0},
-        PostCase{"FixedQuantityNegative", "Qtde. Fixa", "-3", nullptr, -3.0},
+        PostCase{"FixedQuantityNegative", "Qtde. Fixa", "-3", nullptr, std::nullopt,
+                 "Sub-grupo SG2 do serviço S1: Quantidade fixa não pode ser negativa (-3)."},
         PostCase{"FixedQuantityTwelve", "Qtde. Fixa", "12", nullptr, 12.0},
         PostCase{"PerPassengerEmpty", "1 por Pax", nullptr, nullptr, std::nullopt},
         PostCase{"VariableEmpty", "Prop. Variável", nullptr, nullptr, std::nullopt}),

@@ -62,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedRow{"NoQuantity", "150", "160", "", kQtDev, "QTSUBGRUPO", 0},
         RefusedRow{"BothBoundsStored", "10", "60", "5", kQtPaxJCad, "QTPAXINI", 1},
         RefusedRow{"InitialOnStoredBound", "50", "120", "5", kQtPaxJCad, "QTPAXINI", 1},
-        RefusedRow{"FinalCountStored", "0", "20", "5", kQtPaxJCad, "QTPAXFIN", 2}),
+        RefusedRow{"FinalCountStored", "0", "20", "5", kQtPaxJCad, "QTPAXFIN", 2},
+        RefusedRow{"FinalCountOnAStoredStart", "0", "1", "5", kQtPaxJCad, "QTPAXFIN", 2}),
     [](const ::testing::TestParamInfo<RefusedRow>& info) { return info.param.Name; });
 
 struct AcceptedRow {
