@@ -46,8 +46,10 @@ bool TryStrToDateTime(std::string_view s, TDateTime& out);
 // The same in the given settings instead of the global ones.
 bool TryStrToDateTime(std::string_view s, TDateTime& out, const TFormatSettings& settings);
 
-// A year read with one or two digits, placed by the settings' century window.
+// A year read with one or two digits, placed by the settings' century window around this
+// year (or around the given one).
 int ExpandTwoDigitYear(int year);
+int ExpandTwoDigitYear(int year, int currentYear);
 
 TDateTime Now();
 TDateTime Date();

@@ -92,9 +92,11 @@ TDateTime DateOf(TDateTime d) {
   return *ToDayNumber({.Year = c.Year, .Month = c.Month, .Day = c.Day});
 }
 
-int ExpandTwoDigitYear(int year) {
+int ExpandTwoDigitYear(int year) { return ExpandTwoDigitYear(year, CurrentYear()); }
+
+int ExpandTwoDigitYear(int year, int currentYear) {
   const int window = FormatSettings().TwoDigitYearCenturyWindow;
-  const int start = CurrentYear() - window;
+  const int start = currentYear - window;
   int y = year + start / 100 * 100;
   if (window > 0 && y < start) y += 100;
   return y;

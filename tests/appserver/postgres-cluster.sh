@@ -27,11 +27,18 @@ case $cmd in
     "${as[@]}" "$bin/pg_ctl" -D "$dir/data" -w -m fast -l "$dir/server.log" restart >/dev/null || exit 1
     ;;
   stop)
-    [[ -f $dir/ready ]] && "${as[@]}" "$bin/pg_ctl" -D "$dir/data" -m immediate stop >/dev/null 2>&1
+    # A cluster that was never started (no PostgreSQL) has nothing to stop; one that was must
+    # stop, or its server would outlive the tests.
+    status=0
+    if [[ -f $dir/ready ]]; then
+      "${as[@]}" "$bin/pg_ctl" -D "$dir/data" -m immediate stop >/dev/null 2>&1
+      status=$?
+    fi
     if [[ -n ${3:-} && -f $dir/server.log ]]; then
       mv "$dir/server.log" "$3"
     fi
     rm -rf "$dir"
+    exit $status
     ;;
 esac
 exit 0

@@ -156,19 +156,29 @@ TEST_F(DateTimeText, StrToDateRefusesBadText) {
 
 // A year of one or two digits lands in the hundred years that start `window` years back.
 TEST_F(DateTimeText, TwoDigitYearsFollowTheCenturyWindow) {
-  const int now = ThisYear();
-  for (int window : {50, 20}) {
+  const struct {
+    int now, window, yy, year;
+  } cases[] = {
+      {2027, 50, 0, 2000},  {2027, 50, 76, 2076}, {2027, 50, 77, 1977}, {2027, 50, 99, 1999},
+      {2027, 20, 6, 2106},  {2027, 20, 7, 2007},  {2027, 20, 26, 2026}, {2049, 50, 98, 2098},
+      {2049, 50, 99, 1999}, {2050, 50, 0, 2000},  {2027, 0, 99, 2099},  {2027, 0, 0, 2000},
+      {2100, 0, 5, 2105},
+  };
+  for (const auto& c : cases) {
+    FormatSettings().TwoDigitYearCenturyWindow = c.window;
+    EXPECT_EQ(ExpandTwoDigitYear(c.yy, c.now), c.year) << "in " << c.now << ", window " << c.window << ", year " << c.yy;
+  }
+}
+
+// The reader places a short year by the window around today.
+TEST_F(DateTimeText, AShortYearIsReadThroughTheCenturyWindow) {
+  for (int window : {50, 20, 0}) {
     FormatSettings().TwoDigitYearCenturyWindow = window;
-    for (int yy = 0; yy < 100; ++yy) {
-      int expected = now - window;
-      while (expected % 100 != yy) ++expected;
-      EXPECT_EQ(ExpandTwoDigitYear(yy), expected) << "window " << window << ", year " << yy;
+    for (int yy : {0, 7, 26, 77, 99}) {
       const std::string text = "01/01/" + std::to_string(yy);
-      EXPECT_EQ(StrToDate(text).Value, EncodeDate(expected, 1, 1).Value) << text;
+      EXPECT_EQ(StrToDate(text).Value, EncodeDate(ExpandTwoDigitYear(yy), 1, 1).Value) << text;
     }
   }
-  FormatSettings().TwoDigitYearCenturyWindow = 0;
-  EXPECT_EQ(ExpandTwoDigitYear(99), now / 100 * 100 + 99);
   // Three digits are a year as written.
   EXPECT_EQ(StrToDate("01/01/099").Value, EncodeDate(99, 1, 1).Value);
 }
