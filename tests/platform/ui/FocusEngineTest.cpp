@@ -96,33 +96,42 @@ TEST_F(FocusEngineTest, AnEntryHandlerThatMovesTheFocusEndsTheOuterMoveWhereItSe
   EXPECT_EQ(form->FocusedControl(), edC);
 }
 
-TEST_F(FocusEngineTest, AnExitHandlerThatMovesTheFocusAndAbortsLeavesItThereAndReportsNothing) {
-  ASSERT_TRUE(Application().UserFocus(edA2));
-  panA->OnExit = [&](TObject*) {
-    log.events.push_back("exit panA");
-    edA1a->SetFocus();
-    Abort();
+// A handler of the move that sends the focus elsewhere and aborts: the focus stays where the
+// handler sent it, through the exits and entries that second move makes, and the abort is no
+// error to report.
+TEST_F(FocusEngineTest, AHandlerThatMovesTheFocusAndAbortsLeavesItThereAndReportsNothing) {
+  const struct {
+    const char* what;
+    const char* from;
+    const char* to;
+    const char* handlerOf;
+    bool onEntry;  // the handler is the control's entry handler, else its exit handler
+    const char* sendsTo;
+    std::vector<std::string> events;
+  } cases[] = {
+      {"an exit handler moving it into the container it leaves", "edA2", "edC", "panA", false, "edA1a",
+       {"exit edA2", "exit panA", "enter panA1", "enter edA1a"}},
+      {"an entry handler sending it back where it came from", "edB1", "edB2a", "edB2a", true, "edB1",
+       {"exit edB1", "enter panB2", "enter edB2a", "exit edB2a", "exit panB2", "enter edB1"}},
   };
-  log.events.clear();
-  EXPECT_FALSE(Application().UserFocus(edC));
-  EXPECT_EQ(log.events, (std::vector<std::string>{"exit edA2", "exit panA", "enter panA1", "enter edA1a"}));
-  EXPECT_EQ(form->ActiveControl(), edA1a);
-  EXPECT_TRUE(dialogs.Calls().empty());
-}
-
-TEST_F(FocusEngineTest, AnEntryHandlerThatSendsTheFocusBackAndAbortsRunsTheTargetsExit) {
-  ASSERT_TRUE(Application().UserFocus(edB1));
-  edB2a->OnEnter = [&](TObject*) {
-    log.events.push_back("enter edB2a");
-    edB1->SetFocus();
-    Abort();
-  };
-  log.events.clear();
-  EXPECT_FALSE(Application().UserFocus(edB2a));
-  EXPECT_EQ(log.events, (std::vector<std::string>{"exit edB1", "enter panB2", "enter edB2a",
-                                                  "exit edB2a", "exit panB2", "enter edB1"}));
-  EXPECT_EQ(form->ActiveControl(), edB1);
-  EXPECT_TRUE(dialogs.Calls().empty());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(Application().UserFocus(ByName(c.from)));
+    TWinControl* owner = ByName(c.handlerOf);
+    TNotifyEvent& handler = c.onEntry ? owner->OnEnter : owner->OnExit;
+    const TNotifyEvent logged = handler;
+    handler = [&](TObject*) {
+      log.events.push_back(std::string(c.onEntry ? "enter " : "exit ") + c.handlerOf);
+      ByName(c.sendsTo)->SetFocus();
+      Abort();
+    };
+    log.events.clear();
+    EXPECT_FALSE(Application().UserFocus(ByName(c.to)));
+    handler = logged;
+    EXPECT_EQ(log.events, c.events);
+    EXPECT_EQ(form->ActiveControl(), ByName(c.sendsTo));
+    EXPECT_TRUE(dialogs.Calls().empty());
+  }
 }
 
 TEST_F(FocusEngineTest, AFailingHandlerStopsTheMoveAndIsReported) {

@@ -2,6 +2,8 @@
 // handler, input refused behind a modal form.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/core/Exceptions.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/platform/ui/UiFixture.h"
@@ -108,39 +110,56 @@ TEST_F(FormsTest, AButtonWithAModalResultEndsTheModalLoopWithIt) {
   EXPECT_EQ(log, (std::vector<std::string>{"opened", "after modal 1 alive"}));
 }
 
-TEST_F(FormsTest, OnCloseWithCaNoneKeepsTheModalFormOpen) {
+struct RefusedClose {
+  const char* Name;
+  bool ByButton;  // the dialog's button closes it (mrOk), else its Close (mrCancel)
+  bool Raises;    // the first close query raises, else the first close answers caNone
+  std::vector<std::string> Log;
+  std::vector<std::string> Messages;
+};
+
+class FormsRefusedClose : public FormsTest, public ::testing::WithParamInterface<RefusedClose> {};
+
+// A close the form's own handlers turn down keeps the modal form open; the next close ends the
+// modal loop with its result.
+TEST_P(FormsRefusedClose, KeepsTheModalFormOpenUntilTheNextClose) {
+  const RefusedClose& c = GetParam();
   int closeRequests = 0;
-  dialog->OnClose = [&](TObject*, TCloseAction& action) {
-    if (++closeRequests == 1) action = caNone;
-  };
+  if (c.Raises) {
+    dialog->OnCloseQuery = [&](TObject*, bool&) {
+      if (++closeRequests == 1) throw EDatabaseError("Quantidade deve ser informada.");
+    };
+  } else {
+    dialog->OnClose = [&](TObject*, TCloseAction& action) {
+      if (++closeRequests == 1) action = caNone;
+    };
+  }
   OpenDialogOnClick();
+  const std::function<void()> close = [&] {
+    if (c.ByButton)
+      Application().ClickControl(dialogButton);
+    else
+      Application().RunEvent([&] { dialog->Close(); });
+  };
   source.steps = {
       [&] { Application().ClickControl(opener); },
-      [&] { Application().RunEvent([&] { dialog->Close(); }); },
+      close,
       [&] { log.push_back(dialog->Visible() ? "still open" : "closed"); },
-      [&] { Application().RunEvent([&] { dialog->Close(); }); },
+      close,
   };
   Application().Run();
-  EXPECT_EQ(log, (std::vector<std::string>{"opened", "still open", "after modal 2 alive"}));
+  EXPECT_EQ(log, c.Log);
   EXPECT_EQ(closeRequests, 2);
+  EXPECT_EQ(MessageTexts(), c.Messages);
 }
 
-TEST_F(FormsTest, AFailingCloseHandlerIsReportedAndKeepsTheModalFormOpen) {
-  int closeRequests = 0;
-  dialog->OnCloseQuery = [&](TObject*, bool&) {
-    if (++closeRequests == 1) throw EDatabaseError("Quantidade deve ser informada.");
-  };
-  OpenDialogOnClick();
-  source.steps = {
-      [&] { Application().ClickControl(opener); },
-      [&] { Application().ClickControl(dialogButton); },
-      [&] { log.push_back(dialog->Visible() ? "still open" : "closed"); },
-      [&] { Application().ClickControl(dialogButton); },
-  };
-  Application().Run();
-  EXPECT_EQ(log, (std::vector<std::string>{"opened", "still open", "after modal 1 alive"}));
-  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Quantidade deve ser informada."});
-}
+INSTANTIATE_TEST_SUITE_P(
+    ByHandler, FormsRefusedClose,
+    ::testing::Values(
+        RefusedClose{"CaNoneOnClose", false, false, {"opened", "still open", "after modal 2 alive"}, {}},
+        RefusedClose{"ARaisingCloseQueryIsReported", true, true, {"opened", "still open", "after modal 1 alive"},
+                     {"Quantidade deve ser informada."}}),
+    [](const ::testing::TestParamInfo<RefusedClose>& info) { return std::string(info.param.Name); });
 
 TEST_F(FormsTest, AModalFormClosedWithCaFreeIsDestroyedOnceTheEventThatOpenedItIsOver) {
   dialog->OnClose = [](TObject*, TCloseAction& action) { action = caFree; };
