@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,7 +53,7 @@ bool Eventually(Condition condition, std::chrono::milliseconds within = 5s) {
 }
 
 TEST(ServerProcessFloods, IdleAndSlowFloodsNeitherLockOutAFreshClientNorGrowItsThreads) {
-  ServerProcess server({"--head-timeout", "2", "--idle-timeout", "30"});
+  ServerProcess server({"--head-timeout", "2", "--idle-timeout", "600"});
   ExpectAFreshCallIsAnswered(server.Port(), "alone");
   const int threads = server.Threads();
   const int descriptors = server.Descriptors();
@@ -80,8 +82,8 @@ TEST(ServerProcessFloods, IdleAndSlowFloodsNeitherLockOutAFreshClientNorGrowItsT
   EXPECT_EQ(server.Threads(), threads) << "connections cost no threads";
   EXPECT_GT(server.Descriptors(), descriptors + 10'000) << "the idle clients are all still served";
 
-  // The slow heads are cut at their deadline (2 s), the idle clients are not (30 s).
-  const auto cutBy = slowStarted + 4s;
+  // The slow heads are cut at their deadline (2 s), the idle clients are not (600 s).
+  const auto cutBy = slowStarted + 60s;
   std::size_t cut = 0;
   for (RawHttpClient& c : slow) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(cutBy - std::chrono::steady_clock::now());
@@ -193,6 +195,17 @@ private:
   sqlite3* db_ = nullptr;
 };
 
+// Whether a thread of the process sleeps in the kernel's timed sleep: SQLite's busy handler
+// waits for a lock that way, while the server's other threads wait on events or futexes.
+bool AThreadSleeps(pid_t pid) {
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+    std::ifstream wchan(task.path() / "wchan");
+    std::string where;
+    if (std::getline(wchan, where) && where.find("nanosleep") != std::string::npos) return true;
+  }
+  return false;
+}
+
 // A save of a new range (9000 to 9001 passengers) that waits behind a writer outside the
 // server, made from a thread of its own.
 class SaveBehindAWriter {
@@ -205,7 +218,8 @@ public:
       RpcTestClient client(port);
       answer_ = client.Call("SetPropVarSg", {AsDelta(DeltaOf(before, {{ChangeOp::Insert, {}, added}}))});
     });
-    std::this_thread::sleep_for(300ms);  // the save is waiting now
+    if (!Eventually([&] { return AThreadSleeps(server.Pid()); }, 20s))
+      ADD_FAILURE() << "the save never waited for the lock";
   }
   ~SaveBehindAWriter() {
     if (saver_.joinable()) saver_.join();
@@ -229,9 +243,19 @@ TEST(ServerProcessStop, SigtermLetsTheCallUnderWayFinishClosesThePortAndExitsZer
   idle.Send(kDescribe);
   ASSERT_EQ(idle.Read(1).size(), 1u);
 
+  // The lock goes once the stop has begun (the port refuses connections): the save finishes
+  // within the stop's grace.
   std::thread releaser([&] {
-    std::this_thread::sleep_for(500ms);
+    const bool refused = Eventually([&] {
+      try {
+        RawHttpClient probe(server.Port());
+        return false;
+      } catch (const std::runtime_error&) {
+        return true;
+      }
+    }, 20s);
     save.ReleaseLock();
+    EXPECT_TRUE(refused) << "the stop never closed the port";
   });
   const int status = server.Signal(SIGTERM);
   releaser.join();

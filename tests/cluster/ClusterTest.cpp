@@ -163,10 +163,12 @@ TEST_F(Cluster, AnInstanceKilledUnderLoadCostsOnlyTheCallsInFlightOnIt) {
   auto load = SteadyLoad();
   cluster_->KillInstance(0);
   // nginx learns that the instance's kept-alive connections are gone from the events of its
-  // next turn; a call it sends in that instant is one in flight at the kill.
-  const Clock::time_point killed = Clock::now() + 100ms;
+  // next turn; a call it sends in that instant is one in flight at the kill. Once every client
+  // has made two more calls, those turns are over: no call begun from then on may fail.
   const std::size_t atKill = load->CallsSoFar();
-  ASSERT_TRUE(WaitUntil([&] { return load->CallsSoFar() > atKill + 500; }, 10s));
+  ASSERT_TRUE(WaitUntil([&] { return load->CallsSoFar() >= atKill + 2 * kSteadyClients; }, 30s));
+  const Clock::time_point killed = Clock::now();
+  ASSERT_TRUE(WaitUntil([&] { return load->CallsSoFar() > atKill + 500; }, 30s));
 
   const std::size_t loggedBefore = cluster_->CallsLogged(0, "GetServico");
   cluster_->StartInstance(0);

@@ -16,9 +16,13 @@ class ScriptedHost : public DialogHost {
 public:
   void PushOverlay(std::function<void(CellBuffer&)> paint, std::optional<std::vector<KeyHint>> keys) override {
     overlays.push_back(std::move(paint));
+    ++shown;
     statusKeys.push_back(keys ? FitStatus(*keys, 78) : "");
   }
-  void PopOverlay() override { overlays.pop_back(); }
+  void PopOverlay() override {
+    --shown;
+    overlays.pop_back();
+  }
   void Redraw() override {
     CellBuffer buffer(80, 24);
     for (const auto& overlay : overlays) overlay(buffer);
@@ -26,7 +30,11 @@ public:
     for (int row = 0; row < buffer.Rows(); ++row) text += buffer.RowText(row) + "\n";
     screens.push_back(text);
   }
-  void RepaintOverlays() override { ++repaints; }
+  // From the busy box's own thread.
+  void RepaintOverlays() override {
+    ++repaints;
+    if (shown == 0) ++repaintsWithoutABox;
+  }
   std::optional<InputEvent> ReadInput() override {
     if (keys.empty()) return std::nullopt;
     InputEvent in = keys.front();
@@ -36,7 +44,9 @@ public:
 
   std::vector<std::function<void(CellBuffer&)>> overlays;
   std::vector<std::string> statusKeys;  // the status line each box asked for
+  std::atomic<int> shown = 0;  // boxes up
   std::atomic<int> repaints = 0;
+  std::atomic<int> repaintsWithoutABox = 0;
   std::deque<InputEvent> keys;
   std::vector<std::string> screens;
 };
@@ -118,12 +128,12 @@ TEST(TerminalDialogs, TheBusyBoxShowsHowLongItHasWaitedAndHowLongItWill) {
   ScriptedHost& host = boxes.host;
   TerminalDialogs& dialogs = boxes.dialogs;
   dialogs.BusyOn(0);
-  for (int i = 0; i < 500 && host.repaints == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 2000 && host.repaints == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_GE(host.repaints, 1);
   dialogs.BusyOff();
-  const int repaints = host.repaints;
-  EXPECT_GE(repaints, 1);
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_EQ(host.repaints, repaints);
+  EXPECT_EQ(host.shown, 0);
+  // The repaints stop before the box goes, so none ever finds it gone.
+  EXPECT_EQ(host.repaintsWithoutABox, 0);
 }
 
 TEST(TerminalDialogs, EachBoxNamesItsOwnKeysAndF1ListsEveryKeyOverIt) {

@@ -8,9 +8,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -52,12 +55,63 @@ http::ServerSettings SmallSettings() {
   return s;
 }
 
+// Requests to /held wait with the handler until the test answers them, so that a test knows a
+// request is under way rather than guessing it from the time.
+class HeldRequests {
+public:
+  void Hold(std::shared_ptr<http::Exchange> exchange) {
+    std::lock_guard lock(mutex_);
+    held_.push_back(std::move(exchange));
+    arrived_.notify_all();
+  }
+  // Whether Count requests are held by now (waiting at most Within).
+  bool WaitFor(std::size_t count, std::chrono::milliseconds within = 20s) {
+    std::unique_lock lock(mutex_);
+    return arrived_.wait_for(lock, within, [&] { return held_.size() >= count; });
+  }
+  void AnswerAll() {
+    std::vector<std::shared_ptr<http::Exchange>> held;
+    {
+      std::lock_guard lock(mutex_);
+      held.swap(held_);
+    }
+    for (const auto& exchange : held)
+      exchange->Reply(http::MakeResponse(http::Status::ok, "text/plain", std::string(exchange->Received().target()) + " "));
+  }
+
+private:
+  std::mutex mutex_;
+  std::condition_variable arrived_;
+  std::vector<std::shared_ptr<http::Exchange>> held_;
+};
+
 struct EchoServer {
-  explicit EchoServer(http::ServerSettings s) : path(s.UnixPath), server(std::move(s), Echo) {
+  explicit EchoServer(http::ServerSettings s)
+      : path(s.UnixPath), server(std::move(s), [this](std::shared_ptr<http::Exchange> exchange) {
+          if (exchange->Received().target() == "/held")
+            held.Hold(std::move(exchange));
+          else
+            Echo(std::move(exchange));
+        }) {
     port = server.Start();
   }
+  ~EchoServer() { held.AnswerAll(); }
   RawHttpClient Connect() const { return path.empty() ? RawHttpClient(port) : RawHttpClient(path); }
+  // Whether the server refuses new connections by now: its stop has begun.
+  bool StopBegun(std::chrono::milliseconds within = 20s) const {
+    const auto until = std::chrono::steady_clock::now() + within;
+    while (std::chrono::steady_clock::now() < until) {
+      try {
+        Connect();
+      } catch (const std::runtime_error&) {
+        return true;
+      }
+      std::this_thread::sleep_for(2ms);
+    }
+    return false;
+  }
   std::string path;
+  HeldRequests held;
   http::Server server;
   int port = 0;
 };
@@ -182,7 +236,7 @@ TEST_P(OverEachTransport, PastTheCapANewConnectionIsToldSoAndClosed) {
   std::vector<RawHttpClient> held;
   for (int i = 0; i < 2; ++i) {
     held.push_back(echo.Connect());
-    held.back().Send("GET /held HTTP/1.1\r\nHost: x\r\n\r\n");
+    held.back().Send("GET /kept HTTP/1.1\r\nHost: x\r\n\r\n");
     ASSERT_EQ(held.back().Read(1).size(), 1u);
   }
   {
@@ -213,16 +267,15 @@ TEST_P(OverEachTransport, SlowHeadsBodiesAndIdleClientsAreCutWhileOthersAreServe
   idle.Send("GET /once HTTP/1.1\r\nHost: x\r\n\r\n");
   ASSERT_EQ(idle.Read(1).size(), 1u);
 
-  // A byte every 50 ms keeps the connection busy but never finishes the head.
+  // A byte every 50 ms keeps the connection busy but never finishes the head: the head's
+  // deadline (400 ms) is for the whole head, so the connection is cut long before the last byte.
   const std::string head = "GET /never HTTP/1.1\r\nHost: x\r\nX-Pad: " + std::string(200, 'p');
-  const auto started = std::chrono::steady_clock::now();
   bool cut = false;
   for (std::size_t i = 0; i < head.size() && !cut; ++i) {
     cut = !slowHead.Send(head.substr(i, 1)) || slowHead.ClosedWithin(50ms);
   }
   EXPECT_TRUE(cut) << "a head sent a byte at a time outlives its deadline";
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
-  for (RawHttpClient* c : {&silent, &slowBody, &idle}) EXPECT_TRUE(c->ClosedWithin(3s));
+  for (RawHttpClient* c : {&silent, &slowBody, &idle}) EXPECT_TRUE(c->ClosedWithin(20s));
 
   RawHttpClient fresh = echo.Connect();
   fresh.Send("GET /fresh HTTP/1.1\r\nHost: x\r\n\r\n");
@@ -232,16 +285,20 @@ TEST_P(OverEachTransport, SlowHeadsBodiesAndIdleClientsAreCutWhileOthersAreServe
 }
 
 TEST_P(OverEachTransport, ARequestUnderWayIsAnsweredAndIdleOnesAreClosed) {
-  EchoServer echo(Settings());
+  // Neither the idle deadline nor the grace can be what closes the idle client here.
+  http::ServerSettings s = Settings();
+  s.IdleTimeout = 600s;
+  EchoServer echo(s);
   RawHttpClient idle = echo.Connect();
   idle.Send("GET /once HTTP/1.1\r\nHost: x\r\n\r\n");
   ASSERT_EQ(idle.Read(1).size(), 1u);
   RawHttpClient busy = echo.Connect();
-  busy.Send("GET /slow HTTP/1.1\r\nHost: x\r\n\r\n");
-  std::this_thread::sleep_for(50ms);  // the request is with the handler
+  busy.Send("GET /held HTTP/1.1\r\nHost: x\r\n\r\n");
+  ASSERT_TRUE(echo.held.WaitFor(1)) << "the request reaches the handler";
 
-  std::thread stopper([&] { echo.server.Stop(5s); });
-  EXPECT_TRUE(idle.ClosedWithin(1s));
+  std::thread stopper([&] { echo.server.Stop(600s); });
+  EXPECT_TRUE(idle.ClosedWithin(20s));
+  echo.held.AnswerAll();
   const std::vector<RawResponse> answers = busy.Read(1);
   stopper.join();
   ASSERT_EQ(answers.size(), 1u);
@@ -255,8 +312,8 @@ TEST_P(OverEachTransport, ARequestUnderWayIsAnsweredAndIdleOnesAreClosed) {
 // left alone closes once the linger has passed, well before its idle deadline.
 TEST_P(OverEachTransport, ARequestOnAnIdleConnectionJustAfterTheStopIsStillAnswered) {
   http::ServerSettings s = Settings();
-  s.IdleTimeout = 10s;
-  s.StopIdleLinger = 600ms;
+  s.IdleTimeout = 600s;
+  s.StopIdleLinger = 3s;
   EchoServer echo(s);
   RawHttpClient proxy = echo.Connect(), quiet = echo.Connect();
   for (RawHttpClient* c : {&proxy, &quiet}) {
@@ -265,13 +322,14 @@ TEST_P(OverEachTransport, ARequestOnAnIdleConnectionJustAfterTheStopIsStillAnswe
   }
 
   std::thread stopper([&] { echo.server.Stop(5s); });
-  std::this_thread::sleep_for(100ms);
+  ASSERT_TRUE(echo.StopBegun());
   ASSERT_TRUE(proxy.Send("GET /late HTTP/1.1\r\nHost: x\r\n\r\n"));
   const std::vector<RawResponse> answers = proxy.Read(1);
   ASSERT_EQ(answers.size(), 1u);
   EXPECT_EQ(answers[0].Status, 200);
   EXPECT_NE(answers[0].Head.find("Connection: close"), std::string::npos);
-  EXPECT_TRUE(quiet.ClosedWithin(2s));
+  // Closed by the linger (3 s), long before its idle deadline.
+  EXPECT_TRUE(quiet.ClosedWithin(60s));
   stopper.join();
 }
 

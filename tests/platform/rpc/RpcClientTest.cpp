@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <set>
 #include <thread>
 
@@ -22,6 +27,29 @@ constexpr RpcTimeouts kQuick{std::chrono::milliseconds(1000), std::chrono::milli
                              std::chrono::milliseconds(1000)};
 
 std::string Endpoint(int port) { return "127.0.0.1:" + std::to_string(port); }
+
+// Whether the server has closed its end of the client's connection from local port Client to
+// port Server (the client's socket waits in CLOSE_WAIT), waiting at most 20 s for it.
+bool ServerClosed(int client, int server) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  char wanted[32];
+  std::snprintf(wanted, sizeof wanted, ":%04X :%04X 08", client, server);
+  while (std::chrono::steady_clock::now() < until) {
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    while (std::getline(table, line)) {
+      // "  sl  local_address rem_address   st ...": addresses as ADDR:PORT in hexadecimal.
+      std::istringstream fields(line);
+      std::string slot, local, remote, state;
+      fields >> slot >> local >> remote >> state;
+      const auto port = [](const std::string& address) { return address.substr(address.find(':')); };
+      if (local.find(':') == std::string::npos || remote.find(':') == std::string::npos) continue;
+      if (port(local) + " " + port(remote) + " " + state == wanted) return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
 
 std::string ServerErrorOf(const std::function<void()>& f) {
   try {
@@ -198,9 +226,9 @@ TEST(RpcClientConnection, AConnectionTheServerClosedIsMadeAnew) {
   for (int i = 0; i < 6; ++i) EXPECT_EQ(client.Call("Echo", {Variant(i)}), Variant(i));
   EXPECT_EQ(DistinctPorts(server.ClientPorts()), 3u);
 
-  // An idle connection the server timed out.
+  // An idle connection the server timed out (after its keep-alive timeout of 1 s).
   client.Call("Echo", {Variant(6)});
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  ASSERT_TRUE(ServerClosed(server.ClientPorts().back(), server.Port()));
   EXPECT_EQ(client.Call("Echo", {Variant(7)}), Variant(7));
   EXPECT_EQ(DistinctPorts(server.ClientPorts()), 5u);
 }
