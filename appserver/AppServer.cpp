@@ -1,6 +1,5 @@
 #include "appserver/AppServer.h"
 
-#include <arpa/inet.h>
 #include <sched.h>
 #include <unistd.h>
 
@@ -19,12 +18,14 @@
 #include "appserver/WorkerPool.h"
 #include "platform/data/JsonWriter.h"
 #include "platform/http/HttpServer.h"
+#include "platform/http/Loopback.h"
 #include "platform/rpc/CallerHeaders.h"
 #include "platform/service/LogLine.h"
+#include "platform/text/ConstantTime.h"
+#include "platform/text/LogText.h"
 
 namespace mac::appserver {
 
-using service::LogSafe;
 using service::UtcTimeStamp;
 
 namespace {
@@ -65,26 +66,6 @@ std::size_t AvailableCores() {
   return static_cast<std::size_t>(std::max(1, CPU_COUNT(&set)));
 }
 
-bool IsLoopbackHost(std::string_view host) {
-  if (host == "localhost" || host == "::1" || host == "[::1]") return true;
-  // Only an address literal: a name such as "127.example.com" may resolve anywhere.
-  in_addr address{};
-  const std::string text(host);
-  return inet_pton(AF_INET, text.c_str(), &address) == 1 &&
-         (ntohl(address.s_addr) >> 24) == 127;
-}
-
-bool ConstantTimeEquals(std::string_view a, std::string_view b) {
-  const std::size_t n = a.size() > b.size() ? a.size() : b.size();
-  unsigned char diff = a.size() == b.size() ? 0 : 1;
-  for (std::size_t i = 0; i < n; ++i) {
-    const unsigned char x = i < a.size() ? static_cast<unsigned char>(a[i]) : 0;
-    const unsigned char y = i < b.size() ? static_cast<unsigned char>(b[i]) : 0;
-    diff |= static_cast<unsigned char>(x ^ y);
-  }
-  return diff == 0;
-}
-
 struct AppServer::Impl {
   Impl(Database& d, ServerOptions o)
       : db(d), options(std::move(o)),
@@ -95,7 +76,8 @@ struct AppServer::Impl {
   // Lines of concurrent calls never interleave; on standard error they go out in batches, off
   // the calls' threads, and all of them before a clean stop returns.
   void Log(std::string_view line) {
-    const std::string safe = LogSafe(line);
+    // Method names, paths and messages come from clients.
+    const std::string safe = LogText(line);
     if (options.Log) options.Log(safe);
     else errorLog->Write(safe);
   }
@@ -292,7 +274,7 @@ struct AppServer::Impl {
 };
 
 AppServer::AppServer(Database& db, ServerOptions options) {
-  if (options.Token.empty() && !IsLoopbackHost(options.Host))
+  if (options.Token.empty() && !http::IsLoopbackHost(options.Host))
     throw std::invalid_argument("Refusing to listen on " + options.Host +
                                 " without a token: give --token-file, or listen on 127.0.0.1");
   impl_ = std::make_unique<Impl>(db, std::move(options));

@@ -47,10 +47,6 @@ struct ServerOptions {
 
 // The cores this process may run on (its CPU affinity, which taskset or a cgroup narrows).
 std::size_t AvailableCores();
-// True for 127.0.0.0/8, ::1 and "localhost".
-bool IsLoopbackHost(std::string_view host);
-// Compares in time that depends only on the lengths.
-bool ConstantTimeEquals(std::string_view a, std::string_view b);
 
 class AppServer {
 public:

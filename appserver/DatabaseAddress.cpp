@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <stdexcept>
+
+#include "platform/text/PercentEncoding.h"
 
 namespace mac::appserver {
 
@@ -27,31 +30,15 @@ std::size_t ValueEnd(std::string_view text, std::size_t begin) {
   return i;
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::string PercentDecoded(std::string_view s) {
-  std::string out;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '%' && i + 2 < s.size() && HexValue(s[i + 1]) >= 0 &&
-        HexValue(s[i + 2]) >= 0) {
-      out += static_cast<char>(HexValue(s[i + 1]) * 16 + HexValue(s[i + 2]));
-      i += 2;
-    } else {
-      out += s[i];
-    }
-  }
-  return out;
-}
-
-// A libpq keyword value, quoted so that blanks and quotes in it stay part of it.
+// A libpq keyword value, quoted so that blanks and quotes in it stay part of it. A bad escape
+// is refused rather than passed on as it stands (the value, a password maybe, is not shown).
 std::string Keyword(const char* key, std::string_view value) {
+  const std::optional<std::string> decoded = PercentDecode(value);
+  if (!decoded)
+    throw std::invalid_argument(std::string("The PostgreSQL address has a '%' not followed by two "
+                                            "hexadecimal digits in its ") + key);
   std::string out = std::string(key) + "='";
-  for (char c : PercentDecoded(value)) {
+  for (char c : *decoded) {
     if (c == '\\' || c == '\'') out += '\\';
     out += c;
   }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "gateway/LogText.h"
+#include "platform/text/LogText.h"
 
 namespace mac::gateway {
 
@@ -42,7 +42,7 @@ ClientAddress ClientOf(const Request& request, const std::string& peer, const st
   const std::string_view client = ForwardedClient(request);
   if (client.empty()) return {peer, peer};
   // A proxy that wrote something else is misconfigured: its own address stands, the text is logged.
-  if (!LooksLikeAddress(client)) return {peer, peer + " for " + LogText(client)};
+  if (!LooksLikeAddress(client)) return {peer, peer + " for " + LogText(client, kLogTextLimit)};
   return {std::string(client), peer + " for " + std::string(client)};
 }
 

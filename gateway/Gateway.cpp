@@ -24,7 +24,6 @@
 #include "gateway/BackendRelay.h"
 #include "gateway/ClientAddress.h"
 #include "gateway/FormFields.h"
-#include "gateway/LogText.h"
 #include "gateway/LoginThrottle.h"
 #include "gateway/Pages.h"
 #include "gateway/PasswordHash.h"
@@ -33,6 +32,8 @@
 #include "gateway/SessionCookie.h"
 #include "gateway/SessionProcess.h"
 #include "gateway/SessionTable.h"
+#include "platform/http/CookieHeader.h"
+#include "platform/text/LogText.h"
 
 namespace mac::gateway {
 
@@ -420,7 +421,7 @@ struct Gateway::State {
   // forged or whose session has ended (`refused` then says why, in the login page's words).
   const Session* SessionOf(const Request& request, const std::string& peer, std::string_view& refused) {
     refused = {};
-    const auto cookie = FindCookie(FieldText(request, Field::cookie), kSessionCookieName);
+    const auto cookie = http::FindCookie(FieldText(request, Field::cookie), kSessionCookieName);
     if (!cookie || cookie->empty()) return nullptr;
     const auto id = signer.Decode(*cookie);
     if (!id) {
@@ -526,7 +527,7 @@ struct Gateway::State {
     const std::string& peer = client.LogText;
     const auto origin = FieldText(request, Field::origin);
     if (!origin.empty() && origin != ExpectedOrigin(request)) {
-      Log("a login from another site's page (" + LogText(origin) + ") from " + peer + " was refused");
+      Log("a login from another site's page (" + LogText(origin, kLogTextLimit) + ") from " + peer + " was refused");
       return reply(Html(Status::forbidden, request, NoticePage("Planejamento de Bordo", texts::kForeignPage)));
     }
     const std::string& body = request.body();
@@ -764,7 +765,7 @@ std::optional<Response> Gateway::CheckUpgrade(const Request& request, const std:
   const auto origin = FieldText(request, Field::origin);
   if (PathOf(request) == "/ws" && origin == state_->ExpectedOrigin(request)) return std::nullopt;
   const std::string peer = ClientOf(request, connection, state_->config.TrustedProxies).LogText;
-  state_->Log("a WebSocket from " + (origin.empty() ? std::string("no page") : LogText(origin)) + " (" + peer +
+  state_->Log("a WebSocket from " + (origin.empty() ? std::string("no page") : LogText(origin, kLogTextLimit)) + " (" + peer +
               ") was refused: not this gateway's page");
   return Html(Status::forbidden, request, NoticePage("Planejamento de Bordo", texts::kForeignPage));
 }

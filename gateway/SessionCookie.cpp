@@ -91,18 +91,6 @@ bool CookieSigner::FormTokenMatches(std::string_view purpose, std::string_view b
                                        key_.data()) == 0;
 }
 
-std::optional<std::string_view> FindCookie(std::string_view header, std::string_view name) {
-  while (!header.empty()) {
-    const auto semicolon = header.find(';');
-    std::string_view pair = header.substr(0, semicolon);
-    header = semicolon == std::string_view::npos ? std::string_view() : header.substr(semicolon + 1);
-    while (!pair.empty() && pair.front() == ' ') pair.remove_prefix(1);
-    const auto equals = pair.find('=');
-    if (equals != std::string_view::npos && pair.substr(0, equals) == name) return pair.substr(equals + 1);
-  }
-  return std::nullopt;
-}
-
 std::string SessionCookieHeader(std::string_view value, bool secure) {
   std::string header = std::string(kSessionCookieName) + "=" + std::string(value) +
                        "; Path=/; HttpOnly; SameSite=Strict";

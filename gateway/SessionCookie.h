@@ -36,9 +36,6 @@ private:
   std::array<unsigned char, 32> key_{};
 };
 
-// The value of cookie `name` in a Cookie request header; nullopt when absent.
-std::optional<std::string_view> FindCookie(std::string_view cookieHeader, std::string_view name);
-
 // The Set-Cookie value for a session: HttpOnly, SameSite=Strict, Path=/, and Secure when the
 // browser reaches the gateway over TLS. An empty value with Max-Age=0 removes the cookie.
 std::string SessionCookieHeader(std::string_view value, bool secure);

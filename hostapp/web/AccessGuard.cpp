@@ -7,7 +7,9 @@
 
 #include <boost/beast/http/field.hpp>
 
-#include "hostapp/web/WebEndpoint.h"
+#include "platform/http/CookieHeader.h"
+#include "platform/http/Loopback.h"
+#include "platform/text/ConstantTime.h"
 
 namespace mac::hostapp::web {
 
@@ -48,13 +50,6 @@ std::string RandomSecret() {
   return text;
 }
 
-bool ConstantTimeEquals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  unsigned char diff = 0;
-  for (std::size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
-  return diff == 0;
-}
-
 std::optional<std::string> QueryParameter(std::string_view target, std::string_view name) {
   const auto q = target.find('?');
   if (q == std::string_view::npos) return std::nullopt;
@@ -70,19 +65,6 @@ std::optional<std::string> QueryParameter(std::string_view target, std::string_v
   return std::nullopt;
 }
 
-std::optional<std::string> CookieValue(std::string_view header, std::string_view name) {
-  while (!header.empty()) {
-    const auto semi = header.find(';');
-    std::string_view pair = header.substr(0, semi);
-    while (pair.starts_with(' ')) pair.remove_prefix(1);
-    const auto eq = pair.find('=');
-    if (eq != std::string_view::npos && pair.substr(0, eq) == name) return std::string(pair.substr(eq + 1));
-    if (semi == std::string_view::npos) break;
-    header.remove_prefix(semi + 1);
-  }
-  return std::nullopt;
-}
-
 bool AccessGuard::QueryTokenMatches(const http::Request& request) const {
   if (!secret_) return false;
   const std::string_view target(request.target().data(), request.target().size());
@@ -91,14 +73,15 @@ bool AccessGuard::QueryTokenMatches(const http::Request& request) const {
 }
 
 bool AccessGuard::CookieMatches(const http::Request& request) const {
-  const std::optional<std::string> token = CookieValue(FieldValue(request, boost::beast::http::field::cookie), kSessionCookie);
+  const std::optional<std::string_view> token =
+      http::FindCookie(FieldValue(request, boost::beast::http::field::cookie), kSessionCookie);
   return token && ConstantTimeEquals(*token, *secret_);
 }
 
 Access AccessGuard::Check(const http::Request& request, bool webSocket) const {
   // Two Host headers could name two servers; which one counts is not for us to guess.
   if (request.count(boost::beast::http::field::host) > 1) return Access::TwoHosts;
-  if (loopbackOnly_ && !IsLoopbackAddress(HostName(FieldValue(request, boost::beast::http::field::host))))
+  if (loopbackOnly_ && !http::IsLoopbackHost(HostName(FieldValue(request, boost::beast::http::field::host))))
     return Access::WrongHost;
   if (secret_ && !CookieMatches(request)) return Access::NeedsSecret;
   // This server speaks plain http only: a page of the same name over https is another site's.

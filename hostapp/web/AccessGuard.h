@@ -17,8 +17,6 @@ inline constexpr const char* kSessionCookie = "mac_session";
 
 // A fresh secret: 32 random bytes as hex.
 std::string RandomSecret();
-// Equal texts, in a time that depends on their lengths only.
-bool ConstantTimeEquals(std::string_view a, std::string_view b);
 
 enum class Access { Allowed, NeedsSecret, WrongHost, WrongOrigin, TwoHosts };
 
@@ -42,7 +40,5 @@ private:
 
 // The value of a query parameter of a request target, or nullopt.
 std::optional<std::string> QueryParameter(std::string_view target, std::string_view name);
-// The value of a cookie in a Cookie header, or nullopt.
-std::optional<std::string> CookieValue(std::string_view header, std::string_view name);
 
 }  // namespace mac::hostapp::web

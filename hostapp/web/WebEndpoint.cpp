@@ -43,11 +43,4 @@ WebEndpoint ParseWebEndpoint(std::string_view text) {
   return e;
 }
 
-bool IsLoopbackAddress(std::string_view address) {
-  if (address == "localhost") return true;
-  boost::system::error_code ec;
-  const auto a = boost::asio::ip::make_address(std::string(address), ec);
-  return !ec && a.is_loopback();
-}
-
 }  // namespace mac::hostapp::web

@@ -17,7 +17,4 @@ struct WebEndpoint {
 // Throws std::invalid_argument saying what is wrong with the text.
 WebEndpoint ParseWebEndpoint(std::string_view text);
 
-// Whether only this machine can reach the address (127.0.0.0/8, ::1, localhost).
-bool IsLoopbackAddress(std::string_view address);
-
 }  // namespace mac::hostapp::web

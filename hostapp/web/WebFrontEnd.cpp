@@ -14,6 +14,7 @@
 #include "hostapp/web/WebServer.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/JsonWriter.h"
+#include "platform/http/Loopback.h"
 #include "platform/rpc/TokenFile.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/DBCtrls.h"
@@ -292,7 +293,7 @@ std::unique_ptr<FrontEnd> MakeWebFrontEnd(const std::string& address, std::ostre
   bool printSecret = false;
   if (const char* file = std::getenv("MAC_HOST_WEB_TOKEN_FILE"); file && *file) {
     secret = ReadTokenFile(file);
-  } else if (!endpoint.Unix && !IsLoopbackAddress(endpoint.Address)) {
+  } else if (!endpoint.Unix && !http::IsLoopbackHost(endpoint.Address)) {
     secret = RandomSecret();
     printSecret = true;
   }

@@ -15,6 +15,7 @@
 #include "hostapp/web/PageFiles.h"
 #include "platform/http/CloseCodes.h"
 #include "platform/http/HttpServer.h"
+#include "platform/http/Loopback.h"
 #include "platform/http/WebSocket.h"
 
 namespace mac::hostapp::web {
@@ -65,7 +66,7 @@ bhttp::response<bhttp::string_body> Refusal(bhttp::status status, const http::Re
 
 struct WebServer::Impl {
   explicit Impl(const WebEndpoint& e, std::optional<std::string> s, Handlers h)
-      : endpoint(e), secret(s), guard(std::move(s), !e.Unix && IsLoopbackAddress(e.Address)), handlers(std::move(h)) {}
+      : endpoint(e), secret(s), guard(std::move(s), !e.Unix && http::IsLoopbackHost(e.Address)), handlers(std::move(h)) {}
 
   // The session's socket, whichever kind it is.
   struct Session {

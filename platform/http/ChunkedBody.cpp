@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/text/PercentEncoding.h"
+
 namespace mac::http {
 
 namespace {
@@ -10,13 +12,6 @@ namespace {
 constexpr std::size_t kMaxSizeLine = 1024;
 // More hexadecimal digits than this would overflow the size.
 constexpr std::size_t kMaxSizeDigits = 15;
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 bool Visible(char c) {
   const auto u = static_cast<unsigned char>(c);
@@ -33,8 +28,8 @@ ChunkedBody::Progress ChunkedBody::Refuse(Status code, std::string_view reason) 
 bool ChunkedBody::ReadSizeLine(std::string_view line, std::size_t bodySoFar) {
   std::size_t digits = 0;
   std::uint64_t size = 0;
-  while (digits < line.size() && HexDigit(line[digits]) >= 0) {
-    size = size * 16 + static_cast<std::uint64_t>(HexDigit(line[digits]));
+  while (digits < line.size() && HexDigitValue(line[digits]) >= 0) {
+    size = size * 16 + static_cast<std::uint64_t>(HexDigitValue(line[digits]));
     ++digits;
   }
   if (digits == 0 || digits > kMaxSizeDigits) {

@@ -5,6 +5,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/data/JsonWriter.h"
+#include "platform/text/LogText.h"
 #include "platform/text/Utf8.h"
 
 namespace mac::service {
@@ -16,7 +17,7 @@ bool NeedsQuotes(std::string_view value) {
 
 void PutText(std::string& line, std::string_view value) {
   if (!NeedsQuotes(value)) {
-    line += LogSafe(value);
+    line += LogText(value);
     return;
   }
   line += '"';
@@ -57,22 +58,6 @@ std::string_view UtcTimeStamp() {
   return text;
 }
 
-std::string LogSafe(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + 1);
-  for (const char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7f) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02x", u);
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
 std::string FormatLogLine(LogFormat format, std::string_view time, std::string_view level, std::string_view event,
                           std::initializer_list<LogField> fields) {
   if (format == LogFormat::Text) {
@@ -82,7 +67,7 @@ std::string FormatLogLine(LogFormat format, std::string_view time, std::string_v
       line += level;
     }
     line += ' ';
-    line += LogSafe(event);
+    line += LogText(event);
     for (const LogField& f : fields) {
       line += ' ';
       line += f.Name;

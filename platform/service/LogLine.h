@@ -29,7 +29,4 @@ std::string_view UtcTimeStamp();
 std::string FormatLogLine(LogFormat format, std::string_view time, std::string_view level, std::string_view event,
                           std::initializer_list<LogField> fields);
 
-// The text with its control characters escaped as \xNN, fit for one line of the text form.
-std::string LogSafe(std::string_view text);
-
 }  // namespace mac::service

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include "platform/text/LogText.h"
+
 namespace mac::service {
 
 void LogWriter::Event(std::string_view event, std::initializer_list<LogField> fields, std::string_view level) const {
@@ -12,7 +14,7 @@ void LogWriter::Message(std::string_view text) const {
   if (format_ == LogFormat::Text) {
     std::string line(UtcTimeStamp());
     line += ' ';
-    line += LogSafe(text);
+    line += LogText(text);
     Write(line);
     return;
   }

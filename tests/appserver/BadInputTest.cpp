@@ -221,15 +221,6 @@ TEST(AppServerListen, RefusesANonLoopbackAddressWithoutAToken) {
   EXPECT_THROW(appserver::AppServer(server.Database(), open), std::invalid_argument);
   open.Token = "um-token";
   EXPECT_NO_THROW(appserver::AppServer(server.Database(), open));
-  for (const char* host : {"127.0.0.1", "127.1.2.3", "localhost", "::1"}) EXPECT_TRUE(appserver::IsLoopbackHost(host)) << host;
-  for (const char* host : {"0.0.0.0", "10.0.0.1", "::", "128.0.0.1", "127.example.com", "127.0.0.1.nip"})
-    EXPECT_FALSE(appserver::IsLoopbackHost(host)) << host;
-}
-
-TEST(AppServerLog, ControlCharactersFromClientsCannotStartALine) {
-  EXPECT_EQ(service::LogSafe("GetServico\n2026-12-18 SetSubGrupo ok"),
-            "GetServico\\x0a2026-12-18 SetSubGrupo ok");
-  EXPECT_EQ(service::LogSafe("Conex\xc3\xa3o\r\t"), "Conex\xc3\xa3o\\x0d\\x09");
 }
 
 // Connections that are open but silent, as keep-alive clients between calls.

@@ -52,6 +52,16 @@ TEST(DatabaseAddress, ReadsSqlitePathsAndPostgresUris) {
   }
   for (const char* bad : {"sqlite:", "mysql://x/y", "var/app.db", ""})
     EXPECT_THROW(appserver::ParseDatabaseAddress(bad), std::invalid_argument) << bad;
+  // A '%' that escapes nothing is refused, not passed on; the message shows no password.
+  for (const char* bad : {"postgresql://mac:s3gr%3@db/app", "postgresql://mac@db/app%", "postgresql://mac@db/app?sslmode=%zz"}) {
+    try {
+      appserver::ParseDatabaseAddress(bad);
+      ADD_FAILURE() << "accepted " << bad;
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find("'%' not followed by two hexadecimal digits"), std::string::npos) << e.what();
+      EXPECT_EQ(std::string(e.what()).find("s3gr"), std::string::npos) << e.what();
+    }
+  }
 }
 
 TEST(DatabaseAddress, PasswordsAreMaskedInEveryFormOfTheAddress) {

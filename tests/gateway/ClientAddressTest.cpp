@@ -23,7 +23,7 @@ TEST(ClientAddress, TheProxysHeadersNameTheClientOnlyWhenTheProxyIsTrusted) {
       {"127.0.0.1", nullptr, "fe80::1", "fe80::1", "127.0.0.1 for fe80::1"},
       {"127.0.0.1", nullptr, nullptr, "127.0.0.1", "127.0.0.1"},
       {"192.0.2.7", "10.0.0.5", "10.0.0.5", "192.0.2.7", "192.0.2.7"},
-      {"127.0.0.1", "evil\nname", nullptr, "127.0.0.1", "127.0.0.1 for evil?name"},
+      {"127.0.0.1", "evil\nname", nullptr, "127.0.0.1", "127.0.0.1 for evil\\x0aname"},
   };
   for (const Case& c : cases) {
     Request r{bhttp::verb::post, "/login", 11};

@@ -24,22 +24,6 @@ TEST(SessionCookie, DecodesWhatItEncodedAndNothingElse) {
     EXPECT_FALSE(signer.Decode(forged).has_value()) << forged;
 }
 
-TEST(SessionCookie, FindsTheNamedCookieAmongOthers) {
-  struct Case {
-    const char* header;
-    std::optional<std::string_view> expected;
-  } cases[] = {
-      {"mac_gateway_session=abc", "abc"},
-      {"a=1; mac_gateway_session=abc; b=2", "abc"},
-      {"a=1;mac_gateway_session=abc", "abc"},
-      {"xmac_gateway_session=abc", std::nullopt},
-      {"mac_gateway_session_old=abc", std::nullopt},
-      {"", std::nullopt},
-      {"mac_gateway_session=", ""},
-  };
-  for (const auto& c : cases) EXPECT_EQ(FindCookie(c.header, kSessionCookieName), c.expected) << c.header;
-}
-
 TEST(SessionCookie, HeaderKeepsTheCookieFromScriptsAndOtherSites) {
   EXPECT_EQ(SessionCookieHeader("v", false), "mac_gateway_session=v; Path=/; HttpOnly; SameSite=Strict");
   EXPECT_EQ(SessionCookieHeader("v", true), "mac_gateway_session=v; Path=/; HttpOnly; SameSite=Strict; Secure");

@@ -35,11 +35,5 @@ TEST(WebEndpoint, RefusesWhatIsNoAddress) {
     EXPECT_THROW(ParseWebEndpoint(text), std::invalid_argument) << text;
 }
 
-TEST(WebEndpoint, LoopbackIsThisMachineOnly) {
-  for (const char* a : {"127.0.0.1", "127.1.2.3", "::1", "localhost"}) EXPECT_TRUE(IsLoopbackAddress(a)) << a;
-  for (const char* a : {"0.0.0.0", "10.0.0.5", "::", "192.168.1.1", "localhost.example", ""})
-    EXPECT_FALSE(IsLoopbackAddress(a)) << a;
-}
-
 }  // namespace
 }  // namespace mac::hostapp::web
