@@ -1,5 +1,6 @@
 // Data and delta packets from JSON (the form is described in Packet.h), read in one pass
 // with simdjson's on-demand parser straight into rows.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -57,6 +58,53 @@ namespace {
 }
 
 od::json_type TypeOf(od::value& v, const char* what) { return Take<od::json_type>(v.type(), what); }
+
+// A value no reader looks into. The on-demand parser steps over what is not read by counting
+// brackets, so it would let a member such as "x": ] through: this reads it all, so that
+// what is accepted is JSON.
+void CheckUnread(od::value v, const char* what) {
+  switch (TypeOf(v, what)) {
+    case od::json_type::object:
+      for (auto member : Take<od::object>(v.get_object(), what)) {
+        od::field f = Take<od::field>(member, what);
+        Take<std::string_view>(f.unescaped_key(), what);
+        CheckUnread(f.value(), what);
+      }
+      return;
+    case od::json_type::array:
+      for (auto item : Take<od::array>(v.get_array(), what)) CheckUnread(Take<od::value>(item, what), what);
+      return;
+    case od::json_type::string: Take<std::string_view>(v.get_string(), what); return;
+    case od::json_type::number:
+      switch (Take<od::number_type>(v.get_number_type(), what)) {
+        case od::number_type::signed_integer: Take<std::int64_t>(v.get_int64(), what); return;
+        case od::number_type::unsigned_integer: Take<std::uint64_t>(v.get_uint64(), what); return;
+        case od::number_type::floating_point_number: Take<double>(v.get_double(), what); return;
+      }
+      return;
+    case od::json_type::boolean: Take<bool>(v.get_bool(), what); return;
+    case od::json_type::null:
+      if (!Take<bool>(v.is_null(), what)) Malformed(what, simdjson::N_ATOM_ERROR);
+      return;
+  }
+}
+
+// The members of an object, from its start again, checked: all but the first of each key in
+// `read`, which a reader took. A field's few members are all simply read again.
+void CheckUnreadMembers(od::object& o, std::initializer_list<std::string_view> read, const char* what) {
+  if (auto error = o.reset().error()) Malformed(what, error);
+  std::vector<bool> taken(read.size());
+  for (auto member : o) {
+    od::field f = Take<od::field>(member, what);
+    const std::string_view key = Take<std::string_view>(f.unescaped_key(), what);
+    const auto at = std::find(read.begin(), read.end(), key);
+    const std::size_t i = static_cast<std::size_t>(at - read.begin());
+    if (at != read.end() && !taken[i])
+      taken[i] = true;
+    else
+      CheckUnread(f.value(), what);
+  }
+}
 
 // The value as an array; `name` says what it is in an error.
 od::array ArrayOf(od::value v, const char* what, const std::string& name) {
@@ -117,6 +165,7 @@ std::vector<PacketField> ReadFields(od::value list, const char* what) {
       // A size is a number of characters: other kinds have none, and none is written for them.
       if (field.Type == FieldType::String) field.Size = static_cast<int>(n);
     }
+    CheckUnreadMembers(f, {}, what);
     if (seen.FieldIndex(field.Name) >= 0) Fail(what, where() + "appears twice");
     fields.push_back(std::move(field));
   }
@@ -338,6 +387,8 @@ std::vector<DeltaChange> ReadChanges(od::value list, const std::vector<PacketFie
     };
     if (change.Op != ChangeOp::Insert) change.Old = side("old", " (old)");
     if (change.Op != ChangeOp::Delete) change.New = side("new", " (new)");
+    CheckUnreadMembers(o, {"op", change.Op != ChangeOp::Insert ? "old" : "", change.Op != ChangeOp::Delete ? "new" : ""},
+                       what);
     changes.push_back(std::move(change));
   }
   return changes;
@@ -371,6 +422,8 @@ PacketParts ReadParts(od::object o, const char* what, bool rowsAsTable) {
         readBody(key, f.value());
       else
         bodyBeforeFields = true;
+    } else {
+      CheckUnread(f.value(), what);
     }
   }
   if (!haveFields) Fail(what, "has no \"fields\"");

@@ -130,6 +130,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadText{"TrailingText", F1 "[]} []", "not valid JSON"},
         BadText{"UnclosedRow", F1 "[[\"a\",null,1,2}]}", "not valid JSON"},
         BadText{"BothRowsAndChanges", R"({"fields":[],"rows":[],"changes":[]})", "both"},
+        // The members no reader needs are JSON too.
+        BadText{"OtherMemberNoValue", R"({"":],"rows":[],"fields":[]})", "not valid JSON"},
+        BadText{"OtherMemberBadArray", R"({"fields":[],"note":[1,],"rows":[]})", "not valid JSON"},
+        BadText{"OtherMemberBadObject", R"({"fields":[],"rows":[],"note":{"a":}})", "not valid JSON"},
+        BadText{"FieldMemberNoValue", R"({"fields":[{"name":"A","type":"string","note":]}],"rows":[]})",
+                "not valid JSON"},
+        BadText{"FieldMemberBadLiteral", R"({"fields":[{"note":nul,"name":"A","type":"string"}],"rows":[]})",
+                "not valid JSON"},
         BadText{"FieldsTwice",
                 R"({"fields":[{"name":"A","type":"string"}],"rows":[["x"]],)"
                 R"("fields":[{"name":"B","type":"integer"},{"name":"C","type":"integer"}]})",
@@ -151,7 +159,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadText{"UpdateWithoutOld", D1 R"([{"op":"update","new":["a"]}]})", "needs \"old\""},
         BadText{"InsertWithoutNew", D1 R"([{"op":"insert","old":["a"]}]})", "needs \"new\""},
         BadText{"ChangeNotObject", D1 R"([["a"]]})", "change 1: must be an object"},
-        BadText{"WrongWidth", D1 R"([{"op":"delete","old":["a","b"]}]})", "change 1 (old): has 2 values"}),
+        BadText{"WrongWidth", D1 R"([{"op":"delete","old":["a","b"]}]})", "change 1 (old): has 2 values"},
+        BadText{"UnreadSideNoValue", D1 R"([{"op":"insert","new":["a"],"old":]}]})", "not valid JSON"},
+        BadText{"ChangeMemberBadArray", D1 R"([{"note":[,],"op":"delete","old":["a"]}]})", "not valid JSON"},
+        BadText{"SecondNewNoValue", D1 R"([{"op":"insert","new":["a"],"new":]}]})", "not valid JSON"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(JsonValue, EveryKindRoundTrips) {
@@ -187,7 +198,9 @@ TEST(JsonValue, EveryKindRoundTrips) {
 }
 
 TEST(PacketCodec, MembersMayComeInAnyOrder) {
-  const char* json = R"({"rows":[["0001"]],"extra":{"x":[1]},"fields":[{"type":"string","size":4,"name":"CDCIA"}]})";
+  const char* json =
+      R"({"rows":[["0001"]],"extra":{"x":[1,-2,3.5,true,null,"y"]},)"
+      R"("fields":[{"type":"string","note":{"n":[]},"size":4,"name":"CDCIA"}]})";
   DataPacket p = DecodePacket(json);
   EXPECT_EQ(p.Fields, (std::vector<PacketField>{{"CDCIA", FieldType::String, 4}}));
   EXPECT_EQ(p.Rows, (std::vector<PacketRow>{{Variant("0001")}}));
