@@ -508,7 +508,7 @@ struct Gateway::State {
     const auto token = request.body().size() <= kLoginBodyLimit ? FormField(request.body(), "form") : std::nullopt;
     if ((!origin.empty() && origin != ExpectedOrigin(request)) || !token ||
         !signer.FormTokenMatches("logout", s->Id, *token)) {
-      Log("a logout of " + Who(*s) + " from another site's page (" + LogText(origin) + ") from " + peer +
+      Log("a logout of " + Who(*s) + " from another site's page (" + LogText(origin, kLogTextLimit) + ") from " + peer +
           " was refused");
       return reply(Html(Status::forbidden, request, NoticePage("Planejamento de Bordo", texts::kForeignPage)));
     }
