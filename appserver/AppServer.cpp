@@ -126,7 +126,7 @@ struct AppServer::Impl {
       return;
     }
     if (path == "/metrics" && req.method() == http::Verb::get) {
-      if (!options.MetricsFromAnyPeer && !IsLoopbackHost(exchange->From().Address)) {
+      if (!options.MetricsFromAnyPeer && !http::IsLoopbackHost(exchange->From().Address)) {
         exchange->Reply(JsonResponse(http::Status::forbidden, "{\"error\":\"metrics are for loopback peers\"}"));
         return;
       }
