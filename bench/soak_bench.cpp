@@ -29,8 +29,8 @@
 #include "platform/text/Convert.h"
 #include "tests/appserver/PostgresCluster.h"
 #include "tests/cluster/CallLoad.h"
-#include "tests/cluster/ChildProcess.h"
 #include "tests/cluster/LocalCluster.h"
+#include "tests/support/ChildProcess.h"
 
 namespace {
 

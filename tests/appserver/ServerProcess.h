@@ -10,10 +10,11 @@
 #include <sys/types.h>
 
 #include <chrono>
-#include <mutex>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "tests/support/ChildProcess.h"
 
 namespace mac::testing {
 
@@ -28,30 +29,24 @@ public:
   ServerProcess& operator=(const ServerProcess&) = delete;
 
   int Port() const { return port_; }
-  pid_t Pid() const { return pid_; }
+  pid_t Pid() const { return process_->Pid(); }
   std::string DatabasePath() const { return dir_ + "/app.db"; }
   // The process's threads and open descriptors now.
   int Threads() const;
   int Descriptors() const;
   // Sends the signal and waits (at most Within) for the process to end: its exit status, or
-  // -1 when it did not end in time, -2 when a signal ended it.
+  // -1 when it did not end in time (or had ended before), -2 when a signal ended it.
   int Signal(int signal, std::chrono::milliseconds within = std::chrono::seconds(20));
-  // What it wrote to standard error so far.
+  // What it wrote to its standard output and error so far.
   std::string Log() const;
 
-  // Runs the program with Args to its end; its exit status, standard output and error into
-  // Output.
+  // Runs the program with Args to its end; its exit status, its output into Output.
   static int Run(const std::vector<std::string>& args, std::string& output);
 
 private:
-  void Collect(int fd);
-
   std::string dir_;
-  pid_t pid_ = -1;
   int port_ = 0;
-  mutable std::mutex mutex_;
-  std::string log_;
-  std::thread reader_;
+  std::unique_ptr<ChildProcess> process_;
 };
 
 }  // namespace mac::testing

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/cluster/ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 
 namespace mac::testing {
 

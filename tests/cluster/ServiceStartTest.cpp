@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/cluster/ChildProcess.h"
 #include "tests/cluster/LocalCluster.h"
 #include "tests/platform/service/ManagerSocket.h"
+#include "tests/support/ChildProcess.h"
 
 namespace mac::testing {
 namespace {
