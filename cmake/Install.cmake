@@ -2,12 +2,13 @@
 #   platform   the shared libraries of platform/, which both programs load (mac-platform)
 #   appserver  the application server, its schema, configuration, systemd units and nginx site
 #   host       the host program, the module and the host framework library
-#   gateway    the session gateway, its systemd unit, nginx site and example configuration
+#   gateway    the session gateway, its configuration, systemd unit and nginx site
 # Programs find the libraries through an rpath relative to themselves, and the libraries find
 # each other beside themselves, so the tree works wherever it is put (a staging prefix, /usr).
 
 set(MAC_SYSTEMD_UNITDIR lib/systemd/system)
 set(MAC_SYSUSERSDIR lib/sysusers.d)
+set(MAC_TMPFILESDIR lib/tmpfiles.d)
 set(MAC_DATADIR ${CMAKE_INSTALL_DATADIR}/pkg_mac03000)
 
 foreach(program mac-appserver mac-host mac-gateway)
@@ -36,25 +37,45 @@ install(TARGETS ${mac_platform_libraries}
 install(TARGETS mac-appserver RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT appserver)
 install(FILES ${PROJECT_SOURCE_DIR}/appserver/schema.sql ${PROJECT_SOURCE_DIR}/appserver/schema-audit.sql
         DESTINATION ${MAC_DATADIR} COMPONENT appserver)
-# The server's configuration goes to /etc when the prefix is /usr (the Debian packages), to
-# PREFIX/etc otherwise: decided when installing, since the prefix may be chosen only then.
-install(CODE "
+# A service's configuration goes to /etc/SERVICE when the prefix is /usr (the Debian packages),
+# to PREFIX/etc/SERVICE otherwise: decided when installing, since the prefix may be chosen only
+# then. Each file is given as SOURCE=INSTALLED_NAME.
+function(mac_install_configuration component service)
+  set(files)
+  foreach(pair ${ARGN})
+    string(REPLACE "=" ";" pair "${pair}")
+    list(GET pair 0 file)
+    list(GET pair 1 name)
+    string(APPEND files "
+  file(INSTALL DESTINATION \${confdir} TYPE FILE RENAME ${name}
+       FILES ${PROJECT_SOURCE_DIR}/deploy/config/${file})")
+  endforeach()
+  install(CODE "
   if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
-    set(mac_confdir /etc/mac-appserver)
+    set(confdir /etc/${service})
   else()
-    set(mac_confdir \${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_SYSCONFDIR}/mac-appserver)
-  endif()
-  file(INSTALL ${PROJECT_SOURCE_DIR}/deploy/config/appserver.toml DESTINATION \${mac_confdir})"
-  COMPONENT appserver)
+    set(confdir \${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_SYSCONFDIR}/${service})
+  endif()${files}"
+    COMPONENT ${component})
+endfunction()
+
+# A service's system user and the directories it needs, named after the service.
+function(mac_install_service_accounts component service)
+  install(FILES ${PROJECT_SOURCE_DIR}/deploy/systemd/${service}.sysusers
+          DESTINATION ${MAC_SYSUSERSDIR} RENAME ${service}.conf COMPONENT ${component})
+  install(FILES ${PROJECT_SOURCE_DIR}/deploy/systemd/${service}.tmpfiles
+          DESTINATION ${MAC_TMPFILESDIR} RENAME ${service}.conf COMPONENT ${component})
+endfunction()
+
+mac_install_configuration(appserver mac-appserver appserver.toml=appserver.toml)
 install(FILES ${PROJECT_SOURCE_DIR}/deploy/systemd/mac-appserver.service
               ${PROJECT_SOURCE_DIR}/deploy/systemd/mac-appserver@.service
         DESTINATION ${MAC_SYSTEMD_UNITDIR} COMPONENT appserver)
-install(FILES ${PROJECT_SOURCE_DIR}/deploy/systemd/mac-appserver.sysusers
-        DESTINATION ${MAC_SYSUSERSDIR} RENAME mac-appserver.conf COMPONENT appserver)
+mac_install_service_accounts(appserver mac-appserver)
 install(FILES ${PROJECT_SOURCE_DIR}/deploy/nginx/mac-appserver.conf
         DESTINATION ${MAC_DATADIR}/nginx COMPONENT appserver)
 install(PROGRAMS ${PROJECT_SOURCE_DIR}/deploy/nginx/make-certificates
-        DESTINATION ${MAC_DATADIR}/nginx COMPONENT appserver)
+        DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME mac-make-certificates COMPONENT appserver)
 
 install(TARGETS mac-host RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT host)
 install(TARGETS ${mac_host_libraries}
@@ -65,9 +86,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/deploy/config/host.toml
 install(TARGETS mac-gateway RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT gateway)
 install(FILES ${PROJECT_SOURCE_DIR}/deploy/systemd/mac-gateway.service
         DESTINATION ${MAC_SYSTEMD_UNITDIR} COMPONENT gateway)
-install(FILES ${PROJECT_SOURCE_DIR}/deploy/systemd/mac-gateway.sysusers
-        DESTINATION ${MAC_SYSUSERSDIR} RENAME mac-gateway.conf COMPONENT gateway)
+mac_install_service_accounts(gateway mac-gateway)
 install(FILES ${PROJECT_SOURCE_DIR}/deploy/nginx/mac-gateway.conf
         DESTINATION ${MAC_DATADIR}/nginx COMPONENT gateway)
-install(FILES ${PROJECT_SOURCE_DIR}/deploy/config/gateway.toml ${PROJECT_SOURCE_DIR}/deploy/config/gateway-host.toml
-        DESTINATION ${MAC_DATADIR}/examples COMPONENT gateway)
+# The gateway's own file and the one its sessions' hosts read (its host_config).
+mac_install_configuration(gateway mac-gateway gateway.toml=gateway.toml gateway-host.toml=host.toml)

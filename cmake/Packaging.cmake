@@ -38,11 +38,24 @@ set(CPACK_COMPONENT_GATEWAY_DESCRIPTION
     "Session gateway: many planners at once on the browser front end, one host per session")
 set(CPACK_COMPONENT_GATEWAY_DEPENDS host platform)
 set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
-# The server's configuration lives in /etc and stays the administrator's on upgrades.
-set(CPACK_DEBIAN_APPSERVER_PACKAGE_CONTROL_EXTRA
-    ${PROJECT_SOURCE_DIR}/deploy/debian/postinst ${PROJECT_SOURCE_DIR}/deploy/debian/conffiles)
-set(CPACK_DEBIAN_APPSERVER_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-set(CPACK_DEBIAN_GATEWAY_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/deploy/debian/gateway/postinst)
-set(CPACK_DEBIAN_GATEWAY_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# Each service's package makes the service's user and directories when it is configured, and
+# its configuration in /etc stays the administrator's on upgrades.
+function(mac_package_service_scripts component service not_started)
+  set(MAC_SERVICE ${service})
+  set(MAC_NOT_STARTED "${not_started}")
+  configure_file(${PROJECT_SOURCE_DIR}/deploy/debian/postinst.in
+                 ${CMAKE_BINARY_DIR}/deploy/debian/${component}/postinst @ONLY
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                  WORLD_READ WORLD_EXECUTE)
+  string(TOUPPER ${component} name)
+  set(CPACK_DEBIAN_${name}_PACKAGE_CONTROL_EXTRA
+      ${CMAKE_BINARY_DIR}/deploy/debian/${component}/postinst
+      ${PROJECT_SOURCE_DIR}/deploy/debian/${component}/conffiles PARENT_SCOPE)
+  set(CPACK_DEBIAN_${name}_PACKAGE_CONTROL_STRICT_PERMISSION ON PARENT_SCOPE)
+endfunction()
+mac_package_service_scripts(appserver mac-appserver
+  "The service is not started: it needs its database address in /etc/mac-appserver first.")
+mac_package_service_scripts(gateway mac-gateway
+  "The service is not started: it needs /etc/mac-gateway/gateway.toml and its planners first.")
 
 include(CPack)

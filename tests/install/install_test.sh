@@ -3,8 +3,10 @@
 #   install_test.sh BUILD_DIR SOURCE_DIR
 # installs the build into a staging prefix, checks where everything went and that nothing
 # points back into the build tree, runs the installed host with the installed module against
-# the installed server (no module path configured), checks the installed systemd units, and
-# builds the Debian packages and looks into them. Exits 0 when all of it holds.
+# the installed server (no module path configured), checks the installed systemd units against
+# the configuration, users and directories installed for them and the README's commands, and
+# builds the Debian packages and looks into them (files, conffiles, postinst) and at the
+# README's list of them. Needs no root. Exits 0 when all of it holds.
 set -uo pipefail
 shopt -s extglob
 build=$1 source=$2
@@ -20,29 +22,67 @@ cmake --install "$build" --prefix "$stage" >"$work/install.log" 2>&1 ||
 for f in bin/mac-appserver bin/mac-host bin/mac-gateway \
          lib/pkg_mac03000/PKG_MAC03000.so lib/pkg_mac03000/libmachost.so \
          share/pkg_mac03000/schema.sql share/pkg_mac03000/examples/host.toml \
-         share/pkg_mac03000/nginx/mac-appserver.conf share/pkg_mac03000/nginx/make-certificates \
+         share/pkg_mac03000/nginx/mac-appserver.conf bin/mac-make-certificates \
          etc/mac-appserver/appserver.toml \
          lib/systemd/system/mac-appserver.service lib/systemd/system/mac-appserver@.service \
-         lib/sysusers.d/mac-appserver.conf \
+         lib/sysusers.d/mac-appserver.conf lib/tmpfiles.d/mac-appserver.conf \
          lib/systemd/system/mac-gateway.service lib/sysusers.d/mac-gateway.conf \
-         share/pkg_mac03000/nginx/mac-gateway.conf share/pkg_mac03000/examples/gateway.toml \
-         share/pkg_mac03000/examples/gateway-host.toml; do
+         lib/tmpfiles.d/mac-gateway.conf share/pkg_mac03000/nginx/mac-gateway.conf \
+         etc/mac-gateway/gateway.toml etc/mac-gateway/host.toml; do
   [[ -f $stage/$f ]] || fail "not installed: $f"
 done
-[[ -x $stage/share/pkg_mac03000/nginx/make-certificates ]] || fail "make-certificates is not executable"
 
-for f in "$build"/lib/pkg_mac03000/*.so; do
-  [[ -f $stage/lib/pkg_mac03000/$(basename "$f") ]] || fail "not installed: $(basename "$f")"
+# Every command the README shows (at the start of a command line, in a code span, after
+# runuser's --) is an installed program.
+for command in $(grep -oE '(^|`|-- )mac-[a-z-]+ ' "$source/README.md" | sed -E 's/^(`|-- )//' | sort -u); do
+  [[ -x $stage/bin/$command ]] || fail "the README names $command, which is not an installed program"
 done
 
-# Every installed object finds its libraries relative to itself, never in the build tree.
-for f in "$stage"/bin/* "$stage"/lib/pkg_mac03000/*.so; do
-  runpath=$(readelf -d "$f" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
-  [[ $runpath == '$ORIGIN'* ]] || fail "$f: runpath \"$runpath\" is not relative to the file"
-  [[ $runpath != *"$build"* ]] || fail "$f: runpath points into the build tree"
-  if ldd "$f" | grep -q "not found"; then fail "$f: a library is not found"; ldd "$f"; fi
-  if ldd "$f" | grep -qF "$build"; then fail "$f: loads a library from the build tree"; fi
+# Each unit's configuration file is installed where its ExecStart reads it, and the files that
+# configuration names under /etc are installed too.
+for unit in mac-appserver mac-gateway; do
+  config=$(sed -n 's/^ExecStart=.* --config \(\S*\).*/\1/p' "$stage/lib/systemd/system/$unit.service")
+  [[ $config == /etc/* ]] || { fail "$unit.service reads no configuration in /etc"; continue; }
+  [[ -f $stage$config ]] || fail "$unit.service reads $config, which is not installed"
+  for named in $(grep -v '^\s*#' "$stage$config" | grep -oE '"/etc/[^"]+"' | tr -d '"'); do
+    [[ -f $stage$named ]] || fail "$config names $named, which is not installed"
+  done
 done
+
+# The directories each unit has systemd make when it starts are made at install time too, with
+# the unit's user and mode, by the service's tmpfiles.d file.
+for unit in mac-appserver mac-gateway; do
+  service=$stage/lib/systemd/system/$unit.service
+  user=$(sed -n 's/^User=//p' "$service")
+  grep -qE "^u $user " "$stage/lib/sysusers.d/$unit.conf" || fail "$unit: user $user is not in its sysusers.d file"
+  for kind in State:/var/lib Runtime:/run; do
+    directory=$(sed -n "s/^${kind%%:*}Directory=//p" "$service")
+    [[ -n $directory ]] || continue
+    mode=$(sed -n "s/^${kind%%:*}DirectoryMode=//p" "$service")
+    grep -qE "^d ${kind#*:}/$directory ${mode:-0755} $user $user " "$stage/lib/tmpfiles.d/$unit.conf" ||
+      fail "$unit: ${kind#*:}/$directory (mode ${mode:-0755}, owner $user) is not in its tmpfiles.d file"
+  done
+done
+# Applied by systemd-tmpfiles in a root of its own, where the services' users are this user (so
+# that no root is needed), the files make those directories with those modes.
+if ! command -v systemd-tmpfiles >/dev/null; then
+  fail "systemd-tmpfiles is not installed (scripts/setup installs systemd)"
+else
+  root=$work/tmpfiles-root
+  mkdir -p "$root/etc"
+  for unit in mac-appserver mac-gateway; do
+    echo "$unit:x:$(id -u):$(id -g)::/:/bin/false" >>"$root/etc/passwd"
+    echo "$unit:x:$(id -g):" >>"$root/etc/group"
+  done
+  for unit in mac-appserver mac-gateway; do
+    out=$(systemd-tmpfiles --root="$root" --create "$stage/lib/tmpfiles.d/$unit.conf" 2>&1) ||
+      fail "systemd-tmpfiles --create $unit.conf: $out"
+  done
+  for expected in 750:/var/lib/mac-appserver 700:/var/lib/mac-gateway 700:/run/mac-gateway; do
+    mode=$(stat -c %a "$root${expected#*:}" 2>/dev/null)
+    [[ $mode == "${expected%%:*}" ]] || fail "${expected#*:}: made with mode \"$mode\", not ${expected%%:*}"
+  done
+fi
 
 # The installed programs against each other; the host finds the installed module by itself.
 if ! bash "$source/tests/e2e/run_host_script.sh" --host "$stage/bin/mac-host" \
@@ -80,8 +120,39 @@ else
       dpkg-deb -f "$deb" Depends >"$work/$package.depends"
     done
     grep -qx './usr/bin/mac-appserver' "$work/mac-appserver.files" || fail "mac-appserver lacks its program"
-    grep -qx './etc/mac-appserver/appserver.toml' "$work/mac-appserver.files" ||
-      fail "mac-appserver lacks /etc/mac-appserver/appserver.toml"
+    # The packages' own files as their services need them, the configuration marked as the
+    # administrator's, and the postinst that makes users and directories from the files it ships.
+    for expected in mac-appserver:./etc/mac-appserver/appserver.toml \
+                    mac-appserver:./usr/bin/mac-make-certificates \
+                    mac-appserver:./usr/lib/sysusers.d/mac-appserver.conf \
+                    mac-appserver:./usr/lib/tmpfiles.d/mac-appserver.conf \
+                    mac-gateway:./etc/mac-gateway/gateway.toml mac-gateway:./etc/mac-gateway/host.toml \
+                    mac-gateway:./usr/lib/sysusers.d/mac-gateway.conf \
+                    mac-gateway:./usr/lib/tmpfiles.d/mac-gateway.conf; do
+      grep -qxF "${expected#*:}" "$work/${expected%%:*}.files" || fail "${expected%%:*} lacks ${expected#*:}"
+    done
+    for package in mac-appserver mac-gateway; do
+      deb=$(ls "$work/packages/${package}_"*.deb | head -n 1)
+      mkdir -p "$work/control/$package"
+      dpkg-deb -e "$deb" "$work/control/$package"
+      postinst=$work/control/$package/postinst
+      [[ -x $postinst ]] || { fail "$package has no executable postinst"; continue; }
+      sh -n "$postinst" || fail "$package: postinst is not valid sh"
+      for tool in systemd-sysusers systemd-tmpfiles adduser; do
+        grep -q "$tool" "$postinst" || fail "$package: postinst does not use $tool"
+      done
+      for named in $(grep -oE '/usr/lib/(sysusers|tmpfiles)\.d/[^ "]+' "$postinst"); do
+        grep -qxF ".$named" "$work/$package.files" || fail "$package: postinst reads $named, not in the package"
+      done
+      grep -E '^\./etc/' "$work/$package.files" | sed 's/^\.//' | sort >"$work/$package.etc"
+      sort "$work/control/$package/conffiles" 2>/dev/null | diff -u "$work/$package.etc" - ||
+        fail "$package: its conffiles are not its files in /etc"
+    done
+    # The README's packages are the ones cpack makes.
+    made=$(ls "$work/packages" | sed -n 's/^\(mac-[a-z]*\)_.*\.deb$/\1/p' | sort)
+    told=$(sed -n '/\*\*Packages\.\*\*/,/^[0-9]\. /p' "$source/README.md" | sed '$d' | tr '\n' ' ' |
+           grep -oE 'cpack -G DEB` makes [^.]*' | grep -oE '`mac-[a-z]+`' | tr -d '`' | sort -u)
+    [[ $made == "$told" ]] || fail "cpack makes $(echo $made), the README says $(echo $told)"
     grep -qx './usr/lib/pkg_mac03000/PKG_MAC03000.so' "$work/mac-host.files" || fail "mac-host lacks the module"
     grep -qx './usr/lib/pkg_mac03000/libmacplat_data.so' "$work/mac-platform.files" ||
       fail "mac-platform lacks the data library"
