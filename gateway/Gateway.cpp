@@ -51,6 +51,10 @@ constexpr auto kTerminateGrace = std::chrono::seconds(5);
 // How often the planners file and the sessions' processes and threads are looked at.
 constexpr auto kHousekeeping = std::chrono::seconds(2);
 constexpr std::size_t kLoginBodyLimit = 4096;
+// The page asks the gateway who is logged in here; a plain mac-host --web answers it 404.
+constexpr std::string_view kSessionInfoPath = "/gateway/session";
+// The purpose of the token of the page's own Sair (the logout form's is "logout").
+constexpr std::string_view kLeaveForm = "leave";
 const BackendSocket::CloseReason kNormalClose(boost::beast::websocket::close_code::normal);
 // Ctrl+Q as the page sends it: the host's own way out.
 const std::string kLeaveKeyMessage = "{\"t\":\"key\",\"key\":81,\"shift\":4}";
@@ -459,6 +463,7 @@ struct Gateway::State {
     std::string_view refused;
     const Session* s = SessionOf(request, peer, refused);
     if (path == "/logout") return Logout(request, s, peer, reply);
+    if (path == kSessionInfoPath && s) return reply(SessionInfo(request, *s));
     if (!s) {
       if (path != "/" || (method != bhttp::verb::get && method != bhttp::verb::head))
         return reply(Redirect(request, "/"));
@@ -498,6 +503,21 @@ struct Gateway::State {
     return false;
   }
 
+  // Who the page's session belongs to, and the token of the page's own Sair. The name comes
+  // from the session the cookie names, never from anything the page sends; another site
+  // cannot read this answer, so the token does not leave the planner's browser.
+  Response SessionInfo(const Request& request, const Session& s) const {
+    Response r{Status::ok, request.version()};
+    r.set(Field::content_type, "application/json");
+    r.set(Field::cache_control, "no-store");
+    r.set("X-Content-Type-Options", "nosniff");
+    r.keep_alive(request.keep_alive());
+    // A planner's name is letters, digits, '.', '_' and '-', the token base64: neither needs escaping.
+    r.body() = "{\"planner\":\"" + s.Planner + "\",\"form\":\"" + signer.FormToken(kLeaveForm, s.Id) + "\"}";
+    r.prepare_payload();
+    return r;
+  }
+
   void Logout(const Request& request, const Session* s, const std::string& peer,
               const std::function<void(Response)>& reply) {
     if (!s) return reply(Redirect(request, "/"));
@@ -506,18 +526,21 @@ struct Gateway::State {
     // Ending a session changes state as a login does: only this gateway's own form may.
     const auto origin = FieldText(request, Field::origin);
     const auto token = request.body().size() <= kLoginBodyLimit ? FormField(request.body(), "form") : std::nullopt;
+    // The page's own Sair carries its own token: the planner left, rather than ending the
+    // session from the logout form of another window.
+    const bool fromPage = token && signer.FormTokenMatches(kLeaveForm, s->Id, *token);
     if ((!origin.empty() && origin != ExpectedOrigin(request)) || !token ||
-        !signer.FormTokenMatches("logout", s->Id, *token)) {
+        (!fromPage && !signer.FormTokenMatches("logout", s->Id, *token))) {
       Log("a logout of " + Who(*s) + " from another site's page (" + LogText(origin, kLogTextLimit) + ") from " + peer +
           " was refused");
       return reply(Html(Status::forbidden, request, NoticePage("Planejamento de Bordo", texts::kForeignPage)));
     }
     Log(Who(*s) + " logged out from " + peer);
     if (HasPage(s->Number)) {
-      AskToLeave(s->Number, EndReason::LoggedOut);
+      AskToLeave(s->Number, fromPage ? EndReason::Left : EndReason::LoggedOut);
       return reply(Html(Status::ok, request, NoticePage("Planejamento de Bordo", texts::kLeaving)));
     }
-    EndSession(s->Number, kSessionClosed, EndReason::LoggedOut);
+    EndSession(s->Number, kSessionClosed, fromPage ? EndReason::Left : EndReason::LoggedOut);
     Response r = Html(Status::ok, request, LoginPage(texts::kSessionEnded));
     r.set(Field::set_cookie, RemovedSessionCookieHeader(config.BehindTls));
     reply(std::move(r));

@@ -7,7 +7,8 @@ server over a fresh demo database):
 
 Each sees their own branch preset; a subgroup saved by one is read by the other after F5; when
 both edit the same row from the same reading, the second is refused with the server's message
-and sees the row as it was. A page of another port cannot log a planner out; Ctrl+Q logs out.
+and sees the row as it was. A page of another port cannot log a planner out; Ctrl+Q logs out, and so does
+the caption's Sair beside the planner's name.
 Exits 0 when all of it holds, 1 otherwise, 77 when Chromium or its
 driver is missing. Every wait is bounded; every process started here is ended here."""
 import argparse
@@ -170,6 +171,32 @@ def leaving_logs_out(maria, gateway):
         raise Failure(f'the login page says {notice!r}')
 
 
+def sair_logs_out(jose, gateway):
+    """The caption shows who is logged in; a real click on its Sair ends the session through the
+    gateway's logout, and a reload shows the login page saying the planner left."""
+    wait_until('José\'s name in the caption', lambda: jose.d.find_elements(By.CSS_SELECTOR, '#session .planner'))
+    shown = jose.d.find_element(By.CSS_SELECTOR, '#session .planner').text
+    if shown != 'jose':
+        raise Failure(f'the caption names {shown!r}')
+    point = jose.d.execute_script('''
+        const b = document.querySelector('#session button');
+        if (b.getAttribute('aria-label') !== 'Sair (jose)') return null;
+        const r = b.getBoundingClientRect();
+        return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];''')
+    if point is None:
+        raise Failure('Sair has no accessible name naming the planner')
+    from selenium.webdriver.common.actions.action_builder import ActionBuilder
+    actions = ActionBuilder(jose.d)
+    actions.pointer_action.move_to_location(point[0], point[1]).click()
+    actions.perform()
+    wait_until('José\'s session ended', lambda: 'session #2 of jose: the process ended with status 0' in gateway.text())
+    jose.d.get(gateway.url)
+    wait_until('the login page again', lambda: jose.d.find_elements(By.ID, 'password'))
+    notice = jose.d.find_element(By.CSS_SELECTOR, '.notice').text
+    if notice != 'Você saiu do Planejamento de Bordo. Entre novamente.':
+        raise Failure(f'the login page says {notice!r}')
+
+
 def main():
     parser = argparse.ArgumentParser()
     for option in ('--gateway', '--host', '--appserver', '--module'):
@@ -193,6 +220,7 @@ def main():
             scenario(pages['maria'], pages['jose'], server)
             foreign_logout(pages['maria'], gateway, work)
             leaving_logs_out(pages['maria'], gateway)
+            sair_logs_out(pages['jose'], gateway)
             print('two planners: ok')
             return 0
         except Failure as e:

@@ -10,6 +10,7 @@ import { applyZoom, CHOICES, nextZoomChoice, setZoomChoice, zoomChoice } from '.
 import { keyMessage, isClipboardKey } from './keys.js';
 import { measure } from './metrics.js';
 import { handleDocument } from './documents.js';
+import { showSession } from './session.js';
 
 const desktop = document.getElementById('desktop');
 const menubar = document.getElementById('menubar');
@@ -82,6 +83,7 @@ for (const [value, text] of CHOICES) {
   option.textContent = text;
   zoomSelect.appendChild(option);
 }
+showSession(zoomSelect.closest('label'));
 zoomSelect.addEventListener('change', () => { setZoomChoice(zoomSelect.value); draw(); });
 
 // An entry with its children's entries in place of their names.
@@ -150,6 +152,8 @@ function connect() {
 
 document.addEventListener('keydown', e => {
   if (ended || isClipboardKey(e)) return;
+  // The session's own controls are the browser's, not the host's: Enter and Space press Sair.
+  if (e.target instanceof Element && e.target.closest('#session')) return;
   if (gridMenuOpen() && gridMenuKey(e)) {
     e.preventDefault();
     e.stopPropagation();
