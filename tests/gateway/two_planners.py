@@ -119,8 +119,9 @@ def scenario(maria, jose, server):
     wait_until('Maria\'s second change stored', lambda: server_subgroups(server)[ROW] == ('4', 80.0))
     set_row(jose, 'Prop. Fixa', '3')
     jose.wait_message(STALE)
-    if jose.message() != STALE:
-        raise Failure(f'José read {jose.message()!r}, not {STALE!r}')
+    # The server's text comes first; the host adds what became of the change after it.
+    if not jose.message().startswith(STALE):
+        raise Failure(f'José read {jose.message()!r}, not {STALE!r} first')
     jose.keys(Keys.ENTER)
     jose.wait_no_message()
     wait_until('José seeing the row as it was', lambda: row_shows(jose, ROW) == ('Qtde. Fixa', '7'))
