@@ -220,14 +220,17 @@ INSTANTIATE_TEST_SUITE_P(
         // The screen sets no bound for a proportion or a quantity: the server refuses 1:0 and
         // below, and a quantity below zero, and the save fails with its message.
         PostCase{"FixedProportionZero", "Prop. Fixa", "0", nullptr, std::nullopt,
-                 "Sub-grupo SG2 do serviço S1: Proporção fixa deve ser maior que zero (0)."},
+                 "Sub-grupo SG2 do serviço S1: Proporção fixa deve ser maior que zero (0).\n"
+                 "Nada foi gravado: o valor anterior foi restaurado."},
         PostCase{"FixedProportionNegative", "Prop. Fixa", "-2", nullptr, std::nullopt,
-                 "Sub-grupo SG2 do serviço S1: Proporção fixa deve ser maior que zero (-2)."},
+                 "Sub-grupo SG2 do serviço S1: Proporção fixa deve ser maior que zero (-2).\n"
+                 "Nada foi gravado: o valor anterior foi restaurado."},
         PostCase{"FixedProportionOne", "Prop. Fixa", "1", nullptr, 1.0},
         PostCase{"FixedQuantityEmpty", "Qtde. Fixa", nullptr, "Quantidade deve ser informada.", std::nullopt},
         PostCase{"FixedQuantityZero", "Qtde. Fixa", "0", nullptr, 0.0},
         PostCase{"FixedQuantityNegative", "Qtde. Fixa", "-3", nullptr, std::nullopt,
-                 "Sub-grupo SG2 do serviço S1: Quantidade fixa não pode ser negativa (-3)."},
+                 "Sub-grupo SG2 do serviço S1: Quantidade fixa não pode ser negativa (-3).\n"
+                 "Nada foi gravado: o valor anterior foi restaurado."},
         PostCase{"FixedQuantityTwelve", "Qtde. Fixa", "12", nullptr, 12.0},
         PostCase{"PerPassengerEmpty", "1 por Pax", nullptr, nullptr, std::nullopt},
         PostCase{"VariableEmpty", "Prop. Variável", nullptr, nullptr, std::nullopt}),

@@ -257,6 +257,15 @@ for size in "${sizes[@]}"; do
   done
   [[ -n $saved ]] || fail "the server does not hold $quantity for the napkins: $(server_subgroups | tr '\n' ' ')"
 
+  # The napkins' history (Ctrl+U) lists that save, newest first, with the rule before and after.
+  keys C-u
+  wait_for "Histórico do sub-grupo"
+  expect_line "Guardanapo de papel"
+  expect_line "Regra" "Qtde. Fixa $quantity"
+  picture mac03004.txt
+  keys C-w
+  wait_gone "Histórico do sub-grupo"
+
   # F9 on the water's variable proportion opens MAC03001 with its passenger ranges.
   keys Up
   wait_for "F9/Ctrl+Enter(^J) proporção variável"
