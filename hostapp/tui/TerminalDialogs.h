@@ -3,8 +3,8 @@
 // loop over the keys until answered; the busy indicator stays on screen while a call runs.
 #include <memory>
 
+#include "hostapp/BusyTicker.h"
 #include "hostapp/HostInput.h"
-#include "hostapp/tui/BusyTicker.h"
 #include "hostapp/tui/DialogBoxes.h"
 #include "hostapp/tui/DialogHost.h"
 #include "platform/ui/Dialogs.h"

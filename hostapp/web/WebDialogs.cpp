@@ -1,6 +1,7 @@
 #include "hostapp/web/WebDialogs.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "hostapp/ButtonLabels.h"
 #include "hostapp/DialogStates.h"
@@ -84,17 +85,33 @@ std::optional<int> WebDialogs::PickList(const std::string& title, const std::vec
 
 void WebDialogs::BusyOn(int kind) {
   ++busyDepth_;
-  frontEnd_.PushOverlay([kind] {
+  const auto start = std::chrono::steady_clock::now();
+  const int limit = limitSeconds_;
+  const auto clock = [start, limit] {
+    const auto waited = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
+    return BusyClockText(static_cast<int>(waited.count()), limit);
+  };
+  frontEnd_.PushOverlay([kind, clock] {
     JsonWriter w;
-    w.BeginObject().Key("k").String("busy").Key("text").String(BusyText(kind)).EndObject();
+    w.BeginObject().Key("k").String("busy").Key("text").String(BusyText(kind)).Key("clock").String(clock()).EndObject();
     return w.Take();
   });
   frontEnd_.SendState();
+  // The user-interface thread now waits in the call: the clock goes to the page from a thread
+  // of its own, as a message the page applies to the box it shows, touching no state.
+  if (busyDepth_ == 1)
+    ticker_ = std::make_unique<BusyTicker>(std::chrono::seconds(kBusyClockAfterSeconds), std::chrono::seconds(1),
+                                           [this, clock] {
+                                             JsonWriter w;
+                                             w.BeginObject().Key("t").String("busyclock").Key("clock").String(clock());
+                                             frontEnd_.SendAside(w.EndObject().Take());
+                                           });
 }
 
 void WebDialogs::BusyOff() {
   if (busyDepth_ == 0) return;
   --busyDepth_;
+  if (busyDepth_ == 0) ticker_.reset();  // no clock reaches the page once the box is gone
   frontEnd_.PopOverlay();
 }
 

@@ -1,7 +1,9 @@
 #include "hostapp/web/WebFrontEnd.h"
 
+#include <chrono>
 #include <cstdlib>
 
+#include "host/Harvesk.h"
 #include "hostapp/FrontEndHooks.h"
 #include "hostapp/HostSession.h"
 #include "hostapp/KeyTable.h"
@@ -47,7 +49,9 @@ int WebFrontEnd::Run(HostSession& session) {
                                                             [this](std::string text) { Queue({false, std::move(text)}); },
                                                             {}});
   out_ << "mac-host: open " << server_->Address() << (printSecret_ && secret_ ? "?token=" + *secret_ : "") << std::endl;
-  WebDialogs dialogs(*this, input_);
+  WebDialogs dialogs(
+      *this, input_,
+      static_cast<int>(std::chrono::ceil<std::chrono::seconds>(CurrentHostContext().call_timeout).count()));
   DocumentMessages documents([this](std::string message) { server_->Send(std::move(message)); });
   {
     FrontEndHooks hooks(dialogs, *this);
@@ -78,6 +82,10 @@ void WebFrontEnd::PushOverlay(std::function<std::string()> json) { overlays_.pus
 
 void WebFrontEnd::PopOverlay() {
   if (!overlays_.empty()) overlays_.pop_back();
+}
+
+void WebFrontEnd::SendAside(std::string message) {
+  if (server_) server_->Send(std::move(message));
 }
 
 BrowserEvent WebFrontEnd::NextEvent() {

@@ -46,6 +46,9 @@ public:
   BrowserEvent NextEvent();
   // Sends what changed since the last send (everything to a page that just connected).
   void SendState();
+  // A message to the page from any thread, past the state (for the busy box's clock while
+  // the user-interface thread waits in a call).
+  void SendAside(std::string message);
 
 private:
   struct Arrival {

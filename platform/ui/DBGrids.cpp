@@ -288,6 +288,7 @@ void TDBGrid::OpenEditor(bool selectAll) {
   editorCaret_ = CharCount(editorText_);
   editorSelected_ = selectAll;
   editorModified_ = false;
+  editorUndo_.Forget();
 }
 
 void TDBGrid::ReloadEditor() {
@@ -300,6 +301,7 @@ void TDBGrid::ReloadEditor() {
   editorCaret_ = CharCount(editorText_);
   editorSelected_ = true;
   editorModified_ = false;
+  editorUndo_.Forget();
 }
 
 void TDBGrid::CloseEditor(bool write) {
@@ -310,6 +312,7 @@ void TDBGrid::CloseEditor(bool write) {
   editorCaret_ = 0;
   editorSelected_ = false;
   editorModified_ = false;
+  editorUndo_.Forget();
 }
 
 void TDBGrid::SetEditorMode(bool b) {
@@ -349,7 +352,9 @@ void TDBGrid::BeginEditingOrCloseEditor() {
 
 void TDBGrid::EditText(const std::string& text, int caret) {
   if (text != editorText_) {
+    EditState before{editorText_, editorCaret_, editorSelected_ ? 0 : editorCaret_};
     BeginEditingOrCloseEditor();
+    editorUndo_.Remember(std::move(before));
     editorModified_ = true;
   }
   editorText_ = text;
@@ -377,6 +382,15 @@ void TDBGrid::EditorErase(bool before) {
     EditText(SpliceChars(editorText_, editorCaret_ - 1, 1, ""), editorCaret_ - 1);
   else if (!before && editorCaret_ < CharCount(editorText_))
     EditText(SpliceChars(editorText_, editorCaret_, 1, ""), editorCaret_);
+}
+
+// The cell keeps its edit: the row stays in edit with the text as it was before the change.
+void TDBGrid::EditorUndo() {
+  std::optional<EditState> before = editorUndo_.Back();
+  if (!before) return;
+  editorText_ = std::move(before->Text);
+  editorCaret_ = before->Caret;
+  editorSelected_ = before->Anchor != before->Caret;
 }
 
 void TDBGrid::EditorCaretKey(Word key) {
@@ -543,6 +557,11 @@ void TDBGrid::KeyDown(Word& Key, TShiftState Shift) {
   if (pickDropped_ && SelectedColumn()) {
     PickKey(Key, Shift);
     if (Key == 0) return;
+  }
+  if (editorMode_ && Key == 'Z' && Shift == TShiftState{ssCtrl}) {
+    EditorUndo();
+    Key = 0;
+    return;
   }
   const bool ctrl = Shift.Contains(ssCtrl);
   const bool alt = Shift.Contains(ssAlt);

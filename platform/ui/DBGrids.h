@@ -8,6 +8,7 @@
 
 #include "platform/data/DataSource.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/EditUndo.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Sets.h"
 #include "platform/ui/Strings.h"
@@ -246,6 +247,7 @@ private:
   void EditorChar(char32_t ch);
   void EditorErase(bool before);
   void EditorCaretKey(Word key);
+  void EditorUndo();
   void MoveRow(int delta);
   // Cancels the unmodified inserted row and moves to the row shown on that line beside it.
   void CancelInsertAndGoTo(int line);
@@ -285,6 +287,7 @@ private:
   int editorCaret_ = 0;
   bool editorSelected_ = false;
   bool editorModified_ = false;
+  EditUndo editorUndo_;
   bool selfChange_ = false;
   bool pickDropped_ = false;
   int pickIndex_ = -1;

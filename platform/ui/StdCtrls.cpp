@@ -37,6 +37,7 @@ std::string TCustomEdit::Normalize(const std::string& text) const {
 }
 
 void TCustomEdit::SetText(const std::string& text) {
+  undo_.Forget();
   std::string n = Normalize(text);
   caret_ = anchor_ = CharCount(n);
   if (n == text_) return;
@@ -78,7 +79,18 @@ void TCustomEdit::SetSelText(const std::string& s) {
 }
 
 void TCustomEdit::FocusReceived() {
+  undo_.Forget();
   if (autoSelect_) SelectAll();
+}
+
+void TCustomEdit::Undo() {
+  std::optional<EditState> before = undo_.Back();
+  if (!before) return;
+  text_ = std::move(before->Text);
+  caret_ = before->Caret;
+  anchor_ = before->Anchor;
+  modified_ = true;
+  Change();
 }
 
 void TCustomEdit::MoveCaret(int pos, bool extend) {
@@ -87,6 +99,11 @@ void TCustomEdit::MoveCaret(int pos, bool extend) {
 }
 
 void TCustomEdit::KeyDown(Word& Key, TShiftState Shift) {
+  if (Key == 'Z' && Shift == TShiftState{ssCtrl}) {
+    if (!readOnly_) Undo();
+    Key = 0;
+    return;
+  }
   const bool extend = Shift.Contains(ssShift);
   switch (Key) {
     case VK_LEFT:
@@ -142,6 +159,7 @@ std::string TCustomEdit::DeleteRange(int from, int count) const { return SpliceC
 
 void TCustomEdit::StoreEdited(const std::string& text, int caret) {
   bool changed = text != text_;
+  if (changed) undo_.Remember({text_, caret_, anchor_});
   text_ = text;
   caret_ = anchor_ = std::clamp(caret, 0, Length());
   if (!changed) return;

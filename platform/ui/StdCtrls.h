@@ -4,6 +4,7 @@
 
 #include "platform/text/EditMask.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/EditUndo.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Strings.h"
 
@@ -67,6 +68,8 @@ public:
 
   bool Modified() const { return modified_; }
   void SetModified(bool b) { modified_ = b; }
+  // Back to the text, caret and selection before the last typed change (Ctrl+Z).
+  void Undo();
 
   TNotifyEvent OnChange;
 
@@ -98,6 +101,7 @@ private:
   int caret_ = 0;
   int anchor_ = 0;
   bool modified_ = false;
+  EditUndo undo_;
 };
 
 class TEdit : public TCustomEdit {

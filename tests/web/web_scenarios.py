@@ -9,7 +9,9 @@ leaving a screenshot beside the test's log), 77 when Chromium or its driver is m
 import argparse
 import datetime
 import os
+import re
 import shutil
+import signal
 import sys
 import tempfile
 import time
@@ -406,6 +408,51 @@ def refusals(p, server, host, pictures):
     p.wait_no_message()
     if '77' in p.grid_texts(FORM, 'dbgSubGrupo'):
         raise Failure('the unsaved value is still shown')
+
+
+def busy_clock(p):
+    return p.d.execute_script(
+        "const c = document.querySelector('#overlays .box.busy .clock'); return c ? c.textContent : null;")
+
+
+@scenario
+def slow_call(p, server, host, pictures):
+    # A server that holds the save (stopped, its socket still listening): the busy box says
+    # from 3 s on how long the call has waited and when it gives up, counting while it waits.
+    open_module(p)
+    # Ctrl+Z reaches the field being edited and steps back through what was typed.
+    p.erase(4)
+    p.type('0002')
+    for text in ['0002', '000', '00']:
+        if text != '0002':
+            p.chord(Keys.CONTROL, 'z')
+        wait_until(f'{text!r} in the branch', lambda: p.text(FORM, 'medFilial').strip() == text)
+    p.type('01')
+    fill_filter(p)
+    to_subgroups(p)
+    click_cell(p, FORM, 'dbgSubGrupo', 'Guardanapo de papel', 'CONFIGSUBGRUPO')
+    p.type('12')
+    os.kill(server.proc.pid, signal.SIGSTOP)
+    try:
+        p.keys(Keys.ENTER, Keys.ARROW_UP)
+        seen = []
+
+        def waited():
+            text = busy_clock(p)
+            if text not in seen:
+                seen.append(text)
+            m = re.fullmatch(r'(\d+) s \(desiste aos 30 s\)', text or '')
+            return int(m.group(1)) if m else None
+
+        first = wait_until('the busy clock', waited)
+        if not 3 <= first < 30:
+            raise Failure(f'the busy clock first shows {seen}')
+        wait_until('the busy clock to count on', lambda: (waited() or 0) > first)
+    finally:
+        os.kill(server.proc.pid, signal.SIGCONT)
+    wait_until('the busy box gone', lambda: busy_clock(p) is None)
+    if server_subgroups(server)['Guardanapo de papel'][1] != 12.0:
+        raise Failure(f'the held save did not arrive: {server_subgroups(server)["Guardanapo de papel"]}')
 
 
 def active_page(p):

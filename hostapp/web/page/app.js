@@ -3,7 +3,7 @@
 // the user's keys, clicks and wheel sent back. A socket that drops is opened again and the
 // host sends the whole state; one the host closes with a code 4000-4999 ends the session and
 // its reason is shown.
-import { drawForm, drawMenuBar, drawOverlays, drawStatus, forgetClosed } from './draw.js';
+import { drawBusyClock, drawForm, drawMenuBar, drawOverlays, drawStatus, forgetClosed } from './draw.js';
 import { followFocus, announce } from './aria.js';
 import { placeHanging, gridMenuKey, gridMenuOpen, closeGridMenu, openGridMenu } from './popups.js';
 import { applyZoom, CHOICES, nextZoomChoice, setZoomChoice, zoomChoice } from './zoom.js';
@@ -136,6 +136,7 @@ function connect() {
   socket.onmessage = ev => {
     const state = JSON.parse(ev.data);
     if (state.t === 'state') apply(state, new Blob([ev.data]).size);
+    else if (state.t === 'busyclock') drawBusyClock(overlayLayer, state.clock);
     else handleDocument(state);
   };
   socket.onclose = ev => {

@@ -546,10 +546,17 @@ export function drawOverlays(layer, overlays, send) {
       if (hl) requestAnimationFrame(() => hl.scrollIntoView({ block: 'nearest' }));
     } else if (o.k === 'busy') {
       el('div', 'text', box).textContent = o.text;
+      el('div', 'clock', box).textContent = o.clock || '';
       document.body.style.cursor = 'wait';
     }
   }
   if (!overlays.some(o => o.k === 'busy')) document.body.style.cursor = '';
+}
+
+// The host's clock for the busy box, sent aside while the call holds its state still.
+export function drawBusyClock(layer, clock) {
+  const shown = layer.querySelector('.busy .clock');
+  if (shown) shown.textContent = clock;
 }
 
 // The keys that act where the focus is, as the host's key table has them; what does not fit

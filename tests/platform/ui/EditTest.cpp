@@ -119,6 +119,38 @@ TEST_F(EditTest, EnteringByTabOrClickSelectsTheWholeTextSoTypingReplacesIt) {
   EXPECT_EQ(other->Text(), "7");
 }
 
+TEST_F(EditTest, CtrlZStepsBackThroughTheTypedChangesOfTheSessionWithTheirCaretAndSelection) {
+  other->SetText("0001");
+  Application().SendKey(VK_TAB);
+  ASSERT_EQ(form->ActiveControl(), other);
+  Type("98");
+  Application().SendKey(VK_LEFT);
+  Application().SendKey(VK_BACK);
+  ASSERT_EQ(other->Text(), "8");
+  const struct {
+    const char* text;
+    int caret;
+    int selLength;
+  } steps[] = {{"98", 1, 0}, {"9", 1, 0}, {"0001", 4, 4}, {"0001", 4, 4}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.text);
+    Application().SendKey('Z', {ssCtrl});
+    EXPECT_EQ(other->Text(), step.text);
+    EXPECT_EQ(other->CaretPos(), step.caret);
+    EXPECT_EQ(other->SelLength(), step.selLength);
+  }
+  // A text assigned from outside starts afresh: nothing typed before it comes back.
+  Type("5");
+  other->SetText("0002");
+  Application().SendKey('Z', {ssCtrl});
+  EXPECT_EQ(other->Text(), "0002");
+  // A read-only edit keeps its text.
+  Type("3");
+  other->SetReadOnly(true);
+  Application().SendKey('Z', {ssCtrl});
+  EXPECT_EQ(other->Text(), "00023");
+}
+
 TEST_F(EditTest, KeyEventsSeeTheKeyFirstAndADroppedKeyHasNoEffect) {
   std::vector<std::string> seen;
   edit->SetText("ab");

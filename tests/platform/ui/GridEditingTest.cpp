@@ -38,6 +38,30 @@ TEST_F(GridTest, ACharacterTypedIntoARowEditsItAndReplacesTheCellText) {
   EXPECT_EQ(cds->State(), dsEdit);
 }
 
+TEST_F(GridTest, CtrlZInTheCellEditorStepsBackToTheTextBeforeEachTypedChange) {
+  LoadThree();
+  FocusGrid("QTSUBGRUPO");
+  Type("45");
+  ASSERT_EQ(grid->EditorText(), "45");
+  Key('Z', {ssCtrl});
+  EXPECT_EQ(grid->EditorText(), "4");
+  EXPECT_EQ(grid->EditorCaret(), 1);
+  EXPECT_FALSE(grid->EditorSelected());
+  Key('Z', {ssCtrl});
+  EXPECT_EQ(grid->EditorText(), "10");
+  EXPECT_TRUE(grid->EditorSelected());
+  Key('Z', {ssCtrl});
+  EXPECT_EQ(grid->EditorText(), "10");
+  Type("7");
+  EXPECT_EQ(grid->EditorText(), "7");  // the restored selection is replaced as before
+  Key(VK_RETURN);
+  EXPECT_DOUBLE_EQ(qtd->AsFloat(), 7.0);
+  // What was written ends the session: nothing typed before it comes back.
+  Key('Z', {ssCtrl});
+  Key(VK_RETURN);
+  EXPECT_DOUBLE_EQ(qtd->AsFloat(), 7.0);
+}
+
 // The row goes into edit as the character reaches the cell, before the editor compares texts.
 TEST_F(GridTest, ACharacterThatLeavesTheCellTextAsItWasStillEditsTheRow) {
   const struct {

@@ -1,6 +1,6 @@
-#include "hostapp/tui/BusyTicker.h"
+#include "hostapp/BusyTicker.h"
 
-namespace mac::hostapp::tui {
+namespace mac::hostapp {
 
 BusyTicker::BusyTicker(std::chrono::milliseconds delay, std::chrono::milliseconds interval, std::function<void()> tick)
     : thread_([this, delay, interval, tick = std::move(tick)] {
@@ -23,4 +23,4 @@ BusyTicker::~BusyTicker() {
   thread_.join();
 }
 
-}  // namespace mac::hostapp::tui
+}  // namespace mac::hostapp

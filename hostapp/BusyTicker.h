@@ -8,7 +8,7 @@
 #include <mutex>
 #include <thread>
 
-namespace mac::hostapp::tui {
+namespace mac::hostapp {
 
 class BusyTicker {
 public:
@@ -26,4 +26,4 @@ private:
   std::thread thread_;
 };
 
-}  // namespace mac::hostapp::tui
+}  // namespace mac::hostapp
