@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -36,7 +37,15 @@ thread_local std::string padded;
 const char* ParsedEnd() { return padded.data() + padded.size(); }
 
 od::document& Parse(std::string_view json, const char* what) {
-  thread_local od::parser parser;
+  // The readers refuse what nests deeper than they allow, each with its own message; the
+  // parser is given room beyond that so that its own limit (an assertion in checked builds) is
+  // never what a deep text meets first.
+  thread_local od::parser parser = [] {
+    od::parser p;
+    if (p.allocate(simdjson::SIMDJSON_PADDING, 2 * simdjson::DEFAULT_MAX_DEPTH) != simdjson::SUCCESS)
+      throw std::bad_alloc();
+    return p;
+  }();
   thread_local od::document doc;
   // The parser reads a little past the end of the text, so it works on a padded copy.
   padded.reserve(json.size() + simdjson::SIMDJSON_PADDING);
