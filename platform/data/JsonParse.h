@@ -62,7 +62,15 @@ Variant ScalarValue(Json& v, od::json_type t, const char* what) {
       if (!Take<bool>(v.is_null(), what)) Malformed(what, simdjson::N_ATOM_ERROR);
       return Variant();
     case od::json_type::boolean: return Variant(Take<bool>(v.get_bool(), what));
-    case od::json_type::number: return NumberValue(Take<od::number>(v.get_number(), what));
+    case od::json_type::number: {
+      // The quick reader is exact on long mantissas, where the whole one is not; the whole one
+      // reads an exponent of very many digits, where the quick one gives up.
+      double d = 0;
+      if (Take<od::number_type>(v.get_number_type(), what) == od::number_type::floating_point_number &&
+          !v.get_double().get(d))
+        return Variant(d);
+      return NumberValue(Take<od::number>(v.get_number(), what));
+    }
     case od::json_type::string: return Variant(Take<std::string_view>(v.get_string(), what));
     case od::json_type::object:
     case od::json_type::array: break;
