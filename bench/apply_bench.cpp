@@ -30,7 +30,7 @@
 #include "appserver/RemoteDataModule.h"
 #include "appserver/Schema.h"
 #include "platform/data/JsonWriter.h"
-#include "tests/appserver/CheckListFixture.h"
+#include "tests/support/CheckListFixture.h"
 #include "tests/appserver/PostgresCluster.h"
 
 namespace {

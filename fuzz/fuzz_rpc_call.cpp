@@ -14,7 +14,7 @@
 #include "appserver/Schema.h"
 #include "fuzz/PacketChecks.h"
 #include "platform/rpc/RpcCodec.h"
-#include "tests/appserver/CheckListFixture.h"
+#include "tests/support/CheckListFixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "tests/appserver/CheckListFixture.h"
+#include "tests/support/CheckListFixture.h"
 #include "tests/appserver/PostgresCluster.h"
 #include "tests/appserver/RpcTestClient.h"
 #include "tests/support/TestServer.h"

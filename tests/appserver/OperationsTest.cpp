@@ -13,7 +13,7 @@
 #include <httplib.h>
 
 #include "appserver/AppServer.h"
-#include "tests/appserver/CheckListFixture.h"
+#include "tests/support/CheckListFixture.h"
 #include "tests/appserver/RpcTestClient.h"
 #include "tests/support/TestServer.h"
 

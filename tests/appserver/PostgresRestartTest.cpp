@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/appserver/CheckListFixture.h"
+#include "tests/support/CheckListFixture.h"
 #include "tests/appserver/Deltas.h"
 #include "tests/appserver/PostgresCluster.h"
 #include "tests/appserver/RpcTestClient.h"

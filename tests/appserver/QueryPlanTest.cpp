@@ -11,7 +11,7 @@
 #include <string>
 
 #include "appserver/Schema.h"
-#include "tests/appserver/CheckListFixture.h"
+#include "tests/support/CheckListFixture.h"
 #include "tests/appserver/Deltas.h"
 #include "tests/appserver/RpcTestClient.h"
 #include "tests/support/TestServer.h"

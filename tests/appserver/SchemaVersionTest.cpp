@@ -10,7 +10,7 @@
 
 #include "appserver/Schema.h"
 #include "tests/appserver/Backends.h"
-#include "tests/appserver/CheckListFixture.h"
+#include "tests/support/CheckListFixture.h"
 #include "tests/appserver/PostgresCluster.h"
 #include "tests/appserver/RpcTestClient.h"
 

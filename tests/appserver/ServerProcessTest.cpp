@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/appserver/CheckListFixture.h"
+#include "tests/support/CheckListFixture.h"
 #include "tests/appserver/Deltas.h"
 #include "tests/appserver/RpcTestClient.h"
 #include "tests/appserver/ServerProcess.h"

@@ -15,7 +15,7 @@
 #include "appserver/DatabaseAddress.h"
 #include "appserver/ServeConfig.h"
 #include "platform/settings/SettingsFlags.h"
-#include "tests/appserver/CheckListFixture.h"
+#include "tests/support/CheckListFixture.h"
 #include "tests/appserver/RpcTestClient.h"
 #include "tests/support/TestServer.h"
 

@@ -1,7 +1,7 @@
 // The test server that the screen tests use: what it records and the faults it injects.
 #include <gtest/gtest.h>
 
-#include "tests/appserver/CheckListFixture.h"
+#include "tests/support/CheckListFixture.h"
 #include "tests/appserver/RpcTestClient.h"
 #include "tests/support/TestServer.h"
 
