@@ -15,7 +15,9 @@ namespace {
 // Takes the box off the page however its loop ends.
 struct OverlayScope {
   WebFrontEnd& frontEnd;
-  OverlayScope(WebFrontEnd& f, std::function<std::string()> json) : frontEnd(f) { frontEnd.PushOverlay(std::move(json)); }
+  OverlayScope(WebFrontEnd& f, std::function<std::string()> json, std::vector<KeyHint> keys) : frontEnd(f) {
+    frontEnd.PushOverlay(std::move(json), std::move(keys));
+  }
   ~OverlayScope() { frontEnd.PopOverlay(); }
   OverlayScope(const OverlayScope&) = delete;
   OverlayScope& operator=(const OverlayScope&) = delete;
@@ -51,7 +53,7 @@ std::string PickJson(const PickListState& list, const std::string& title, const 
 
 TModalResult WebDialogs::MessageBox(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons) {
   MessageBoxState box(text, type, buttons);
-  OverlayScope scope(frontEnd_, [&box, &text, type] { return MessageJson(box, text, type); });
+  OverlayScope scope(frontEnd_, [&box, &text, type] { return MessageJson(box, text, type); }, box.KeyHints());
   while (true) {
     const BrowserEvent ev = frontEnd_.NextEvent();
     if (ev.What == BrowserEvent::Kind::Input) {
@@ -67,7 +69,7 @@ TModalResult WebDialogs::MessageBox(const std::string& text, TMsgDlgType type, T
 std::optional<int> WebDialogs::PickList(const std::string& title, const std::vector<std::string>& columnTitles,
                                         const TPickRows& rows) {
   PickListState list(title, columnTitles, rows);
-  OverlayScope scope(frontEnd_, [&] { return PickJson(list, title, columnTitles, rows); });
+  OverlayScope scope(frontEnd_, [&] { return PickJson(list, title, columnTitles, rows); }, PickListState::KeyHints());
   while (true) {
     const BrowserEvent ev = frontEnd_.NextEvent();
     if (ev.What == BrowserEvent::Kind::Input) {

@@ -78,7 +78,9 @@ WebFrontEnd::Arrival WebFrontEnd::Take() {
   return a;
 }
 
-void WebFrontEnd::PushOverlay(std::function<std::string()> json) { overlays_.push_back(std::move(json)); }
+void WebFrontEnd::PushOverlay(std::function<std::string()> json, std::vector<KeyHint> keys) {
+  overlays_.push_back({std::move(json), std::move(keys)});
+}
 
 void WebFrontEnd::PopOverlay() {
   if (!overlays_.empty()) overlays_.pop_back();
@@ -106,10 +108,15 @@ BrowserEvent WebFrontEnd::NextEvent() {
 }
 
 // The status line: the keys that act where the focus is, from the one key table, as the
-// browser has them (it has no Esc prefix: Esc is Esc); nothing of the screen's under a box.
+// browser has them (it has no Esc prefix: Esc is Esc); under a box, the box's own keys, as
+// the terminal shows them, and none under one that reads no keys.
 std::vector<KeyHint> WebFrontEnd::StatusKeys() {
   std::vector<KeyHint> hints;
-  if (!overlays_.empty()) return hints;
+  if (!overlays_.empty()) {
+    hints = overlays_.back().Keys;
+    if (!hints.empty()) hints.push_back(KeyListHint());
+    return hints;
+  }
   const TForm* active = Application().ActiveForm();
   const TForm* screen = active == Application().MainForm() ? nullptr : active;
   hints = input_.Menu().IsOpen() ? MenuHints() : StatusHints(screen, screen ? screen->ActiveControl() : nullptr);
@@ -128,7 +135,7 @@ void WebFrontEnd::SendState() {
   JsonWriter rest;
   rest.BeginObject().Key("title").String(Application().Title()).Key("menu").Raw(desktop.Menu);
   rest.Key("overlays").BeginArray();
-  for (const auto& overlay : overlays_) rest.Raw(overlay());
+  for (const Overlay& overlay : overlays_) rest.Raw(overlay.Json());
   rest.EndArray().Key("keys").BeginArray();
   for (const KeyHint& hint : StatusKeys()) rest.BeginObject().Key("k").String(hint.Keys).Key("a").String(hint.Action).EndObject();
   rest.EndArray().Key("fonts").BeginArray();

@@ -39,8 +39,9 @@ public:
   bool Pump() override;
 
   // For the dialog service: a box drawn over everything while it is pushed (its JSON made
-  // anew at each send), and the next event of the user.
-  void PushOverlay(std::function<std::string()> json);
+  // anew at each send) with the keys the status line shows under it (none for a box that
+  // reads no keys), and the next event of the user.
+  void PushOverlay(std::function<std::string()> json, std::vector<KeyHint> keys = {});
   void PopOverlay();
   // Sends what changed, then waits for the user's next event.
   BrowserEvent NextEvent();
@@ -71,7 +72,11 @@ private:
 
   TextMetrics metrics_;
   HostInput input_;
-  std::vector<std::function<std::string()>> overlays_;
+  struct Overlay {
+    std::function<std::string()> Json;
+    std::vector<KeyHint> Keys;
+  };
+  std::vector<Overlay> overlays_;
   // What the page holds: each form's and each control's entry as last sent, the menu and the
   // boxes.
   std::map<std::string, std::string> sentForms_;

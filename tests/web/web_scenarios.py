@@ -720,6 +720,84 @@ def mouse(p, server, host, pictures):
     wait_until('the dialog closed by its × button', lambda: DIALOG not in p.forms())
 
 
+def status_keys(p):
+    """The status line's keys as it names them to assistive technology, a comma between."""
+    return p.d.find_element('id', 'status').get_attribute('aria-label')
+
+
+def click_target_at(p, point):
+    """A real click at the point; the window (form key) or box layer its target lay in."""
+    p.d.execute_script('''
+        window.clickedIn = null;
+        document.addEventListener('click', e => {
+          const w = e.target.closest('.window, #overlays');
+          window.clickedIn = w ? (w.dataset.form || w.id) : 'elsewhere';
+        }, {capture: true, once: true});''')
+    click_at(p, point)
+    return wait_until('the click', lambda: p.d.execute_script('return window.clickedIn'))
+
+
+def owner_at(p, point):
+    """The window (form key) or box layer of the element the browser finds at the point."""
+    return p.d.execute_script('''
+        const e = document.elementFromPoint(arguments[0], arguments[1]);
+        const w = e && e.closest('.window, #overlays');
+        return w ? (w.dataset.form || w.id) : null;''', point[0], point[1])
+
+
+@scenario
+def boxes(p, server, host, pictures):
+    """A modal dialog and a message box lie over every part of the windows beneath them, the
+    raised tab of a page control too; under a box the status line names the box's keys."""
+    open_module(p)
+    p.keys(Keys.F2)
+    wait_until('the branch lookup', lambda: any('Cozinha Guarulhos' in r for r in p.pick_rows()))
+    wait_until('the pick list\'s keys', lambda: status_keys(p) ==
+               '↑↓ PgUp/PgDn linha, Enter escolhe, Esc cancela, letra busca, F1 Teclas')
+    p.keys(Keys.ESCAPE)
+    wait_until('the screen\'s keys again', lambda: 'F2 Pesquisar' in (status_keys(p) or ''))
+    fill_filter(p)
+    # The shade of a message box covers the raised tab of the service page.
+    service = element_point(p, f'.window[data-form="{FORM}"] [data-name="tshPadrao.tab"]')
+    p.keys(Keys.F1)
+    p.wait_message('Ctrl+W')
+    wait_until('the key list\'s keys', lambda: status_keys(p) == 'Enter aciona, Esc OK, F1 Teclas')
+    if owner_at(p, service) != 'overlays' or click_target_at(p, service) != 'overlays':
+        raise Failure(f'under a message box the service tab is {owner_at(p, service)!r}\'s')
+    p.keys(Keys.ENTER)
+    p.wait_no_message()
+    to_subgroups(p)
+    open_ranges(p)
+    # The dialog dragged by its caption over the subgroup tab, raised above its page.
+    tab = f'.window[data-form="{FORM}"] [data-name="tshSubGrupo.tab"]'
+    target = element_point(p, tab)
+    caption = element_point(p, f'.window[data-form="{DIALOG}"] .wcaption')
+    corner = p.d.execute_script('''
+        const r = document.querySelector(`.window[data-form="${arguments[0]}"]`).getBoundingClientRect();
+        return [Math.round(r.left), Math.round(r.top)];''', DIALOG)
+    drag(p, caption, (caption[0] + target[0] - corner[0] - 60, caption[1] + target[1] - corner[1] - 60))
+    wait_until('the dialog over the tab', lambda: p.d.execute_script('''
+        const t = document.querySelector(arguments[0]).getBoundingClientRect();
+        const d = document.querySelector(`.window[data-form="${arguments[1]}"]`).getBoundingClientRect();
+        return d.left < t.left && d.top < t.top && d.right > t.right && d.bottom > t.bottom;''', tab, DIALOG))
+    if owner_at(p, target) != DIALOG:
+        raise Failure(f'at the tab\'s place the browser finds {topmost_at(p, target)!r} of {owner_at(p, target)!r}')
+    if click_target_at(p, target) != DIALOG or DIALOG not in p.forms():
+        raise Failure(f'a click over the tab reached {p.d.execute_script("return window.clickedIn")!r}')
+    # A message box over the dialog over the tab: the box and its shade take the point.
+    click_cell(p, DIALOG, 'dbgPropVarSG', '121', 'QTSUBGRUPO')
+    p.chord(Keys.CONTROL, 'd')
+    p.wait_message('Excluir registro?')
+    wait_until('the question\'s keys', lambda: status_keys(p) == 'Enter aciona, ←→/Tab botão, Esc Não, F1 Teclas')
+    if owner_at(p, target) != 'overlays' or click_target_at(p, target) != 'overlays':
+        raise Failure(f'under a message box the tab\'s place is {owner_at(p, target)!r}\'s')
+    if p.message() != 'Excluir registro?':
+        raise Failure('a click beside the message box went through it')
+    p.keys(Keys.ESCAPE)
+    p.wait_no_message()
+    wait_until('the grid\'s keys again', lambda: 'Ins inclui' in (status_keys(p) or ''))
+
+
 def device_metrics(p, width, height, scale):
     """The browser's window as a screen of width x height device pixels at a zoom of scale
     (1366x768 at 2: a CSS viewport of 683x384)."""
