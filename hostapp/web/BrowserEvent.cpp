@@ -21,6 +21,13 @@ std::string Text(simdjson::dom::element e, const char* key) {
   return std::string(s);
 }
 
+// A page numbers its messages from 1 in JavaScript numbers, exact up to 2^53.
+std::optional<std::int64_t> Sequence(simdjson::dom::element e) {
+  std::int64_t n = 0;
+  if (e["seq"].get(n) != simdjson::SUCCESS || n < 1 || n > (std::int64_t{1} << 53)) return std::nullopt;
+  return n;
+}
+
 int Number(simdjson::dom::element e, const char* key) {
   std::int64_t n = 0;
   if (e[key].get(n) != simdjson::SUCCESS || n < -1000000 || n > 1000000) return 0;
@@ -51,6 +58,7 @@ BrowserEvent ParseBrowserEvent(std::string_view json) {
   simdjson::dom::parser parser;
   simdjson::dom::element e;
   if (parser.parse(json.data(), json.size()).get(e) != simdjson::SUCCESS || !e.is_object()) return ev;
+  ev.Seq = Sequence(e);
   const std::string type = Text(e, "t");
   ev.Form = Text(e, "form");
   ev.Name = Text(e, "name");

@@ -1,5 +1,7 @@
 #pragma once
-// What the page sends, one JSON object a message, read into the platform's terms:
+// What the page sends, one JSON object a message, read into the platform's terms. Any message
+// may carry "seq":N, its number on this connection (1, 2, ...), which the host gives back as
+// the state's "ack" once it has handled the message (hostapp/web/InputAcks.h):
 //   {"t":"key","key":VK,"shift":BITS}      a key (BITS: 1 Shift, 2 Alt, 4 Ctrl)
 //   {"t":"char","ch":"x"}                   a typed character
 //   {"t":"click","form":F,"name":N}         a click on a control
@@ -22,7 +24,9 @@
 // Anything else is Kind::Unknown; the host ignores it. Keys a windowed browser keeps for
 // itself arrive as their alternatives: F6 / Shift+F6 as Ctrl+Tab / Ctrl+Shift+Tab, Alt+W as
 // Ctrl+W, Ctrl+D as Ctrl+Delete and Ctrl+J as Ctrl+Enter (as in the terminal).
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +44,7 @@ struct BrowserEvent {
   int Length = 0;            // the characters a caret selects
   std::string Text;          // what was pasted; the field a column is moved onto
   std::map<std::string, std::vector<int>> Widths;
+  std::optional<std::int64_t> Seq;  // the page's number for the message, whatever its kind
 };
 
 BrowserEvent ParseBrowserEvent(std::string_view json);

@@ -92,13 +92,16 @@ void WebFrontEnd::SendAside(std::string message) {
 
 BrowserEvent WebFrontEnd::NextEvent() {
   while (true) {
+    acks_.Handled();
     SendState();
     Arrival a = Take();
     if (a.Connected) {
       wholeStateDue_ = true;
+      acks_.Restart();
       continue;
     }
     BrowserEvent ev = ParseBrowserEvent(a.Text);
+    acks_.Taken(ev.Seq);
     if (ev.What == BrowserEvent::Kind::Metrics) {
       for (auto& [font, widths] : ev.Widths) metrics_.SetWidths(font, std::move(widths));
       continue;
@@ -154,7 +157,9 @@ void WebFrontEnd::SendState() {
   }
   JsonWriter w;
   w.BeginObject().Key("t").String("state").Key("serial").Integer(++serial_).Key("whole").Bool(whole);
-  bool changed = whole;
+  if (const std::optional<std::int64_t> ack = acks_.Current()) w.Key("ack").Integer(*ack);
+  // A message that changed nothing is still answered, so that the page knows it was handled.
+  bool changed = whole || acks_.Due();
   // Each entry whose text differs from what the page holds, and null for each one gone.
   auto diff = [&](const std::map<std::string, std::string>& now, const std::map<std::string, std::string>* sent) {
     for (const auto& [key, json] : now) {
@@ -197,6 +202,7 @@ void WebFrontEnd::SendState() {
     return;
   }
   wholeStateDue_ = false;
+  acks_.Sent();
   sentForms_ = std::move(forms);
   sentControls_ = std::move(controls);
   sentOrder_ = std::move(order);

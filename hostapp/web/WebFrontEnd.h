@@ -3,7 +3,8 @@
 // sends after every event, and sends back the user's keys and clicks, which become the
 // application's input here, on the one user-interface thread. The network runs on its own
 // thread and only queues what arrives. A page that (re)connects gets the whole state; after
-// that only the forms that changed travel.
+// that only the forms that changed travel. Each state names, as "ack", the last of the page's
+// numbered messages handled before it was made (hostapp/web/InputAcks.h).
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -20,6 +21,7 @@
 #include "hostapp/HostInput.h"
 #include "hostapp/KeyTable.h"
 #include "hostapp/web/BrowserEvent.h"
+#include "hostapp/web/InputAcks.h"
 #include "hostapp/web/TextMetrics.h"
 #include "hostapp/web/WebEndpoint.h"
 #include "platform/ui/Forms.h"
@@ -86,6 +88,7 @@ private:
   std::set<std::string> requestedFonts_;
   bool wholeStateDue_ = true;
   long serial_ = 0;
+  InputAcks acks_;
 };
 
 }  // namespace mac::hostapp::web

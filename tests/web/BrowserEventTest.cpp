@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace mac::hostapp::web {
@@ -90,6 +92,31 @@ TEST(BrowserEvent, WhatIsNotUnderstoodIsIgnored) {
   for (const char* json : {"", "[]", "{", R"({"t":"launch"})", R"({"t":"key","key":0})", R"({"t":"key","key":70000})",
                            R"({"t":"key","key":"9"})", "null"})
     EXPECT_EQ(ParseBrowserEvent(json).What, K::Unknown) << json;
+}
+
+// Every message may carry its number, whatever its kind, even one the host ignores; a number
+// that is none leaves the message unnumbered, as the page's older messages were.
+TEST(BrowserEvent, AMessageCarriesItsNumber) {
+  struct Case {
+    const char* Json;
+    std::optional<std::int64_t> Seq;
+  };
+  for (const Case& c : std::vector<Case>{
+           {R"({"t":"key","key":9,"shift":0,"seq":1})", 1},
+           {R"({"t":"click","form":"f","name":"n","seq":4711})", 4711},
+           {R"({"t":"metrics","fonts":{},"seq":9007199254740992})", 9007199254740992},
+           {R"({"t":"launch","seq":12})", 12},
+           {R"({"t":"key","key":0,"seq":13})", 13},
+           {R"({"t":"key","key":9,"shift":0})", std::nullopt},
+           {R"({"t":"key","key":9,"shift":0,"seq":0})", std::nullopt},
+           {R"({"t":"key","key":9,"shift":0,"seq":-3})", std::nullopt},
+           {R"({"t":"key","key":9,"shift":0,"seq":"5"})", std::nullopt},
+           {R"({"t":"key","key":9,"shift":0,"seq":2.5})", std::nullopt},
+           {R"({"t":"key","key":9,"shift":0,"seq":9007199254740993})", std::nullopt},
+           {R"([{"seq":3}])", std::nullopt},
+       })
+    EXPECT_EQ(ParseBrowserEvent(c.Json).Seq, c.Seq) << c.Json;
+  EXPECT_EQ(ParseBrowserEvent(R"({"t":"key","key":9,"shift":1,"seq":2})").Input, KeyInput(VK_TAB, {ssShift}));
 }
 
 TEST(BrowserEvent, MetricsAreWidthsPerFont) {

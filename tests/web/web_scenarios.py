@@ -434,7 +434,8 @@ def slow_call(p, server, host, pictures):
     p.type('12')
     os.kill(server.proc.pid, signal.SIGSTOP)
     try:
-        p.keys(Keys.ENTER, Keys.ARROW_UP)
+        # Neither key is handled before the held call returns: they are awaited after it.
+        ActionChains(p.d).send_keys(Keys.ENTER, Keys.ARROW_UP).perform()
         seen = []
 
         def waited():
@@ -451,6 +452,7 @@ def slow_call(p, server, host, pictures):
     finally:
         os.kill(server.proc.pid, signal.SIGCONT)
     wait_until('the busy box gone', lambda: busy_clock(p) is None)
+    p.settle()
     if server_subgroups(server)['Guardanapo de papel'][1] != 12.0:
         raise Failure(f'the held save did not arrive: {server_subgroups(server)["Guardanapo de papel"]}')
 
@@ -481,9 +483,8 @@ def keys(p, server, host, pictures):
     p.click(FORM, 'cbbTrecho.drop')
     row = wait_until('the leg list', lambda: [r for r in p.d.find_elements(
         'css selector', '#float-layer [data-name="cbbTrecho.list"] div') if r.text == 'GRU-GIG'])
-    before = p.serial()
     row[0].click()
-    p.settle(before)
+    p.settle()
     p.wait_text(FORM, 'cbbTrecho', 'GRU-GIG')
     p.keys(Keys.TAB)
     wait_until('the services', lambda: 'Refeição quente econômica' in p.grid_texts(FORM, 'dbgPadrao'))
@@ -572,12 +573,11 @@ def click_menu_command(p, grid, caption):
 
 def drag(p, start, end):
     from selenium.webdriver.common.actions.action_builder import ActionBuilder
-    before = p.serial()
     actions = ActionBuilder(p.d)
     actions.pointer_action.move_to_location(*start).pointer_down().move_to_location(
         (start[0] + end[0]) // 2, end[1]).move_to_location(*end).pointer_up()
     actions.perform()
-    p.settle(before)
+    p.settle()
 
 
 def columns(p, form, grid):
@@ -659,9 +659,8 @@ def mouse(p, server, host, pictures):
     point = wait_until('the type pick list', lambda: element_point(p, item))
     from selenium.webdriver.common.action_chains import ActionChains
     from selenium.webdriver.common.actions.wheel_input import ScrollOrigin
-    before = p.serial()
     ActionChains(p.d).scroll_from_origin(ScrollOrigin.from_viewport(*point), 0, 120).perform()
-    p.settle(before)
+    p.settle()
     if topmost_at(p, point) != 'Loading':
         raise Failure(f'the pick list did not stay open under the wheel: {topmost_at(p, point)!r}')
     click_at(p, point)
@@ -1046,9 +1045,8 @@ def clipboard_caret(p, server, host, pictures):
     from selenium.webdriver.common.actions.action_builder import ActionBuilder
     actions = ActionBuilder(p.d)
     actions.pointer_action.move_to_location(start[0] - 1, start[1]).pointer_down().move_to_location(end[0] - 1, end[1]).pointer_up()
-    before = p.serial()
     actions.perform()
-    p.settle(before)
+    p.settle()
     wait_until('the day selected by a drag', lambda: caret_and_selection(p, FORM, 'depData')[1] == TODAY[:2])
     p.chord(Keys.CONTROL, 'c')
     wait_until('the day copied', lambda: clipboard(p) == TODAY[:2])

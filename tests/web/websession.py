@@ -166,17 +166,15 @@ class Page:
         return self.stats()['serial']
 
     def keys(self, *keys):
-        """Each key is sent and its effect awaited (the host answers every key it takes with a
-        state; a key that changes nothing is given a moment)."""
+        """Each key is sent and its effect awaited (the host acknowledges every message it
+        handles, with the state that follows, even when nothing changed)."""
         for k in keys:
-            before = self.serial()
             ActionChains(self.d).send_keys(k).perform()
-            self.settle(before)
+            self.settle()
 
     def chord(self, modifier, key):
-        before = self.serial()
         ActionChains(self.d).key_down(modifier).send_keys(key).key_up(modifier).perform()
-        self.settle(before)
+        self.settle()
 
     def erase(self, count):
         for _ in range(count):
@@ -186,12 +184,20 @@ class Page:
         for ch in text:
             self.keys(ch)
 
-    def settle(self, before, timeout=0.3):
+    def settle(self, timeout=WAIT):
+        """Waits until the host has handled every message the page sent on its connection and
+        the page has drawn the state that says so. A page whose connection closed (the session
+        ended) has nothing more to wait for."""
         end = time.monotonic() + timeout
-        while time.monotonic() < end and self.serial() == before:
+        while True:
+            st = self.d.execute_script('const s = window.macStats || {}; '
+                                       'return {sent: s.sent || 0, acked: s.acked || 0, connected: !!s.connected};')
+            if st['acked'] >= st['sent'] or not st['connected']:
+                return
+            if time.monotonic() >= end:
+                raise Failure(f'the page sent message {st["sent"]}, but after {timeout:.0f} s the host had '
+                              f'acknowledged only up to {st["acked"]}')
             time.sleep(0.01)
-        # Whatever else the same input set going arrives right behind it.
-        time.sleep(0.05)
 
     def forms(self):
         return [e.get_attribute('data-form') for e in self.d.find_elements(By.CSS_SELECTOR, '#desktop > .window')]
@@ -205,9 +211,8 @@ class Page:
             By.CSS_SELECTOR, f'.window[data-form="{form}"] [data-name="{name}"]'))[0]
 
     def click(self, form, name):
-        before = self.serial()
         self.find(form, name).click()
-        self.settle(before)
+        self.settle()
 
     def text(self, form, name):
         return self.find(form, name).text
@@ -237,10 +242,9 @@ class Page:
         return wait_until(f'the message "{text}"', lambda: (self.message() or '') if text in (self.message() or '') else None)
 
     def click_box_button(self, caption):
-        before = self.serial()
         wait_until(f'the button {caption}', lambda: self.d.find_elements(
             'css selector', f'#overlays [data-name="MessageBox.{caption}"]'))[0].click()
-        self.settle(before)
+        self.settle()
 
     def wait_no_message(self):
         wait_until('the message box to close', lambda: self.message() is None)
@@ -251,21 +255,18 @@ class Page:
     def click_menu(self, title, item):
         titles = wait_until('the menu bar', lambda: [t for t in self.d.find_elements(By.CSS_SELECTOR, '#menubar .title')
                                                      if t.text == title])
-        before = self.serial()
         titles[0].click()
-        self.settle(before)
+        self.settle()
         items = wait_until(f'the item {item}', lambda: [i for i in self.d.find_elements(By.CSS_SELECTOR, '.menu .item')
                                                          if i.text.replace('✓ ', '') == item])
-        before = self.serial()
         items[0].click()
-        self.settle(before)
+        self.settle()
 
     def click_pick_row(self, text):
         rows = wait_until(f'the row {text}', lambda: [r for r in self.d.find_elements(
             By.CSS_SELECTOR, '#overlays .box.pick tbody tr') if text in r.text])
-        before = self.serial()
         rows[0].click()
-        self.settle(before)
+        self.settle()
 
     def grid_texts(self, form, grid):
         """The texts the grid's draw event put in each cell, row by row (titles first)."""
@@ -300,17 +301,15 @@ def cell_point(page, form, grid, row_text, field):
 
 def click_at(page, point):
     from selenium.webdriver.common.actions.action_builder import ActionBuilder
-    before = page.serial()
     actions = ActionBuilder(page.d)
     actions.pointer_action.move_to_location(point[0], point[1]).click()
     actions.perform()
-    page.settle(before)
+    page.settle()
 
 
 def pointer_at(page, point, how):
     """A real pointer action at page coordinates: 'context' (the right button) or 'double'."""
     from selenium.webdriver.common.actions.action_builder import ActionBuilder
-    before = page.serial()
     actions = ActionBuilder(page.d)
     move = actions.pointer_action.move_to_location(point[0], point[1])
     if how == 'context':
@@ -318,7 +317,7 @@ def pointer_at(page, point, how):
     else:
         move.double_click()
     actions.perform()
-    page.settle(before)
+    page.settle()
 
 
 def element_point(page, css):

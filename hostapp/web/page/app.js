@@ -31,13 +31,14 @@ let socket = null;
 let retry = 250;
 let ended = false;
 
-// What the tests and the measurements read: each state's size, and the time from a key
-// press to the state it caused being drawn.
-const stats = window.macStats = { messages: [], latencies: [], serial: 0, connected: false };
+// What the tests and the measurements read: each state's size, the time from a key press to
+// the state it caused being drawn, and the numbers of this connection's messages: the last
+// sent, and the last the host has handled as far as a drawn state says ("ack").
+const stats = window.macStats = { messages: [], latencies: [], serial: 0, connected: false, sent: 0, acked: 0 };
 let pendingKeys = [];
 
 function send(msg) {
-  if (socket && socket.readyState === WebSocket.OPEN) socket.send(JSON.stringify(msg));
+  if (socket && socket.readyState === WebSocket.OPEN) socket.send(JSON.stringify(Object.assign({}, msg, { seq: ++stats.sent })));
 }
 
 function sendMetrics(fonts) {
@@ -120,6 +121,7 @@ function apply(state, bytes) {
     if (keys.length) stats.latencies.push(drawn - keys[keys.length - 1]);
     stats.messages.push({ serial: state.serial, bytes, whole: state.whole, keys: keys.length });
     stats.serial = state.serial;
+    if (state.ack !== undefined) stats.acked = state.ack;
   });
 }
 
@@ -132,7 +134,11 @@ function connect() {
   const url = new URL('ws', location.href);
   url.protocol = location.protocol === 'https:' ? 'wss:' : 'ws:';
   socket = new WebSocket(url);
-  socket.onopen = () => { retry = 250; stats.connected = true; measured.clear(); };
+  socket.onopen = () => {
+    retry = 250;
+    Object.assign(stats, { connected: true, sent: 0, acked: 0 });
+    measured.clear();
+  };
   socket.onmessage = ev => {
     const state = JSON.parse(ev.data);
     if (state.t === 'state') apply(state, new Blob([ev.data]).size);
