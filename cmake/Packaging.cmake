@@ -38,19 +38,31 @@ set(CPACK_COMPONENT_GATEWAY_DESCRIPTION
     "Session gateway: many planners at once on the browser front end, one host per session")
 set(CPACK_COMPONENT_GATEWAY_DEPENDS host platform)
 set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
-# Each service's package makes the service's user and directories when it is configured, and
-# its configuration in /etc stays the administrator's on upgrades.
+# Each service's package makes the service's user and directories when it is configured, stops
+# its units when it is removed, and takes its configuration and runtime directories when it is
+# purged (its data and user stay); its configuration in /etc stays the administrator's on
+# upgrades. The runtime directories are the tmpfiles.d lines under /run.
 function(mac_package_service_scripts component service not_started)
   set(MAC_SERVICE ${service})
   set(MAC_NOT_STARTED "${not_started}")
-  configure_file(${PROJECT_SOURCE_DIR}/deploy/debian/postinst.in
-                 ${CMAKE_BINARY_DIR}/deploy/debian/${component}/postinst @ONLY
-                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
-                                  WORLD_READ WORLD_EXECUTE)
+  file(STRINGS ${PROJECT_SOURCE_DIR}/deploy/systemd/${service}.tmpfiles runtime_lines REGEX "^d /run/")
+  set(MAC_RUNTIME_DIRECTORIES)
+  foreach(line ${runtime_lines})
+    string(REGEX REPLACE "^d (/run/[^ ]+) .*" "\\1" directory "${line}")
+    list(APPEND MAC_RUNTIME_DIRECTORIES ${directory})
+  endforeach()
+  list(JOIN MAC_RUNTIME_DIRECTORIES " " MAC_RUNTIME_DIRECTORIES)
+  set(scripts)
+  foreach(script postinst prerm postrm)
+    configure_file(${PROJECT_SOURCE_DIR}/deploy/debian/${script}.in
+                   ${CMAKE_BINARY_DIR}/deploy/debian/${component}/${script} @ONLY
+                   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                    WORLD_READ WORLD_EXECUTE)
+    list(APPEND scripts ${CMAKE_BINARY_DIR}/deploy/debian/${component}/${script})
+  endforeach()
   string(TOUPPER ${component} name)
   set(CPACK_DEBIAN_${name}_PACKAGE_CONTROL_EXTRA
-      ${CMAKE_BINARY_DIR}/deploy/debian/${component}/postinst
-      ${PROJECT_SOURCE_DIR}/deploy/debian/${component}/conffiles PARENT_SCOPE)
+      ${scripts} ${PROJECT_SOURCE_DIR}/deploy/debian/${component}/conffiles PARENT_SCOPE)
   set(CPACK_DEBIAN_${name}_PACKAGE_CONTROL_STRICT_PERMISSION ON PARENT_SCOPE)
 endfunction()
 mac_package_service_scripts(appserver mac-appserver

@@ -36,12 +36,13 @@ ROW = 'Salada de folhas'
 STALE = 'Registro alterado ou excluído por outro usuário.\nNada foi gravado: o valor anterior foi restaurado.'
 
 
-def log_in(gateway, work, name, cleanup):
+def log_in(url, work, name, password, cleanup):
+    """A browser of its own, logged in at the gateway's url; the page of the session."""
     driver = start_browser(f'{work}/{name}')
     cleanup.callback(driver.quit)
-    driver.get(gateway.url)
+    driver.get(url)
     driver.find_element(By.ID, 'planner').send_keys(name)
-    driver.find_element(By.ID, 'password').send_keys(PLANNERS[name][0])
+    driver.find_element(By.ID, 'password').send_keys(password)
     driver.find_element(By.CSS_SELECTOR, 'button[type=submit]').click()
     page = Page(driver)
     wait_until(f'the first state of {name}', lambda: page.serial() > 0)
@@ -217,7 +218,7 @@ def main():
             gateway = Gateway(args.gateway, args.host, args.module, server.port, work, PLANNERS)
             cleanup.callback(gateway.stop)
             for name in PLANNERS:
-                pages[name] = log_in(gateway, work, name, cleanup)
+                pages[name] = log_in(gateway.url, work, name, PLANNERS[name][0], cleanup)
             scenario(pages['maria'], pages['jose'], server)
             foreign_logout(pages['maria'], gateway, work)
             leaving_logs_out(pages['maria'], gateway)

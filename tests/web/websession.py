@@ -62,14 +62,32 @@ def wait_until(what, check, timeout=WAIT):
     raise Failure(f'waited {timeout:.0f} s for {what}; last seen: {last!r}')
 
 
-class AppServer:
+class ServerCalls:
+    """Calls of the check-list methods to an application server on a loopback port."""
+
+    def __init__(self, port):
+        self.port = port
+
+    def call(self, method, params):
+        body = json.dumps({'jsonrpc': '2.0', 'id': 1, 'method': method, 'params': params}).encode()
+        req = urllib.request.Request(f'http://127.0.0.1:{self.port}/rpc/Mac03000.rdmManCheckListAb', body,
+                                     {'Content-Type': 'application/json'})
+        return json.load(urllib.request.urlopen(req, timeout=5))['result']
+
+    def rows(self, method, params):
+        answer = self.call(method, params)
+        names = [f['name'] for f in answer['data']['fields']]
+        return [dict(zip(names, r)) for r in answer['data']['rows']]
+
+
+class AppServer(ServerCalls):
     """mac-appserver over a fresh SQLite database with the demo data."""
 
     def __init__(self, binary, work):
         self.work = work
         db = f'sqlite:{work}/app.db'
         subprocess.run([binary, 'init-db', '--db', db, '--demo'], check=True, capture_output=True, timeout=60)
-        self.port = free_port()
+        super().__init__(free_port())
         self.log = open(f'{work}/appserver.log', 'w')
         self.proc = subprocess.Popen([binary, 'serve', '--listen', f'127.0.0.1:{self.port}', '--db', db],
                                      stdout=self.log, stderr=subprocess.STDOUT)
@@ -83,17 +101,6 @@ class AppServer:
             return True
         except OSError:
             return False
-
-    def call(self, method, params):
-        body = json.dumps({'jsonrpc': '2.0', 'id': 1, 'method': method, 'params': params}).encode()
-        req = urllib.request.Request(f'http://127.0.0.1:{self.port}/rpc/Mac03000.rdmManCheckListAb', body,
-                                     {'Content-Type': 'application/json'})
-        return json.load(urllib.request.urlopen(req, timeout=5))['result']
-
-    def rows(self, method, params):
-        answer = self.call(method, params)
-        names = [f['name'] for f in answer['data']['fields']]
-        return [dict(zip(names, r)) for r in answer['data']['rows']]
 
     def stop(self):
         end_process(self.proc)
