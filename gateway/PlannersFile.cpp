@@ -22,8 +22,10 @@ constexpr std::size_t kMaxNameLength = 64;
 Planner ParsePlanner(const std::string& where, const std::string& name, const toml::table& entry) {
   Planner planner;
   planner.Name = name;
-  for (const auto& [key, node] : entry) {
-    const std::string k(key.str());
+  // Not a structured binding: the lambda below captures the node, which clang 14 refuses for one.
+  for (const auto& member : entry) {
+    const toml::node& node = member.second;
+    const std::string k(member.first.str());
     const auto text = [&]() -> std::string {
       if (auto s = node.value_exact<std::string>()) return *s;
       throw PlannersFileError(where + ": " + k + " must be a text");

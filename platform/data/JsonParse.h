@@ -32,7 +32,21 @@ struct PacketParts {
   std::optional<RowTable> Table;
   std::optional<std::vector<DeltaChange>> Changes;
 };
-PacketParts ReadParts(od::object o, const char* what, bool rowsAsTable = false);
+// The parser unescapes every text into one buffer sized for the document read once, so no text
+// may be unescaped twice: `checked` leading members were already read by the caller (none of
+// them a packet's own) and are not read again.
+PacketParts ReadParts(od::object o, const char* what, bool rowsAsTable = false, std::size_t checked = 0);
+
+// Whether a member's key is `target` as written, compared without unescaping it (as
+// find_field_unordered matches keys). `target` holds no quote or backslash.
+inline bool KeyIs(const od::field& f, std::string_view target) { return f.key().unsafe_is_equal(target); }
+// Whether the key makes its object a packet.
+inline bool IsPacketKey(const od::field& f) {
+  return KeyIs(f, "fields") || KeyIs(f, "rows") || KeyIs(f, "changes");
+}
+
+// Reads a value no reader looks into, to the end, so that what is accepted is JSON.
+void CheckUnread(od::value v, const char* what);
 
 // Reads an object as a data packet or a delta packet.
 DataPacket ReadPacket(od::object packet, const char* what);

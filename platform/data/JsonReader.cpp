@@ -38,12 +38,12 @@ Variant ReadValue(Json& v, const std::string& path, int depth) {
   return ReadObject(Take<od::object>(v.get_object()), path, depth + 1);
 }
 
-Variant ReadPacketValue(od::object o, const std::string& path) {
+Variant ReadPacketValue(od::object o, const std::string& path, std::size_t checked) {
   if (auto error = o.reset().error()) jsonparse::Malformed(kWhat, error);
   std::string what = path.empty() ? "Packet" : "Packet at " + path;
   // Packets that come as values are the results of remote reads, read into the table a data
   // set can take over whole.
-  jsonparse::PacketParts parts = jsonparse::ReadParts(o, what.c_str(), true);
+  jsonparse::PacketParts parts = jsonparse::ReadParts(o, what.c_str(), true, checked);
   if (parts.Table)
     return Variant(std::make_shared<const TablePacket>(std::move(parts.Fields), std::move(*parts.Table)));
   if (parts.Changes)
@@ -54,14 +54,24 @@ Variant ReadPacketValue(od::object o, const std::string& path) {
 Variant ReadObject(od::object o, const std::string& path, int depth) {
   VariantObject members;
   std::optional<TDateTime> date;
+  std::size_t read = 0;
+  std::optional<std::string> arrayAt;
   for (auto member : o) {
     od::field f = Take<od::field>(member);
-    std::string_view keyView = Take<std::string_view>(f.unescaped_key());
-    // These names make the object a packet; the whole object is then read as one.
-    if (keyView == "fields" || keyView == "rows" || keyView == "changes") return ReadPacketValue(o, path);
-    std::string key(keyView);
+    // These names make the object a packet; the whole object is then read as one, but for the
+    // members already read here.
+    if (jsonparse::IsPacketKey(f)) return ReadPacketValue(o, path, read);
+    ++read;
+    std::string key(Take<std::string_view>(f.unescaped_key()));
     std::string memberPath = path.empty() ? key : path + "." + key;
     od::value v = f.value();
+    if (Take<od::json_type>(v.type()) == od::json_type::array) {
+      // A packet may carry lists of its own beside its fields, and a packet key may yet come:
+      // only a plain object refuses them, once it is known to be one.
+      jsonparse::CheckUnread(v, kWhat);
+      if (!arrayAt) arrayAt = memberPath;
+      continue;
+    }
     if (key == "$date") {
       if (Take<od::json_type>(v.type()) != od::json_type::string) Fail(path, "\"$date\" must be a text");
       try {
@@ -73,6 +83,7 @@ Variant ReadObject(od::object o, const std::string& path, int depth) {
     }
     members.insert_or_assign(std::move(key), ReadValue(v, memberPath, depth));
   }
+  if (arrayAt) Fail(*arrayAt, "an array is no value here");
   if (date) {
     if (!members.empty()) Fail(path, "a date object holds nothing but \"$date\"");
     return Variant(*date);

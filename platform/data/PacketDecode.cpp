@@ -68,16 +68,18 @@ namespace {
 
 od::json_type TypeOf(od::value& v, const char* what) { return Take<od::json_type>(v.type(), what); }
 
-// A value no reader looks into. The on-demand parser steps over what is not read by counting
-// brackets, so it would let a member such as "x": ] through: this reads it all, so that
-// what is accepted is JSON.
+void CheckUnreadMember(od::field& f, const char* what);
+
+}  // namespace
+
+// The on-demand parser steps over what is not read by counting brackets, so it would let a
+// member such as "x": ] through: this reads it all, so that what is accepted is JSON.
 void CheckUnread(od::value v, const char* what) {
   switch (TypeOf(v, what)) {
     case od::json_type::object:
       for (auto member : Take<od::object>(v.get_object(), what)) {
         od::field f = Take<od::field>(member, what);
-        Take<std::string_view>(f.unescaped_key(), what);
-        CheckUnread(f.value(), what);
+        CheckUnreadMember(f, what);
       }
       return;
     case od::json_type::array:
@@ -98,20 +100,27 @@ void CheckUnread(od::value v, const char* what) {
   }
 }
 
+namespace {
+
+// A member no reader looks into: its key is unescaped here, once, so that it is checked too.
+void CheckUnreadMember(od::field& f, const char* what) {
+  Take<std::string_view>(f.unescaped_key(), what);
+  CheckUnread(f.value(), what);
+}
+
 // The members of an object, from its start again, checked: all but the first of each key in
-// `read`, which a reader took. A field's few members are all simply read again.
+// `read`, which a reader took.
 void CheckUnreadMembers(od::object& o, std::initializer_list<std::string_view> read, const char* what) {
   if (auto error = o.reset().error()) Malformed(what, error);
   std::vector<bool> taken(read.size());
   for (auto member : o) {
     od::field f = Take<od::field>(member, what);
-    const std::string_view key = Take<std::string_view>(f.unescaped_key(), what);
-    const auto at = std::find(read.begin(), read.end(), key);
+    const auto at = std::find_if(read.begin(), read.end(), [&](std::string_view key) { return KeyIs(f, key); });
     const std::size_t i = static_cast<std::size_t>(at - read.begin());
     if (at != read.end() && !taken[i])
       taken[i] = true;
     else
-      CheckUnread(f.value(), what);
+      CheckUnreadMember(f, what);
   }
 }
 
@@ -174,7 +183,7 @@ std::vector<PacketField> ReadFields(od::value list, const char* what) {
       // A size is a number of characters: other kinds have none, and none is written for them.
       if (field.Type == FieldType::String) field.Size = static_cast<int>(n);
     }
-    CheckUnreadMembers(f, {}, what);
+    CheckUnreadMembers(f, {"name", "type", "size"}, what);
     if (seen.FieldIndex(field.Name) >= 0) Fail(what, where() + "appears twice");
     fields.push_back(std::move(field));
   }
@@ -405,7 +414,7 @@ std::vector<DeltaChange> ReadChanges(od::value list, const std::vector<PacketFie
 
 }  // namespace
 
-PacketParts ReadParts(od::object o, const char* what, bool rowsAsTable) {
+PacketParts ReadParts(od::object o, const char* what, bool rowsAsTable, std::size_t checked) {
   PacketParts parts;
   bool haveFields = false;
   bool bodyBeforeFields = false;
@@ -418,21 +427,27 @@ PacketParts ReadParts(od::object o, const char* what, bool rowsAsTable) {
     else
       parts.Changes = ReadChanges(v, parts.Fields, what);
   };
+  auto bodyKey = [](const od::field& f) -> std::string_view {
+    if (KeyIs(f, "rows")) return "rows";
+    if (KeyIs(f, "changes")) return "changes";
+    return {};
+  };
+  std::size_t place = 0;
   for (auto member : o) {
     od::field f = Take<od::field>(member, what);
-    std::string_view key = Take<std::string_view>(f.unescaped_key(), what);
-    if (key == "fields") {
+    if (place++ < checked) continue;
+    if (KeyIs(f, "fields")) {
       // Rows already read belong to the first field list.
       if (haveFields) Fail(what, "has \"fields\" twice");
       parts.Fields = ReadFields(f.value(), what);
       haveFields = true;
-    } else if (key == "rows" || key == "changes") {
+    } else if (std::string_view key = bodyKey(f); !key.empty()) {
       if (haveFields)
         readBody(key, f.value());
       else
         bodyBeforeFields = true;
     } else {
-      CheckUnread(f.value(), what);
+      CheckUnreadMember(f, what);
     }
   }
   if (!haveFields) Fail(what, "has no \"fields\"");
@@ -440,8 +455,7 @@ PacketParts ReadParts(od::object o, const char* what, bool rowsAsTable) {
     if (auto error = o.reset().error()) Malformed(what, error);
     for (auto member : o) {
       od::field f = Take<od::field>(member, what);
-      std::string_view key = Take<std::string_view>(f.unescaped_key(), what);
-      if (key == "rows" || key == "changes") readBody(key, f.value());
+      if (std::string_view key = bodyKey(f); !key.empty()) readBody(key, f.value());
     }
   }
   if ((parts.Rows || parts.Table) && parts.Changes) Fail(what, "holds both \"rows\" and \"changes\"");

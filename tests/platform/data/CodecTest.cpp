@@ -206,6 +206,21 @@ TEST(PacketCodec, MembersMayComeInAnyOrder) {
   EXPECT_EQ(p.Rows, (std::vector<PacketRow>{{Variant("0001")}}));
   EXPECT_EQ(DecodeJsonValue(std::string(R"({"data":)") + json + "}")["data"].AsPacket(), p);
   EXPECT_EQ(DecodeJsonValue("5"), Variant(std::int64_t{5}));
+  // A list of the packet's own before its first packet key: the value reader cannot know yet.
+  const char* listFirst = R"({"note":[1,{"n":[]}],"fields":[{"name":"CDCIA","type":"string","size":4}],"rows":[["0001"]]})";
+  EXPECT_EQ(DecodeJsonValue(listFirst).AsPacket(), DecodePacket(listFirst));
+}
+
+// The parser unescapes into a buffer sized for the text read once: a long key met in both
+// passes over the members (rows before fields) and a long field name must each be unescaped once.
+TEST(PacketCodec, LongTextsAreReadWhenTheRowsComeBeforeTheFields) {
+  const std::string key(900, 'k');
+  const std::string name(900, 'N');
+  const std::string json = R"({")" + key + R"(":1,"rows":[["x"]],"fields":[{"name":")" + name +
+                           R"(\u00e9","type":"string"}]})";
+  DataPacket p = DecodePacket(json);
+  EXPECT_EQ(p.Fields, (std::vector<PacketField>{{name + "\u00e9", FieldType::String, 0}}));
+  EXPECT_EQ(p.Rows, (std::vector<PacketRow>{{Variant("x")}}));
 }
 
 TEST(JsonValue, ObjectMembersAreReachableByName) {
@@ -236,6 +251,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadText{"Garbage", "{nope", "not valid JSON"},
                       BadText{"TopArray", "[1]", "found an array"},
                       BadText{"NestedArray", R"({"a":{"b":[1]}})", "at a.b: an array"},
+                      BadText{"ArrayBeforeOtherMembers", R"({"a":[1],"b":2})", "at a: an array"},
+                      BadText{"MalformedArrayMember", R"({"a":[1,],"b":2})", "not valid JSON"},
                       BadText{"DateNotText", R"({"$date":5})", "\"$date\" must be a text"},
                       BadText{"BadDate", R"({"x":{"$date":"18/12/2026"}})", "at x: '18/12/2026'"},
                       BadText{"BadNestedPacket", R"({"data":{"fields":[],"rows":[[1]]}})",
