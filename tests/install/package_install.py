@@ -15,8 +15,8 @@ gateway on plain http) and `--password-stdin` to `planner add`; its `systemctl e
 starts each unit from its unit file: ExecStart as the unit's User and Group (setpriv),
 in its WorkingDirectory, with its UMask and Environment (drop-ins included). A planner logs in
 through the gateway in a headless Chromium, saves a subgroup's rule and, in a new session, reads
-it back; both services stop on SIGTERM with status 0; the README's purge runs, and what is left
-must be what the README says stays. A second root, without systemd's tools, installs the same
+it back; both services stop on SIGTERM with status 0; the README's purge runs, what is left
+must be what the README says stays, and installing again finds the planner and the save. A second root, without systemd's tools, installs the same
 users and directories by the packages' fallback, and its purge leaves the same.
 
 Exits 0 when all of it holds, 1 otherwise, 77 when this is not root, the namespace or the
@@ -459,7 +459,19 @@ def first_root(base, packages, readme, work):
                      '/var/lib/mac-gateway/local.db'):
         if expected not in left:
             raise Failure(f'the purge took {expected}: the data should stay')
+    reinstall_finds_the_data(root, readme, planner)
     return made, accounts
+
+
+def reinstall_finds_the_data(root, readme, planner):
+    """Installed again over what the purge left, the kitchen has its planner and its save."""
+    root.sh(readme.install[0])
+    planners = root.sh('runuser -u mac-gateway -- mac-gateway planner list --config /etc/mac-gateway/gateway.toml')
+    if not re.search(rf'^{planner}\b', planners, re.M):
+        raise Failure(f'installed again, the gateway lists no {planner}:\n{planners}')
+    trail = root.sh('runuser -u mac-appserver -- mac-appserver audit --db sqlite:/var/lib/mac-appserver/app.db')
+    if 'SetSubGrupo' not in trail or planner not in trail:
+        raise Failure(f'installed again, the app server\'s trail lacks {planner}\'s save:\n{trail}')
 
 
 def second_root(base, packages, readme, made, accounts):
