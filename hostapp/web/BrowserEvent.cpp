@@ -34,6 +34,14 @@ int Number(simdjson::dom::element e, const char* key) {
   return static_cast<int>(n);
 }
 
+TShiftState ShiftOf(int bits) {
+  TShiftState shift;
+  if (bits & kShift) shift.Include(ssShift);
+  if (bits & kAlt) shift.Include(ssAlt);
+  if (bits & kCtrl) shift.Include(ssCtrl);
+  return shift;
+}
+
 // The key a windowed browser keeps for itself that this one stands for.
 InputEvent Alternative(Word key, TShiftState shift) {
   const bool shifted = shift.Contains(ssShift), alt = shift.Contains(ssAlt), ctrl = shift.Contains(ssCtrl);
@@ -66,12 +74,8 @@ BrowserEvent ParseBrowserEvent(std::string_view json) {
   if (type == "key") {
     const int key = Number(e, "key"), bits = Number(e, "shift");
     if (key <= 0 || key > 0xFF) return ev;
-    TShiftState shift;
-    if (bits & kShift) shift.Include(ssShift);
-    if (bits & kAlt) shift.Include(ssAlt);
-    if (bits & kCtrl) shift.Include(ssCtrl);
     ev.What = K::Input;
-    ev.Input = Alternative(static_cast<Word>(key), shift);
+    ev.Input = Alternative(static_cast<Word>(key), ShiftOf(bits));
   } else if (type == "char") {
     const std::vector<char32_t> chars = Utf8Decode(Text(e, "ch"));
     if (chars.size() != 1 || chars.front() < 32) return ev;
@@ -89,6 +93,7 @@ BrowserEvent ParseBrowserEvent(std::string_view json) {
     ev.What = K::Cell;
     ev.Field = Text(e, "field");
     ev.Number = Number(e, "rec");
+    ev.Shift = ShiftOf(Number(e, "shift"));
   } else if (type == "ellipsis") {
     ev.What = K::Ellipsis;
   } else if (type == "item") {

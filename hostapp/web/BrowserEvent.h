@@ -7,7 +7,8 @@
 //   {"t":"click","form":F,"name":N}         a click on a control
 //   {"t":"tab","form":F,"name":N,"page":P}  a page's tab
 //   {"t":"nav","form":F,"name":N,"button":B} a navigator button (TNavigateBtn)
-//   {"t":"cell","form":F,"name":N,"field":D,"rec":R}  a grid cell
+//   {"t":"cell","form":F,"name":N,"field":D,"rec":R,"shift":BITS}  a grid cell clicked
+//                                           with those keys held (Shift, Ctrl: rows marked)
 //   {"t":"ellipsis","form":F,"name":N}      the ellipsis button of the grid's current cell
 //   {"t":"item","form":F,"name":N,"index":I}  a row of an open drop-down (combo or grid)
 //   {"t":"wheel","form":F,"name":N,"delta":D} the wheel over a grid (rows, down positive)
@@ -41,6 +42,7 @@ struct BrowserEvent {
   InputEvent Input;  // a key or a character
   std::string Form, Name, Field, Page;
   int Number = 0;            // button, record, index, delta, result, caret
+  TShiftState Shift;         // the keys held with a click on a cell
   int Length = 0;            // the characters a caret selects
   std::string Text;          // what was pasted; the field a column is moved onto
   std::map<std::string, std::vector<int>> Widths;

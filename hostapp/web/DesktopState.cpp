@@ -31,8 +31,8 @@ const char* AlignmentName(TAlignment a) {
 
 class Writer {
 public:
-  Writer(const TextMetrics& metrics, std::set<std::string>& fonts, FormState& out)
-      : metrics_(metrics), fonts_(fonts), out_(out) {}
+  Writer(const TextMetrics& metrics, const RowSelection& marks, std::set<std::string>& fonts, FormState& out)
+      : metrics_(metrics), marks_(marks), fonts_(fonts), out_(out) {}
 
   void Form(TForm& form, bool active) {
     form_ = &form;
@@ -318,6 +318,11 @@ private:
       if (ReadOnlyColumn(grid, *grid.Columns().Items(i))) w_->String(grid.Columns().Items(i)->FieldName());
     w_->EndArray();
     if (active) w_->Key("records").Integer(ds->RecordCount()).Key("top").Integer(grid.TopRecNo());
+    if (const std::vector<int> marked = marks_.Rows(grid); !marked.empty()) {
+      w_->Key("marked").BeginArray();
+      for (const int recNo : marked) w_->Integer(recNo);
+      w_->EndArray().Key("copy").String(marks_.Text(grid));
+    }
     TColumn* column = grid.SelectedColumn();
     const int line = grid.Row();
     if (!column || line < 1 || line > grid.VisibleRowCount() || line > shown) return;
@@ -344,6 +349,7 @@ private:
 
   JsonWriter* w_ = nullptr;
   const TextMetrics& metrics_;
+  const RowSelection& marks_;
   std::set<std::string>& fonts_;
   FormState& out_;
   int unnamed_ = 0;
@@ -391,11 +397,12 @@ std::string CssColor(TColor c) {
   return css;
 }
 
-DesktopState DescribeDesktop(const TForm* mainWindow, const MenuBarState& menu, const TextMetrics& metrics) {
+DesktopState DescribeDesktop(const TForm* mainWindow, const MenuBarState& menu, const RowSelection& marks,
+                             const TextMetrics& metrics) {
   DesktopState state;
   const TForm* input = Application().ActiveForm();
   for (TForm* form : ShownForms(mainWindow))
-    Writer(metrics, state.Fonts, state.Forms.emplace_back()).Form(*form, form == input);
+    Writer(metrics, marks, state.Fonts, state.Forms.emplace_back()).Form(*form, form == input);
   JsonWriter w;
   MenuJson(w, menu);
   state.Menu = w.Take();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hostapp/MenuBarState.h"
+#include "hostapp/RowSelection.h"
 #include "hostapp/web/TextMetrics.h"
 #include "platform/ui/Forms.h"
 
@@ -27,8 +28,10 @@ struct DesktopState {
   std::set<std::string> Fonts;   // the font keys the forms use (the page measures them)
 };
 
-// The main window's client area is the desktop; every other visible form is described.
-DesktopState DescribeDesktop(const TForm* mainWindow, const MenuBarState& menu, const TextMetrics& metrics);
+// The main window's client area is the desktop; every other visible form is described, a
+// grid with its marked rows (their record numbers, and their text for a copy).
+DesktopState DescribeDesktop(const TForm* mainWindow, const MenuBarState& menu, const RowSelection& marks,
+                             const TextMetrics& metrics);
 
 // "#rrggbb" for a colour value or a system colour.
 std::string CssColor(TColor c);

@@ -133,7 +133,8 @@ void WebFrontEnd::SendState() {
   if (!server_) return;
   const TForm* mainWindow = Application().MainForm();
   input_.Menu().FollowApplication();
-  const DesktopState desktop = DescribeDesktop(mainWindow, input_.Menu(), metrics_);
+  marks_.FollowApplication();
+  const DesktopState desktop = DescribeDesktop(mainWindow, input_.Menu(), marks_, metrics_);
 
   JsonWriter rest;
   rest.BeginObject().Key("title").String(Application().Title()).Key("menu").Raw(desktop.Menu);
@@ -219,7 +220,7 @@ bool WebFrontEnd::Pump() {
 void WebFrontEnd::Handle(const BrowserEvent& ev) {
   using K = BrowserEvent::Kind;
   if (ev.What == K::Input) {
-    input_.Input(ev.Input);
+    marks_.Key(ev.Input, [this](const InputEvent& in) { return input_.Input(in); });
     return;
   }
   MenuBarState& menu = input_.Menu();
@@ -255,7 +256,8 @@ void WebFrontEnd::Handle(const BrowserEvent& ev) {
         nav->UserClick(static_cast<TNavigateBtn>(ev.Number));
       break;
     case K::Cell:
-      if (auto* grid = Named<TDBGrid>(ev, ev.Name)) grid->UserSelectCell(ev.Field, ev.Number);
+      if (auto* grid = Named<TDBGrid>(ev, ev.Name))
+        marks_.Click(*grid, ev.Shift, [&] { return grid->UserSelectCell(ev.Field, ev.Number); });
       break;
     case K::Ellipsis:
       if (auto* grid = Named<TDBGrid>(ev, ev.Name)) grid->UserClickEditButton();

@@ -20,6 +20,7 @@
 #include "hostapp/FrontEnd.h"
 #include "hostapp/HostInput.h"
 #include "hostapp/KeyTable.h"
+#include "hostapp/RowSelection.h"
 #include "hostapp/web/BrowserEvent.h"
 #include "hostapp/web/InputAcks.h"
 #include "hostapp/web/TextMetrics.h"
@@ -74,6 +75,7 @@ private:
 
   TextMetrics metrics_;
   HostInput input_;
+  RowSelection marks_;
   struct Overlay {
     std::function<std::string()> Json;
     std::vector<KeyHint> Keys;

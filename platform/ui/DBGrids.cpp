@@ -11,6 +11,19 @@
 namespace mac {
 namespace {
 
+// Puts the canvas in the slot for as long as it lives, and the one before back after.
+class CanvasInSlot {
+public:
+  CanvasInSlot(TCanvas*& slot, TCanvas& canvas) : slot_(slot), saved_(slot) { slot_ = &canvas; }
+  ~CanvasInSlot() { slot_ = saved_; }
+  CanvasInSlot(const CanvasInSlot&) = delete;
+  CanvasInSlot& operator=(const CanvasInSlot&) = delete;
+
+private:
+  TCanvas*& slot_;
+  TCanvas* saved_;
+};
+
 bool Editing(const TDataSet& ds) { return ds.State() == dsEdit || ds.State() == dsInsert; }
 
 // Marks a change the grid makes itself, so that the data events it causes leave the editor be.
@@ -734,12 +747,7 @@ TCanvas& TDBGrid::Canvas() {
 }
 
 void TDBGrid::Paint(TCanvas& canvas) {
-  struct Restore {
-    TCanvas*& slot;
-    TCanvas* saved;
-    ~Restore() { slot = saved; }
-  } restore{paintCanvas_, paintCanvas_};
-  paintCanvas_ = &canvas;
+  const CanvasInSlot painting(paintCanvas_, canvas);
   canvas.Brush().SetColor(Color());
   canvas.FillRect(ClientRect());
   if (options_.Contains(dgTitles)) PaintTitles(canvas);
@@ -754,6 +762,37 @@ void TDBGrid::Paint(TCanvas& canvas) {
     PaintRow(canvas, line, recNo == ds->RecNo());
   }
   if (editorMode_) PaintEditor(canvas);
+}
+
+std::vector<std::string> TDBGrid::ShownTexts(int recNo) {
+  std::vector<std::string> texts;
+  TDataSet* ds = DataSet();
+  if (!link_->Active() || recNo < 1 || recNo > ds->RecordCount()) return texts;
+  TRecordingCanvas canvas;
+  const CanvasInSlot painting(paintCanvas_, canvas);
+  TDataSet::DisplayRecord shown(*ds, recNo);
+  for (int i = 0; i < columns_.Count(); ++i) {
+    TColumn* col = columns_.Items(i);
+    if (!col->Visible()) continue;
+    const TRect r = Bounds(0, 0, col->Width(), defaultRowHeight_);
+    canvas.Clear();
+    canvas.Font().Assign(Font());
+    canvas.Brush().SetColor(col->Color());
+    if (defaultDrawing_) DefaultDrawColumnCell(r, i, col, {});
+    if (OnDrawColumnCell) OnDrawColumnCell(this, r, i, col, {});
+    // The last text after the last fill over the whole cell, wherever it starts (a right-
+    // aligned text wider than its cell starts left of it).
+    std::string text;
+    for (const TCanvasOp& op : canvas.Ops()) {
+      const bool covers = op.Rect.Left <= r.Left && op.Rect.Top <= r.Top && op.Rect.Right >= r.Right &&
+                          op.Rect.Bottom >= r.Bottom;
+      if ((op.Kind == TCanvasOpKind::FillRect || op.Kind == TCanvasOpKind::TextRect) && covers) text.clear();
+      if (op.Kind == TCanvasOpKind::TextOut || op.Kind == TCanvasOpKind::TextRect) text = op.Text;
+    }
+    const std::size_t first = text.find_first_not_of(' ');
+    texts.push_back(first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') - first + 1));
+  }
+  return texts;
 }
 
 void TDBGrid::PaintTitles(TCanvas& canvas) {

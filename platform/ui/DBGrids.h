@@ -196,6 +196,10 @@ public:
   void Paint(TCanvas& canvas);
   // The canvas being painted on (inside Paint), else an idle recording canvas.
   TCanvas& Canvas();
+  // What the record's row shows in each visible column, in the columns' order, painted as
+  // Paint paints it (OnDrawColumnCell included) wherever the row is scrolled: the text left
+  // visible in each cell, without its blanks. Empty for a record the grid does not hold.
+  std::vector<std::string> ShownTexts(int recNo);
   void DefaultDrawColumnCell(const TRect& rect, int dataCol, TColumn* column, TGridDrawState state);
 
   // User entry points. Each first gives the grid the focus through the focus engine, and does

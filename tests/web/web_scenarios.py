@@ -1083,6 +1083,103 @@ def clipboard_caret(p, server, host, pictures):
     wait_until('the pasted quantities saved', lambda: [r[2] for r in ranges(server)] == [71.0, 131.0, 211.0])
 
 
+def click_holding(p, key, point):
+    """A real click at the point with the key (Shift or Ctrl) held down."""
+    ActionChains(p.d).key_down(key).perform()
+    try:
+        click_at(p, point)
+    finally:
+        ActionChains(p.d).key_up(key).perform()
+
+
+def marked(p, form, grid, column=1):
+    """The grid's rows marked for assistive technology (aria-selected), by the text of their
+    cell in that column."""
+    return p.d.execute_script('''
+        const g = document.querySelector(`.window[data-form="${arguments[0]}"] [data-name="${arguments[1]}"]`);
+        return [...g.querySelectorAll('[role="row"][aria-selected="true"]')].map(r => r.children[arguments[2]].textContent);''',
+                              form, grid, column)
+
+
+def highlighted(p, form, grid):
+    """The texts of the grid's data cells drawn white on the highlight, in drawing order."""
+    return p.d.execute_script('''
+        const g = document.querySelector(`.window[data-form="${arguments[0]}"] [data-name="${arguments[1]}"]`);
+        return [...g.querySelectorAll('.cells > .op > span')]
+          .filter(s => getComputedStyle(s).color === 'rgb(255, 255, 255)' &&
+                       getComputedStyle(s.parentElement).backgroundColor === 'rgb(10, 36, 106)')
+          .map(s => s.textContent);''', form, grid)
+
+
+def copied(p):
+    """Ctrl+C through the browser's copy event; what the clipboard then holds."""
+    set_clipboard(p, '(nothing copied)')
+    p.chord(Keys.CONTROL, 'c')
+    return clipboard(p)
+
+
+@scenario
+def marked_rows(p, server, host, pictures):
+    """Rows marked as on the desktop, Shift with a click or Up/Down from where the marking
+    began, Ctrl with a click for one row; Ctrl+C copies them as tab-separated lines, the
+    visible columns in their shown order with their shown texts."""
+    grant_clipboard(p)
+    open_module(p)
+    fill_filter(p)
+    to_subgroups(p)
+    grid = 'dbgSubGrupo'
+    row = lambda text: cell_point(p, FORM, grid, text, 'NMPRODUTO')
+    salad, water, napkin, chicken = 'Salada de folhas', 'Água mineral 300 ml', 'Guardanapo de papel', 'Frango grelhado com legumes'
+    # Shift+click: the run from the current row, drawn highlighted; the parameter as shown
+    # (1:2 for a fixed proportion of 2), an empty cell kept as an empty field.
+    click_cell(p, FORM, grid, salad, 'NMPRODUTO')
+    click_holding(p, Keys.SHIFT, row(napkin))
+    wait_until('three rows marked', lambda: marked(p, FORM, grid) == [salad, water, napkin])
+    shown = highlighted(p, FORM, grid)
+    if not {salad, water, napkin} <= set(shown) or chicken in shown or 'Sobremesa do dia' in shown:
+        raise Failure(f'the marked rows are drawn as {shown}')
+    wait_until('the rows copied', lambda: copied(p) == '2.02.0002\tSalada de folhas\tProp. Fixa\t1:2\n'
+               '2.01.0003\tÁgua mineral 300 ml\tProp. Variável\t\n2.01.0005\tGuardanapo de papel\tQtde. Fixa\t40')
+    # Ctrl+click takes one row out and puts another in.
+    click_holding(p, Keys.CONTROL, row(water))
+    wait_until('the middle row unmarked', lambda: marked(p, FORM, grid) == [salad, napkin])
+    click_holding(p, Keys.CONTROL, row(chicken))
+    wait_until('the first row marked', lambda: marked(p, FORM, grid) == [chicken, salad, napkin])
+    wait_until('the three rows copied', lambda: copied(p) == '2.02.0001\tFrango grelhado com legumes\t1 por Pax\t-\n'
+               '2.02.0002\tSalada de folhas\tProp. Fixa\t1:2\n2.01.0005\tGuardanapo de papel\tQtde. Fixa\t40')
+    # A plain click forgets the marks; Ctrl+C copies the current cell again.
+    click_cell(p, FORM, grid, chicken, 'NMPRODUTO')
+    wait_until('the marks forgotten by a click', lambda: marked(p, FORM, grid) == [])
+    wait_until('the cell copied', lambda: copied(p) == chicken)
+    # Shift+Down and Shift+Up mark from the row where the marking began; Down forgets.
+    p.chord(Keys.SHIFT, Keys.DOWN)
+    p.chord(Keys.SHIFT, Keys.DOWN)
+    wait_until('three rows marked by Shift+Down', lambda: marked(p, FORM, grid) == [chicken, salad, water])
+    p.chord(Keys.SHIFT, Keys.UP)
+    wait_until('two rows marked after Shift+Up', lambda: marked(p, FORM, grid) == [chicken, salad])
+    wait_until('the two rows copied', lambda: copied(p) == '2.02.0001\tFrango grelhado com legumes\t1 por Pax\t-\n'
+               '2.02.0002\tSalada de folhas\tProp. Fixa\t1:2')
+    p.keys(Keys.DOWN)
+    wait_until('the marks forgotten by a move', lambda: marked(p, FORM, grid) == [])
+    # Columns in their shown order: the type moved before the code.
+    drag(p, title_point(p, FORM, grid, 'IDPROPSGPROD', False), title_point(p, FORM, grid, 'CDARVPROD', False))
+    wait_until('the type column moved first', lambda: [f for f, w in columns(p, FORM, grid)][:2] == ['IDPROPSGPROD', 'CDARVPROD'])
+    click_cell(p, FORM, grid, napkin, 'NMPRODUTO')
+    p.chord(Keys.SHIFT, Keys.DOWN)
+    wait_until('the last two rows copied', lambda: copied(p) == 'Qtde. Fixa\t2.01.0005\tGuardanapo de papel\t40\n'
+               'Loading\t2.02.0004\tSobremesa do dia\t95,00%')
+    # In MAC03001, where Down on the last row adds one, Shift+Down there only marks it.
+    open_ranges(p)
+    stored = p.grid_texts(DIALOG, 'dbgPropVarSG')
+    click_cell(p, DIALOG, 'dbgPropVarSG', '121', 'QTPAXINI')
+    p.chord(Keys.SHIFT, Keys.DOWN)
+    wait_until('the last range marked', lambda: marked(p, DIALOG, 'dbgPropVarSG', 0) == ['121'])
+    if p.grid_texts(DIALOG, 'dbgPropVarSG') != stored:
+        raise Failure(f'Shift+Down on the last row changed the ranges to {p.grid_texts(DIALOG, "dbgPropVarSG")}')
+    p.chord(Keys.SHIFT, Keys.UP)
+    wait_until('the last two ranges copied', lambda: copied(p) == '61\t120\t130\n121\t200\t210')
+
+
 def request(url, path, headers=None, method='GET'):
     """One request to the host's server on loopback: (status, headers)."""
     import http.client

@@ -200,13 +200,14 @@ document.addEventListener('paste', e => {
 });
 
 // A copy with nothing selected on the page takes what the focus shows: the focused edit's
-// selection (or its whole text), or the current cell of the focused grid.
+// selection (or its whole text), the marked rows of the focused grid (as the host wrote them:
+// a line a row, a tab between cells), or its current cell.
 document.addEventListener('copy', e => {
   if (String(window.getSelection()) !== '') return;
   const focused = desktop.querySelector('.window.active .ctl.focused');
   if (!focused) return;
   const cell = focused.querySelector('[role="gridcell"][aria-selected="true"]');
-  const text = cell ? cell.textContent : focused.dataset.copy;
+  const text = focused.dataset.copy !== undefined ? focused.dataset.copy : cell ? cell.textContent : undefined;
   if (text === undefined) return;
   e.clipboardData.setData('text/plain', text);
   e.preventDefault();

@@ -75,8 +75,10 @@ export function describeGrid(c, e, cells) {
       head.appendChild(h);
     }
   }
+  const marked = new Set(c.marked || []);
   for (const [y0, y1, rec] of c.rows) {
     const r = row(rec + (c.titles ? 1 : 0));
+    if (marked.has(rec)) r.setAttribute('aria-selected', 'true');
     for (const [x0, x1, field] of c.cols) {
       const cell = document.createElement('div');
       cell.setAttribute('role', 'gridcell');

@@ -5,6 +5,7 @@ import { cssFont } from './metrics.js';
 import { hangList, hangGridMenu, gridMenuFor, openGridMenu, closeGridMenu } from './popups.js';
 import { pageScale } from './zoom.js';
 import { announce, describeControl, describeGrid } from './aria.js';
+import { shiftBits } from './keys.js';
 
 // Where the planner moved each window by its caption (form key -> [x, y]), for as long as
 // the window stays open.
@@ -281,16 +282,23 @@ class FormDrawer {
     e.style.borderWidth = edge + 'px';
     const cells = el('div', 'cells', e);
     place(cells, 0, 0, c.w - 2 * edge, c.h - 2 * edge);
+    // Marked rows are drawn in the highlight's colours, as the desktop draws selected rows.
+    const marked = new Set(c.marked || []);
+    const markedRows = c.rows.filter(r => marked.has(r[2]));
+    const inMarked = y => markedRows.some(([y0, y1]) => y >= y0 && y < y1);
+    if (c.copy !== undefined) e.dataset.copy = c.copy;
     for (const op of c.ops) {
       const kind = op[0];
       if (kind === 'f') {
         const d = el('div', 'op', cells);
         place(d, op[1], op[2], op[3] - op[1], op[4] - op[2]);
-        d.style.backgroundColor = op[5];
+        d.style.backgroundColor = inMarked(op[2]) ? 'var(--hl)' : op[5];
       } else if (kind === 't' || kind === 'r') {
         const clipped = kind === 'r';
         const [l, t, r, b] = clipped ? op.slice(1, 5) : [op[1], op[2], undefined, undefined];
-        const [x, y, text, fg, bg, bold] = clipped ? op.slice(5) : op.slice(1);
+        const shown = clipped ? op.slice(5) : op.slice(1);
+        if (inMarked(op[2])) shown.splice(3, 2, '#ffffff', 'var(--hl)');
+        const [x, y, text, fg, bg, bold] = shown;
         const d = el('div', 'op', cells);
         if (clipped) {
           place(d, l, t, r - l, b - t);
@@ -375,10 +383,12 @@ class FormDrawer {
       const row = rows.find(k => y >= k[0] && y < k[1]);
       return col && row ? { t: 'cell', name: c.n, field: col[2], rec: row[2] } : null;
     };
+    // Shift or Ctrl with a click marks rows for a copy.
     e.addEventListener('click', ev => {
       ev.stopPropagation();
       closeGridMenu();
-      this.send(cellAt(ev) || { t: 'click', name: c.n });
+      const cell = cellAt(ev);
+      this.send(cell ? Object.assign(cell, { shift: shiftBits(ev) }) : { t: 'click', name: c.n });
     });
     // A title's right border drags its column's width, the title itself the column's place.
     const titleAt = ev => {

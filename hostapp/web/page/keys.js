@@ -12,7 +12,8 @@ for (let n = 1; n <= 12; n++) NAMED['F' + n] = 111 + n;
 
 export const SHIFT = 1, ALT = 2, CTRL = 4;
 
-function shiftBits(e) {
+// The keys held with a key or a click, as the host's bits.
+export function shiftBits(e) {
   return (e.shiftKey ? SHIFT : 0) | (e.altKey ? ALT : 0) | (e.ctrlKey || e.metaKey ? CTRL : 0);
 }
 
