@@ -1135,6 +1135,8 @@ def marked_rows(p, server, host, pictures):
     click_cell(p, FORM, grid, salad, 'NMPRODUTO')
     click_holding(p, Keys.SHIFT, row(napkin))
     wait_until('three rows marked', lambda: marked(p, FORM, grid) == [salad, water, napkin])
+    if pictures:
+        p.shot(f'{pictures}/web-mac03000-marked.png', FORM)
     shown = highlighted(p, FORM, grid)
     if not {salad, water, napkin} <= set(shown) or chicken in shown or 'Sobremesa do dia' in shown:
         raise Failure(f'the marked rows are drawn as {shown}')
