@@ -81,6 +81,10 @@ TEST(BrowserEvent, ClicksNameTheFormAndTheControl) {
   EXPECT_EQ(cell.Name, "dbgSubGrupo");
   EXPECT_EQ(cell.Field, "CONFIGSUBGRUPO");
   EXPECT_EQ(cell.Number, 3);
+  EXPECT_EQ(cell.Shift, TShiftState{});
+  // The keys held with a click on a cell, which mark rows.
+  EXPECT_EQ(ParseBrowserEvent(R"({"t":"cell","name":"g","field":"F","rec":2,"shift":1})").Shift, TShiftState{ssShift});
+  EXPECT_EQ(ParseBrowserEvent(R"({"t":"cell","name":"g","field":"F","rec":2,"shift":4})").Shift, TShiftState{ssCtrl});
   const BrowserEvent tab = ParseBrowserEvent(R"({"t":"tab","form":"f","name":"pgcPadrao","page":"tshSubGrupo"})");
   EXPECT_EQ(tab.What, K::Tab);
   EXPECT_EQ(tab.Page, "tshSubGrupo");
