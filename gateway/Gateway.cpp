@@ -21,7 +21,6 @@
 #include <boost/beast/http/field.hpp>
 #include <boost/beast/http/status.hpp>
 
-#include "gateway/BackendRelay.h"
 #include "gateway/ClientAddress.h"
 #include "gateway/FormFields.h"
 #include "gateway/LoginThrottle.h"
@@ -33,6 +32,7 @@
 #include "gateway/SessionProcess.h"
 #include "gateway/SessionTable.h"
 #include "platform/http/CookieHeader.h"
+#include "platform/http/UnixRelay.h"
 #include "platform/text/LogText.h"
 
 namespace mac::gateway {
@@ -55,7 +55,8 @@ constexpr std::size_t kLoginBodyLimit = 4096;
 constexpr std::string_view kSessionInfoPath = "/gateway/session";
 // The purpose of the token of the page's own Sair (the logout form's is "logout").
 constexpr std::string_view kLeaveForm = "leave";
-const BackendSocket::CloseReason kNormalClose(boost::beast::websocket::close_code::normal);
+// The protocol's own normal close, for a page that went away.
+constexpr CloseNotice kNormalClose{1000, ""};
 // Ctrl+Q as the page sends it: the host's own way out.
 const std::string kLeaveKeyMessage = "{\"t\":\"key\",\"key\":81,\"shift\":4}";
 
@@ -109,7 +110,7 @@ std::filesystem::file_time_type ModifiedAt(const std::filesystem::path& file) {
 struct Gateway::State {
   struct Browser {
     BrowserLink Link;
-    std::shared_ptr<BackendSocket> Backend;
+    std::shared_ptr<http::UnixWebSocket> Backend;
     std::vector<std::string> Early;  // sent by the page before its process was ready
   };
   // A running process and what waits on it.
@@ -404,7 +405,7 @@ struct Gateway::State {
     if (auto it = live.find(number); it != live.end()) {
       for (auto& [id, b] : it->second.Browsers) {
         b.Link.Close(notice.Code, notice.Reason);
-        if (b.Backend) b.Backend->Close(kNormalClose);
+        if (b.Backend) b.Backend->Close(kNormalClose.Code, kNormalClose.Reason);
       }
       StopProcess(it->second);
       Settle(number, false);
@@ -483,7 +484,7 @@ struct Gateway::State {
       // The process needs no credential of the gateway's: it is reached only from here.
       forward.erase(Field::cookie);
       forward.set(Field::host, "localhost");
-      RelayRequest(io, it->second.Running->Handle->SocketPath(), std::move(forward),
+      http::RelayRequest(io, it->second.Running->Handle->SocketPath(), std::move(forward),
                    [request, reply = std::move(reply)](std::optional<Response> answer) {
                      if (!answer)
                        return reply(Html(Status::bad_gateway, request,
@@ -658,18 +659,18 @@ struct Gateway::State {
     Browser* b = FindBrowser(number, id);
     if (!b) return;
     if (!ready) return b->Link.Close(kCannotStart.Code, kCannotStart.Reason);
-    b->Backend = OpenBackendSocket(
-        io, live[number].Running->Handle->SocketPath(),
+    b->Backend = http::RelayWebSocket(
+        io, live[number].Running->Handle->SocketPath(), "/ws",
         {[this, number, id](std::string text) {
            if (Browser* x = FindBrowser(number, id)) x->Link.Send(std::move(text));
          },
-         [this, number, id](std::optional<BackendSocket::CloseReason> reason) {
+         [this, number, id](std::optional<http::CloseFrame> reason) {
            Browser* x = FindBrowser(number, id);
            if (!x) return;
            // The host's own close (replaced by another window, left) says why; a connection
            // that broke means the process is gone.
-           if (reason && reason->code != boost::beast::websocket::close_code::none)
-             x->Link.Close(reason->code, std::string(reason->reason.data(), reason->reason.size()));
+           if (reason && reason->Code != 0)
+             x->Link.Close(reason->Code, std::move(reason->Reason));
            else
              x->Link.Close(kProcessEnded.Code, kProcessEnded.Reason);
          }});
@@ -692,7 +693,7 @@ struct Gateway::State {
   void BrowserClosed(std::uint64_t id) {
     for (auto& [number, l] : live)
       if (auto b = l.Browsers.find(id); b != l.Browsers.end()) {
-        if (b->second.Backend) b->second.Backend->Close(kNormalClose);
+        if (b->second.Backend) b->second.Backend->Close(kNormalClose.Code, kNormalClose.Reason);
         l.Browsers.erase(b);
         table.BrowserGone(number, Clock::now());
         ArmDueTimer();

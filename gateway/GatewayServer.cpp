@@ -25,7 +25,8 @@ void GatewayServer::Handle(const std::shared_ptr<http::Exchange>& exchange) {
         request, peer,
         {[ws](std::string text) { ws->Send(std::move(text)); },
          [ws](std::uint16_t code, std::string reason) { ws->Close(code, std::move(reason)); }});
-    ws->Accept(request, {std::move(events.OnText), std::move(events.OnClosed)});
+    ws->Accept(request, {std::move(events.OnText),
+                         [onClosed = std::move(events.OnClosed)](const std::optional<http::CloseFrame>&) { onClosed(); }});
   });
 }
 

@@ -133,7 +133,7 @@ struct WebServer::Impl {
                {[this](std::string text) {
                   if (handlers.OnMessage) handlers.OnMessage(std::move(text));
                 },
-                [this, mine] {
+                [this, mine](const std::optional<http::CloseFrame>&) {
                   asio::post(io, [this, mine] {
                     if (mine != generation || !session) return;
                     session.reset();

@@ -58,18 +58,49 @@ void WebSocketConnection<Protocol>::Accept(Request request, Handlers handlers) {
   // The handshake has its own deadline; once open, pings find a peer that went away.
   beast::get_lowest_layer(ws_).expires_never();
   ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
-  ws_.async_accept(request, [self = this->shared_from_this()](beast::error_code ec) {
-    if (ec) return self->Finish();
-    self->open_ = true;
-    self->Read();
-    self->WriteNext();
-  });
+  ws_.async_accept(request, [self = this->shared_from_this()](beast::error_code ec) { self->Opened(ec); });
+}
+
+template <class Protocol>
+void WebSocketConnection<Protocol>::Connect(typename Protocol::endpoint peer, ClientHandshake handshake,
+                                            Handlers handlers) {
+  handlers_ = std::move(handlers);
+  beast::get_lowest_layer(ws_).expires_after(handshake.Deadline);
+  beast::get_lowest_layer(ws_).async_connect(
+      peer, [self = this->shared_from_this(), handshake = std::move(handshake)](beast::error_code ec) {
+        if (ec) return self->Finish(std::nullopt);
+        // From here the handshake's own deadline holds, and none once open: the client leaves
+        // finding a silent peer to the server's pings.
+        beast::get_lowest_layer(self->ws_).expires_never();
+        auto timeouts = websocket::stream_base::timeout::suggested(beast::role_type::client);
+        timeouts.handshake_timeout = handshake.Deadline;
+        self->ws_.set_option(timeouts);
+        if (!handshake.Origin.empty())
+          self->ws_.set_option(websocket::stream_base::decorator(
+              [origin = handshake.Origin](websocket::request_type& r) { r.set(beast::http::field::origin, origin); }));
+        self->ws_.async_handshake(handshake.Host, handshake.Target,
+                                  [self](beast::error_code ec) { self->Opened(ec); });
+      });
+}
+
+template <class Protocol>
+void WebSocketConnection<Protocol>::Opened(beast::error_code ec) {
+  if (ec) return Finish(std::nullopt);
+  open_ = true;
+  Read();
+  WriteNext();
 }
 
 template <class Protocol>
 void WebSocketConnection<Protocol>::Read() {
   ws_.async_read_some(buffer_, kReadPiece, [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
-    if (ec) return self->Finish();
+    // A close this side began is answered by the peer's own: that echo is not the peer's word.
+    if (ec == websocket::error::closed && !self->closeSent_) {
+      const auto& frame = self->ws_.reason();
+      return self->Finish(CloseFrame{static_cast<std::uint16_t>(frame.code),
+                                     std::string(frame.reason.data(), frame.reason.size())});
+    }
+    if (ec) return self->Finish(std::nullopt);
     if (self->buffer_.size() > self->limits_.MaxMessageBytes) return self->RefuseTooLarge();
     if (!self->ws_.is_message_done()) return self->Read();
     std::string text = beast::buffers_to_string(self->buffer_.data());
@@ -116,21 +147,22 @@ void WebSocketConnection<Protocol>::WriteNext() {
   if (queue_.empty()) {
     if (!closeAfterWrites_) return;
     writing_ = true;
-    ws_.async_close(closeReason_, [self = this->shared_from_this()](beast::error_code) { self->Finish(); });
+    closeSent_ = true;
+    ws_.async_close(closeReason_, [self = this->shared_from_this()](beast::error_code) { self->Finish(std::nullopt); });
     return;
   }
   writing_ = true;
   ws_.text(true);
   ws_.async_write(boost::asio::buffer(queue_.front()), [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
     self->writing_ = false;
-    if (ec) return self->Finish();
+    if (ec) return self->Finish(std::nullopt);
     self->queue_.pop_front();
     self->WriteNext();
   });
 }
 
 template <class Protocol>
-void WebSocketConnection<Protocol>::Finish() {
+void WebSocketConnection<Protocol>::Finish(std::optional<CloseFrame> peerClose) {
   if (finished_) return;
   finished_ = true;
   queue_.clear();
@@ -139,7 +171,7 @@ void WebSocketConnection<Protocol>::Finish() {
   // Handlers that hold the connection (to answer on it) would keep it alive for ever.
   const auto onClosed = std::move(handlers_.OnClosed);
   handlers_ = {};
-  if (onClosed) onClosed();
+  if (onClosed) onClosed(std::move(peerClose));
 }
 
 template class WebSocketConnection<boost::asio::ip::tcp>;

@@ -1,12 +1,16 @@
 #pragma once
-// WebSocket connections on Beast, for any server built on this library: a request that asks
-// to become a WebSocket is handed over with its socket (Exchange::TakeOver); the connection
-// then reads text messages and writes queued ones. Every call may come from any thread: the work runs on the
-// connection's own executor.
+// WebSocket connections on Beast, both ends of them: a server built on this library hands a
+// request that asks to become a WebSocket over with its socket (Exchange::TakeOver) and accepts
+// it; a client connects to a server's socket. Either way the connection then reads text
+// messages, writes queued ones in order and closes with a code and a reason once what was queued
+// is out. Every call may come from any thread, before the connection is open too (what is queued
+// then waits for it): the work runs on the connection's own executor.
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <boost/asio/local/stream_protocol.hpp>
@@ -35,32 +39,54 @@ struct WebSocketLimits {
   CloseNotice TooLarge = close_notice::kMessageTooLarge;
 };
 
+// The close frame the peer sent; Code is 0 when the frame carried none.
+struct CloseFrame {
+  std::uint16_t Code = 0;
+  std::string Reason;
+};
+
+// What a client asks for in its handshake, and how long connecting and the handshake may take.
+struct ClientHandshake {
+  std::string Host;
+  std::string Target;
+  std::string Origin;  // no Origin header when empty
+  std::chrono::milliseconds Deadline{30000};
+};
+
 // One WebSocket connection over a stream of Protocol (TCP or a Unix socket).
 template <class Protocol>
 class WebSocketConnection : public std::enable_shared_from_this<WebSocketConnection<Protocol>> {
 public:
   using Socket = boost::asio::basic_stream_socket<Protocol>;
 
+  // Both are let go of when the connection ends, so that what they hold (the connection itself,
+  // to answer on it) does not outlive it.
   struct Handlers {
     std::function<void(std::string text)> OnText;  // each text message received
-    std::function<void()> OnClosed;                // once, however the connection ends
+    // Once, however the connection ends: the peer's close frame when the peer closed first;
+    // nullopt when this side closed, or the connection broke or never opened.
+    std::function<void(std::optional<CloseFrame> peerClose)> OnClosed;
   };
 
+  // A server's socket taken over from the engine, or a client's socket not yet connected.
   WebSocketConnection(Socket socket, WebSocketLimits limits = {});
 
-  // Completes the handshake for the upgrade request, then reads messages until the peer or
-  // Close ends the connection.
+  // The server's end: completes the handshake for the upgrade request, then reads messages
+  // until the peer or Close ends the connection.
   void Accept(Request request, Handlers handlers);
+  // The client's end: connects to the peer and asks for the WebSocket, then the same.
+  void Connect(typename Protocol::endpoint peer, ClientHandshake handshake, Handlers handlers);
   // Queues a text message; messages go out in the order they were queued.
   void Send(std::string text);
   // Closes with that code and reason once the queued messages have gone out.
   void Close(std::uint16_t code, std::string reason);
 
 private:
+  void Opened(boost::beast::error_code ec);
   void Read();
   void RefuseTooLarge();
   void WriteNext();
-  void Finish();
+  void Finish(std::optional<CloseFrame> peerClose);
 
   boost::beast::websocket::stream<boost::beast::basic_stream<Protocol>> ws_;
   boost::beast::flat_buffer buffer_;
@@ -71,6 +97,7 @@ private:
   bool open_ = false;
   bool finished_ = false;
   bool closeAfterWrites_ = false;
+  bool closeSent_ = false;
   boost::beast::websocket::close_reason closeReason_;
 };
 

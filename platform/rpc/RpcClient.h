@@ -2,6 +2,11 @@
 // The client side of the remote calls: JSON-RPC 2.0 over one HTTP/1.1 keep-alive connection
 // to the application server, reused by every call. A connection the server closed (or lost
 // while the server was down) is made anew by the next call.
+//
+// It stays on cpp-httplib rather than the platform's HTTP engine: the engine has no client side
+// over TCP (only the gateway's relay over Unix sockets) and no TLS, while this client needs HTTPS
+// with the certificate checked against the host name, and connect, read and write timeouts of
+// its own on a reused connection, which the library gives.
 #include <chrono>
 #include <cstdint>
 #include <memory>

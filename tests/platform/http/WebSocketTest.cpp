@@ -5,16 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
-#include <filesystem>
-#include <future>
-#include <type_traits>
-
 #include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/websocket.hpp>
 
-#include "platform/http/HttpServer.h"
+#include "tests/platform/http/EchoServer.h"
 
 namespace mac::http {
 namespace {
@@ -25,57 +19,7 @@ namespace websocket = boost::beast::websocket;
 
 using tcp = asio::ip::tcp;
 using local = asio::local::stream_protocol;
-
-// Answers "echo: TEXT" to each message; closes with 4001 on "bye". Listens over Protocol and
-// takes its WebSockets over as Taken (the same kind, but for the case of the wrong one).
-template <class Protocol, class Taken = Protocol>
-class EchoServer {
-public:
-  EchoServer()
-      : server_(Settings(), [this](std::shared_ptr<Exchange> exchange) {
-          if (!IsWebSocketUpgrade(exchange->Received()))
-            return exchange->Reply(MakeResponse(Status::ok, "text/plain", "plain\n"));
-          using Socket = typename Taken::socket;
-          exchange->TakeOver(std::function<void(Socket)>([this, request = exchange->Received()](Socket socket) mutable {
-            auto ws = std::make_shared<WebSocketConnection<Taken>>(std::move(socket));
-            ws->Accept(std::move(request), {[ws](std::string text) {
-                                              if (text == "bye") return ws->Close(4001, "Até logo");
-                                              ws->Send("echo: " + text);
-                                            },
-                                            [this] { closed_.set_value(); }});
-          }));
-        }) {
-    port_ = server_.Start();
-  }
-  ~EchoServer() {
-    server_.Stop(std::chrono::milliseconds(0));
-    std::filesystem::remove_all(dir_);
-  }
-  typename Protocol::endpoint Endpoint() const {
-    if constexpr (std::is_same_v<Protocol, tcp>) {
-      return {asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port_)};
-    } else {
-      return typename Protocol::endpoint(dir_ + "/ws.sock");
-    }
-  }
-  std::future<void> Closed() { return closed_.get_future(); }
-
-private:
-  ServerSettings Settings() {
-    ServerSettings s;
-    if constexpr (std::is_same_v<Protocol, local>) {
-      char pattern[] = "/tmp/mac-ws.XXXXXX";
-      if (mkdtemp(pattern)) dir_ = pattern;
-      s.UnixPath = dir_ + "/ws.sock";
-    }
-    return s;
-  }
-
-  std::string dir_;
-  Server server_;
-  int port_ = 0;
-  std::promise<void> closed_;
-};
+using tests::EchoServer;
 
 template <class Protocol>
 struct Client {
@@ -115,7 +59,8 @@ TYPED_TEST(WebSocketOver, CarriesMessagesBothWaysInOrderAndClosesWithTheServersR
   EXPECT_EQ(ec, websocket::error::closed);
   EXPECT_EQ(client.ws.reason().code, 4001);
   EXPECT_EQ(client.ws.reason().reason, "Até logo");
-  EXPECT_EQ(closed.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  ASSERT_EQ(closed.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  EXPECT_FALSE(closed.get()) << "the server closed first";
 }
 
 // The limit is 64 KiB by default: a message of that size is read, a larger one closes the
