@@ -38,6 +38,10 @@ set(CPACK_COMPONENT_GATEWAY_DESCRIPTION
     "Session gateway: many planners at once on the browser front end, one host per session")
 set(CPACK_COMPONENT_GATEWAY_DEPENDS host platform)
 set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
+# The services' maintainer scripts make the user and directories with systemd's tools, or with
+# adduser where those are missing.
+set(CPACK_DEBIAN_APPSERVER_PACKAGE_DEPENDS "systemd | adduser")
+set(CPACK_DEBIAN_GATEWAY_PACKAGE_DEPENDS "systemd | adduser")
 # Each service's package makes the service's user and directories when it is configured, stops
 # its units when it is removed, and takes its configuration and runtime directories when it is
 # purged (its data and user stay); its configuration in /etc stays the administrator's on

@@ -5,9 +5,10 @@
 
 The root is this machine's own system seen through overlays (its /usr, /etc and /var below, the
 run's changes above, on a tmpfs), in a mount and process namespace of the test's own: dpkg in it
-installs and purges for real, maintainer scripts and all, and nothing reaches the machine. The
-mounts and every process go with the namespace however the test ends, and two runs share
-nothing but the loopback, where each takes ports of its own.
+installs and purges for real, maintainer scripts and all, and nothing reaches the machine. A
+network namespace gives it a loopback of its own, so the services listen where their
+configuration says and two runs never meet. The mounts and every process go with the
+namespaces however the test ends.
 
 In the root, the commands of the README's "Installing a kitchen from the packages" run as they
 stand, with what the README itself says to add for a trial (`--demo` to the init- commands, the
@@ -16,17 +17,16 @@ starts each unit from its unit file: ExecStart as the unit's User and Group (set
 in its WorkingDirectory, with its UMask and Environment (drop-ins included). A planner logs in
 through the gateway in a headless Chromium, saves a subgroup's rule and, in a new session, reads
 it back; both services stop on SIGTERM with status 0; the README's purge runs, what is left
-must be what the README says stays, and installing again finds the planner and the save. A second root, without systemd's tools, installs the same
-users and directories by the packages' fallback, and its purge leaves the same.
+must be what the README says stays, and installing again finds the planner and the save. A
+second root, without systemd's tools, installs the same users and directories by the packages'
+fallback, and its purge leaves the same.
 
 Exits 0 when all of it holds, 1 otherwise, 77 when this is not root, the namespace or the
 overlays cannot be made, or Chromium is missing."""
 import argparse
 import contextlib
 import glob
-import grp
 import os
-import pwd
 import re
 import shlex
 import shutil
@@ -40,7 +40,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, '..', 'web'))
 sys.path.insert(0, os.path.join(HERE, '..', 'gateway'))
 from websession import CHROMEDRIVER, CHROMIUM, Failure, Keys, ServerCalls, end_process, wait_until  # noqa: E402
-from web_scenarios import FORM, server_subgroups, to_subgroups  # noqa: E402
+from web_scenarios import server_subgroups, to_subgroups  # noqa: E402
 from two_planners import ROW, filter_after_branch, log_in, open_module, row_shows, set_row  # noqa: E402
 
 IN_NAMESPACE = 'MAC_PACKAGE_TEST_NAMESPACE'
@@ -57,9 +57,8 @@ BOOKKEEPING = ('/var/lib/dpkg/', '/var/log/dpkg.log', '/etc/ld.so.cache', '/var/
 # tools that change them leave (adduser's in /run).
 USER_DATABASES = ('/etc/passwd', '/etc/group', '/etc/shadow', '/etc/gshadow')
 USER_DATABASE_LOCKS = ('/etc/.pwd.lock', '/run/adduser')
-# The trial's edit and the test's own ports, both taken away before the purge.
+# Where `systemctl edit` puts the trial's setting; taken away before the purge.
 TRIAL_DROP_IN = 'override.conf'
-PORTS_DROP_IN = 'loopback-ports.conf'
 # The directories the packages make, and where systemd's tools are hidden in the second root.
 SERVICE_DIRECTORIES = ('/var/lib/mac-appserver', '/var/lib/mac-gateway', '/run/mac-gateway')
 SYSTEMD_TOOLS = ('systemd-sysusers', 'systemd-tmpfiles')
@@ -90,9 +89,9 @@ class Readme:
             raise Failure(f'the README\'s section has {len(blocks)} command blocks, not the install and the purge')
         self.install, self.purge = (commands(b) for b in blocks)
         self.after_purge = words('\n'.join(section).split(blocks[1])[1])
-        for told in ('add `--demo` to both `init-` commands',):
-            if told not in self.text:
-                raise Failure(f'the README no longer says "{told}"')
+        demo = 'add `--demo` to both `init-` commands'
+        if demo not in self.text:
+            raise Failure(f'the README no longer says "{demo}"')
         trial = re.findall(r'`(Environment=MAC_GATEWAY_BEHIND_TLS=false)`', self.text)
         if not trial:
             raise Failure('the README no longer says how to give the gateway plain http for a trial')
@@ -116,12 +115,12 @@ def commands(block):
     """The block's commands, a line ending in a backslash joined to the next."""
     found, current = [], ''
     for line in block.split('\n'):
-        current += line
+        current += line.strip() if current else line
         if current.endswith('\\'):
             current = current[:-1]
             continue
         if current.strip() and not current.lstrip().startswith('#'):
-            found.append(' '.join(current.split()))
+            found.append(current.strip())
         current = ''
     return found
 
@@ -319,20 +318,17 @@ def remove_drop_ins(root, units):
 
 
 def start_units(root, units, trial_environment, work, started):
-    """The units of `systemctl enable --now`, in order: the app server on a port of its own, the
-    gateway over it on plain http for the trial; both awaited until they serve."""
+    """The units of `systemctl enable --now`, in order, the gateway on plain http for the trial;
+    each awaited until it serves. The ports each listens on."""
     ports = {}
     for unit in units:
         if unit == 'mac-appserver':
-            drop_in(root, unit, PORTS_DROP_IN, ['Environment=MAC_APPSERVER_LISTEN=127.0.0.1:0'])
             service = Unit(root, unit, f'{work}/{unit}.log')
             started.append(service)
             ports[unit] = int(service.wait_line(r' on 127\.0\.0\.1:(\d+)').group(1))
             wait_until('the app server ready', lambda: ready(ports[unit]))
         elif unit == 'mac-gateway':
             drop_in(root, unit, TRIAL_DROP_IN, [trial_environment])
-            drop_in(root, unit, PORTS_DROP_IN, ['Environment=MAC_GATEWAY_LISTEN=127.0.0.1:0',
-                                               f'Environment=MAC_GATEWAY_SERVER_PORT={ports["mac-appserver"]}'])
             service = Unit(root, unit, f'{work}/{unit}.log')
             started.append(service)
             ports[unit] = int(service.wait_line(r'listening on 127\.0\.0\.1:(\d+)').group(1))
@@ -497,6 +493,7 @@ def in_namespace(args):
         print('Chromium or chromedriver is not installed: skipped')
         return 77
     readme = Readme(args.source)
+    run('ip', 'link', 'set', 'lo', 'up')
     base = tempfile.mkdtemp(prefix='mac-packages.')
     try:
         mounted = subprocess.run(['mount', '-t', 'tmpfs', '-o', 'mode=0755,size=4g', 'tmpfs', base],
@@ -543,10 +540,11 @@ def main():
     if os.geteuid() != 0:
         print('installing packages needs root: skipped')
         return 77
-    unshare = ['unshare', '--mount', '--propagation', 'private', '--pid', '--fork', '--kill-child', '--mount-proc']
+    unshare = ['unshare', '--mount', '--propagation', 'private', '--net', '--pid', '--fork', '--kill-child',
+               '--mount-proc']
     probe = subprocess.run(unshare + ['true'], capture_output=True, text=True)
     if probe.returncode != 0:
-        print(f'no mount and process namespace here ({probe.stderr.strip()}): skipped')
+        print(f'no mount, network and process namespace here ({probe.stderr.strip()}): skipped')
         return 77
     # Everything from here runs in the namespace: its mounts and processes end with it.
     os.execvpe(unshare[0], unshare + [sys.executable, os.path.abspath(__file__), *sys.argv[1:]],
