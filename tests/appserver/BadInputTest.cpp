@@ -141,7 +141,7 @@ TEST_P(BadInput, SqlMetacharactersInTextsAreOnlyData) {
   }
   EXPECT_EQ(server_->QueryText("SELECT COUNT(*) FROM COMPANHIA"), "3");
   EXPECT_EQ(server_->QueryText("SELECT COUNT(*) FROM VOO"), "6");
-  EXPECT_EQ(server_->QueryText("SELECT COUNT(*) FROM PROPVAR_SUBGRUPO"), "3");
+  EXPECT_EQ(server_->QueryText("SELECT COUNT(*) FROM PROPVAR_SUBGRUPO"), "4");
   ExpectStillServing();
 }
 

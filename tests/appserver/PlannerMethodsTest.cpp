@@ -46,9 +46,9 @@ TEST_P(PlannerMethods, RangeReachCountsTheRowsThatUseThemAndTheirBranches) {
 }
 
 TEST_P(PlannerMethods, TargetRowsOfALegOverDatesAndOfAFlightThatDay) {
-  EXPECT_EQ(Dates(10, 11, "T").Rows.size(), 6u);
+  EXPECT_EQ(Dates(10, 11, "T").Rows.size(), 8u);
   EXPECT_EQ(Dates(11, 11, "T").Rows.size(), 1u);
-  EXPECT_EQ(Dates(10, 11, "0000000201").Rows.size(), 0u);
+  EXPECT_EQ(Dates(10, 11, "0000000201").Rows.size(), 2u);
   const DataPacket flight =
       client_->Call("GetSubGrupoVoo", {"0001", "0010", "4510", Variant(Day(10)), "0000000101"}).Packet();
   ASSERT_EQ(flight.Rows.size(), 5u);
@@ -80,7 +80,7 @@ TEST_P(PlannerMethods, DateRangesOutsideTheLimitsAreRefused) {
 TEST_P(PlannerMethods, CopyStoresEveryChangedRowInOneStep) {
   const DataPacket rows = Dates(10, 11, "T");
   const PacketRow& first = rows.Rows[0];  // 03-10, subgroup 1, type "1"
-  const PacketRow& later = rows.Rows[5];  // 03-11, subgroup 1, type "1"
+  const PacketRow& later = rows.Rows[7];  // 03-11, subgroup 1, type "1"
   const PacketRow fixed = With(rows, With(rows, first, "IDPROPSGPROD", "5"), "CONFIGSUBGRUPO", 7.0);
   const PacketRow fixedLater = With(rows, With(rows, later, "IDPROPSGPROD", "5"), "CONFIGSUBGRUPO", 7.0);
   const RpcAnswer a = client_->Call("SetCopiaRegras", {AsDelta(DeltaOf(rows, {UpdateOf(first, fixed), UpdateOf(later, fixedLater)}))});
@@ -92,7 +92,7 @@ TEST_P(PlannerMethods, CopyStoresEveryChangedRowInOneStep) {
 TEST_P(PlannerMethods, CopyIsRefusedWholeWhenATargetChangedOrBreaksARule) {
   const DataPacket rows = Dates(10, 11, "T");
   const PacketRow& first = rows.Rows[0];
-  const PacketRow& later = rows.Rows[5];
+  const PacketRow& later = rows.Rows[7];
   const auto copy = [&](Variant type, Variant parameter) {
     return client_->Call(
         "SetCopiaRegras",

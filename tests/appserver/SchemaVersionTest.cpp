@@ -92,8 +92,8 @@ TEST_P(EmptyDatabase, EveryEarlierVersionIsUpgradedStepByStepWithItsRowsKept) {
     EXPECT_EQ(done.From, c.reportedFrom);
     EXPECT_EQ(done.To, 2);
     EXPECT_EQ(done.Steps.size(), c.steps);
-    EXPECT_EQ(Count("SUBGRUPO_SERVICO"), 7);
-    EXPECT_EQ(Count("PROPVAR_SUBGRUPO"), 3);
+    EXPECT_EQ(Count("SUBGRUPO_SERVICO"), 9);
+    EXPECT_EQ(Count("PROPVAR_SUBGRUPO"), 4);
     EXPECT_EQ(Count("AUDITORIA"), 0);
     EXPECT_EQ(Count("VERSAO_ESQUEMA"), 2);
     const SchemaState state = State();

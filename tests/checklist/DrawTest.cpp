@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 
 #include "platform/data/DataSet.h"
 #include "platform/text/FormatSettings.h"
@@ -12,26 +13,21 @@
 namespace mac::testing {
 namespace {
 
-// One service whose subgroups hold every form of parameter the grid draws.
-const char* const kDrawData = R"(
-INSERT INTO COMPANHIA VALUES ('0010', 'AZL', 'Azaleia');
-INSERT INTO CLASSE VALUES ('1', 'ECO');
-INSERT INTO PRODUTO VALUES ('0101010001', 'Refeição quente');
-INSERT INTO PRODUTO VALUES ('0202020001', 'Talher');
-INSERT INTO VOO VALUES ('0001', '0010', '1234', '2026-12-18 00:00:00');
-INSERT INTO TRECHO_VOO VALUES ('0001', '0010', '1234', '2026-12-18 00:00:00', '01', 'GRU-GIG', 120);
-INSERT INTO SERVICO_TRECHO VALUES ('0001', '0010', '1234', '2026-12-18 00:00:00', '01', '1', 'S1', '0101010001', 120);
-INSERT INTO SUBGRUPO_SERVICO VALUES ('0001', '0010', '1234', '2026-12-18 00:00:00', '01', '1', 'S1', 'D01', '0202020001', NULL, NULL, NULL, 12.5, '4');
-INSERT INTO SUBGRUPO_SERVICO VALUES ('0001', '0010', '1234', '2026-12-18 00:00:00', '01', '1', 'S1', 'D02', '0202020001', NULL, NULL, NULL, 4, '2');
-INSERT INTO SUBGRUPO_SERVICO VALUES ('0001', '0010', '1234', '2026-12-18 00:00:00', '01', '1', 'S1', 'D03', '0202020001', NULL, NULL, NULL, 7, '1');
-INSERT INTO SUBGRUPO_SERVICO VALUES ('0001', '0010', '1234', '2026-12-18 00:00:00', '01', '1', 'S1', 'D04', '0202020001', NULL, NULL, NULL, 5, '3');
-INSERT INTO SUBGRUPO_SERVICO VALUES ('0001', '0010', '1234', '2026-12-18 00:00:00', '01', '1', 'S1', 'D05', '0202020001', NULL, NULL, NULL, 30, '5');
-INSERT INTO SUBGRUPO_SERVICO VALUES ('0001', '0010', '1234', '2026-12-18 00:00:00', '01', '1', 'S1', 'D06', '0202020001', NULL, NULL, NULL, NULL, '5');
-INSERT INTO SUBGRUPO_SERVICO VALUES ('0001', '0010', '1234', '2026-12-18 00:00:00', '01', '1', 'S1', 'D07', '0202020001', NULL, NULL, NULL, NULL, '2');
-INSERT INTO SUBGRUPO_SERVICO VALUES ('0001', '0010', '1234', '2026-12-18 00:00:00', '01', '1', 'S1', 'D08', '0202020001', NULL, NULL, NULL, NULL, '4');
-INSERT INTO SUBGRUPO_SERVICO VALUES ('0001', '0010', '1234', '2026-12-18 00:00:00', '01', '1', 'S1', 'D09', '0202020001', NULL, NULL, NULL, 8, NULL);
-INSERT INTO SUBGRUPO_SERVICO VALUES ('0001', '0010', '1234', '2026-12-18 00:00:00', '01', '1', 'S1', 'D10', '0202020001', NULL, NULL, NULL, 3.6, '2');
-INSERT INTO SUBGRUPO_SERVICO VALUES ('0001', '0010', '1234', '2026-12-18 00:00:00', '01', '1', 'S1', 'D11', '0202020001', NULL, NULL, NULL, 2.5, '9');
+// The fixture with the subgroups of AZL 4510's ECO service replaced by every form of parameter
+// the grid draws.
+const std::string kDrawData = std::string(kCheckListFixture) + R"(
+DELETE FROM SUBGRUPO_SERVICO WHERE NRVOO = '4510' AND DTVOO = '2026-03-10 00:00:00' AND CDSERVICO = '0000000101';
+INSERT INTO SUBGRUPO_SERVICO VALUES ('0001', '0010', '4510', '2026-03-10 00:00:00', '0001', '0001', '0000000101', 'D01', '2010001', NULL, NULL, NULL, 12.5, '4');
+INSERT INTO SUBGRUPO_SERVICO VALUES ('0001', '0010', '4510', '2026-03-10 00:00:00', '0001', '0001', '0000000101', 'D02', '2010001', NULL, NULL, NULL, 4, '2');
+INSERT INTO SUBGRUPO_SERVICO VALUES ('0001', '0010', '4510', '2026-03-10 00:00:00', '0001', '0001', '0000000101', 'D03', '2010001', NULL, NULL, NULL, 7, '1');
+INSERT INTO SUBGRUPO_SERVICO VALUES ('0001', '0010', '4510', '2026-03-10 00:00:00', '0001', '0001', '0000000101', 'D04', '2010001', NULL, NULL, NULL, 5, '3');
+INSERT INTO SUBGRUPO_SERVICO VALUES ('0001', '0010', '4510', '2026-03-10 00:00:00', '0001', '0001', '0000000101', 'D05', '2010001', NULL, NULL, NULL, 30, '5');
+INSERT INTO SUBGRUPO_SERVICO VALUES ('0001', '0010', '4510', '2026-03-10 00:00:00', '0001', '0001', '0000000101', 'D06', '2010001', NULL, NULL, NULL, NULL, '5');
+INSERT INTO SUBGRUPO_SERVICO VALUES ('0001', '0010', '4510', '2026-03-10 00:00:00', '0001', '0001', '0000000101', 'D07', '2010001', NULL, NULL, NULL, NULL, '2');
+INSERT INTO SUBGRUPO_SERVICO VALUES ('0001', '0010', '4510', '2026-03-10 00:00:00', '0001', '0001', '0000000101', 'D08', '2010001', NULL, NULL, NULL, NULL, '4');
+INSERT INTO SUBGRUPO_SERVICO VALUES ('0001', '0010', '4510', '2026-03-10 00:00:00', '0001', '0001', '0000000101', 'D09', '2010001', NULL, NULL, NULL, 8, NULL);
+INSERT INTO SUBGRUPO_SERVICO VALUES ('0001', '0010', '4510', '2026-03-10 00:00:00', '0001', '0001', '0000000101', 'D10', '2010001', NULL, NULL, NULL, 3.6, '2');
+INSERT INTO SUBGRUPO_SERVICO VALUES ('0001', '0010', '4510', '2026-03-10 00:00:00', '0001', '0001', '0000000101', 'D11', '2010001', NULL, NULL, NULL, 2.5, '9');
 )";
 
 enum class Side { Left, Right, None };
@@ -51,7 +47,7 @@ class DrawnCell : public ::testing::TestWithParam<CellCase> {
 protected:
   void SetUp() override {
     fx.OpenModule();
-    ASSERT_TRUE(fx.LoadServices("0001", kFlightDay, "AZL", "1234", "GRU-GIG"));
+    ASSERT_TRUE(fx.LoadServices("0001", kFlightDay, "AZL", "4510", "GRU-GIG"));
     ASSERT_TRUE(fx.PickPage("tshSubGrupo"));
     ASSERT_EQ(fx.Find<TDataSet>("cdsSubGrupo").RecordCount(), 11);
   }
@@ -59,7 +55,7 @@ protected:
 
   static ScreenFixtureOptions Options() {
     ScreenFixtureOptions o{.ServerSql = kDrawData};
-    o.Context.product_code_mask = "99.99.99.9999;0;_";
+    o.Context.product_code_mask = "9.99.9999;0;_";
     return o;
   }
 
@@ -116,13 +112,13 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{"EmptyLoadingCountsAsZero", 8, kParam, ',', false, true, "0,00%", Side::Right},
         CellCase{"NoTypeFlushLeft", 9, kParam, ',', false, true, "8", Side::Left},
         CellCase{"UnknownTypeFlushLeft", 11, kParam, ',', false, true, "2,5", Side::Left},
-        CellCase{"ProductCodeThroughItsMask", 1, "CDARVPROD", ',', false, true, "02.02.02.0001", Side::Left},
-        CellCase{"NameFlushLeft", 1, "NMPRODUTO", ',', false, true, "Talher", Side::Left},
+        CellCase{"ProductCodeThroughItsMask", 1, "CDARVPROD", ',', false, true, "2.01.0001", Side::Left},
+        CellCase{"NameFlushLeft", 1, "NMPRODUTO", ',', false, true, "Sanduíche de queijo", Side::Left},
         CellCase{"TypeAsItsCatalogueText", 1, "IDPROPSGPROD", ',', false, true, "Loading", Side::Left},
         CellCase{"CurrentCellWithFocus", 2, kParam, ',', true, true, "1:4", Side::Right},
         CellCase{"CurrentCellWithoutFocus", 2, kParam, ',', true, false, "1:4", Side::Right},
         CellCase{"CurrentVariableCell", 4, kParam, ',', true, true, nullptr, Side::None},
-        CellCase{"CurrentNameCellWithoutFocus", 9, "NMPRODUTO", ',', true, false, "Talher", Side::Left}),
+        CellCase{"CurrentNameCellWithoutFocus", 9, "NMPRODUTO", ',', true, false, "Sanduíche de queijo", Side::Left}),
     [](const ::testing::TestParamInfo<CellCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -28,13 +28,13 @@ std::vector<std::string> Methods(const std::vector<RecordedCall>& calls) {
   return names;
 }
 
-// From the date edit on: today's flight AZL 1234, tabbing into the leg combo.
+// From the date edit on: the day's flight AZL 4510, tabbing into the leg combo.
 void TypeDateAirlineAndFlight(ScreenFixture& fx) {
   fx.Type(kFlightDay);
   fx.Tab();
   fx.Type("AZL");
   fx.Tab();
-  fx.Type("1234");
+  fx.Type("4510");
   fx.Tab();
 }
 
@@ -42,7 +42,7 @@ class Filter : public ::testing::Test {
 protected:
   Filter() { fx.OpenModule(); }
 
-  // The strip filled for AZL 1234 leg "GRU-GIG" as a user does it, the focus left in the combo.
+  // The strip filled for AZL 4510 leg "GRU-GIG" as a user does it, the focus left in the combo.
   void FillStrip() {
     fx.Focus("medFilial");
     fx.Type("0001");
@@ -53,7 +53,7 @@ protected:
 
   TComboBox& Legs() { return fx.Find<TComboBox>("cbbTrecho"); }
 
-  ScreenFixture fx{{.ServerSql = kFlightData}};
+  ScreenFixture fx{{.ServerSql = kCheckListFixture}};
 };
 
 struct FailureCase {
@@ -86,12 +86,12 @@ void UpToAirline(ScreenFixture& fx) {
   fx.Tab();
 }
 
-// From the date on, AZL 1234 with its leg "GRU-GIG" picked; the focus stays in the strip.
+// From the date on, AZL 4510 with its leg "GRU-GIG" picked; the focus stays in the strip.
 void UpToPickedLeg(ScreenFixture& fx) {
   UpToAirline(fx);
   fx.Type("AZL");
   fx.Tab();
-  fx.Type("1234");
+  fx.Type("4510");
   fx.Tab();
   fx.Choose("cbbTrecho", "GRU-GIG");
 }
@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"AirlineEmptyGoingForward", [](ScreenFixture& fx) { UpToAirline(fx); fx.Tab(); },
                     "Companhia deve ser informada.", "medCia"},
         FailureCase{"AirlineWithoutPassengersThatDay",
-                    [](ScreenFixture& fx) { UpToAirline(fx); fx.Type("CDR"); fx.Tab(); },
+                    [](ScreenFixture& fx) { UpToAirline(fx); fx.Type("VRD"); fx.Tab(); },
                     "Companhia não cadastrada.", "medCia"},
         FailureCase{"AirlineUnknownOnTheLastDayOfTheCalendar",
                     [](ScreenFixture& fx) {
@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UpToAirline(fx);
                       fx.Type("AZL");
                       fx.Tab();
-                      fx.Type("1234");
+                      fx.Type("4510");
                       fx.Tab();
                       fx.Focus("dbgPadrao");
                     },
@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LeaveOnceTheServerRan("UPDATE TRECHO_VOO SET QTPAXPREV = 0 WHERE CDCIA = '0010';"),
                     "Companhia não cadastrada.", "medCia"},
         FailureCase{"FlightWithoutPassengersByTheTimeTheStripIsLeft",
-                    LeaveOnceTheServerRan("UPDATE TRECHO_VOO SET QTPAXPREV = 0 WHERE NRVOO = '1234';"),
+                    LeaveOnceTheServerRan("UPDATE TRECHO_VOO SET QTPAXPREV = 0 WHERE NRVOO = '4510';"),
                     "Vôo não cadastrado.", "MedVoo"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.Name); });
 
@@ -210,9 +210,9 @@ TEST_P(FilterCascade, AChangeEmptiesWhatDependsOnTheField) {
   c.Change(fx);
   EXPECT_EQ(TextOf(fx, "edtFilial").empty(), !c.BranchNameKept);
   EXPECT_EQ(TextOf(fx, "medCia") == "AZL", c.AirlineKept);
-  EXPECT_EQ(TextOf(fx, "MedVoo") == "1234", c.FlightKept);
+  EXPECT_EQ(TextOf(fx, "MedVoo") == "4510", c.FlightKept);
   EXPECT_EQ(Legs().Text(), c.LegsKept ? "GRU-GIG" : "");
-  EXPECT_EQ(Legs().Items().Count(), c.LegsKept ? 2 : 0);
+  EXPECT_EQ(Legs().Items().Count(), c.LegsKept ? 1 : 0);
   EXPECT_EQ(fx.Find<TDateEditPlus>("depData").Text().empty(), std::string(c.Name) == "DateTyped");
   if (!c.ReadsAirlines) {
     EXPECT_EQ(rows("cdsPesqCia"), airlines);
@@ -228,13 +228,13 @@ INSTANTIATE_TEST_SUITE_P(
                     false, false, false, false, false},
         CascadeCase{"DateTyped", [](ScreenFixture& fx) { fx.Focus("depData"); fx.Key(VK_BACK); }, true, false,
                     false, false, false},
-        CascadeCase{"AirlineTyped", [](ScreenFixture& fx) { fx.Focus("medCia"); fx.Type("BRV"); }, true, false,
+        CascadeCase{"AirlineTyped", [](ScreenFixture& fx) { fx.Focus("medCia"); fx.Type("TPB"); }, true, false,
                     false, false, false},
-        CascadeCase{"FlightTyped", [](ScreenFixture& fx) { fx.Focus("MedVoo"); fx.Type("5678"); }, true, true,
+        CascadeCase{"FlightTyped", [](ScreenFixture& fx) { fx.Focus("MedVoo"); fx.Type("4512"); }, true, true,
                     false, false, false},
         CascadeCase{"AirlinePickedInTheLookup",
                     [](ScreenFixture& fx) {
-                      fx.PickRow(1);  // BRV, after AZL in the server's order
+                      fx.PickRow(1);  // TPB, after AZL in the server's order
                       fx.Click("btpCia");
                     },
                     true, false, false, false, true},
@@ -295,15 +295,15 @@ TEST_F(Filter, AirlineAndFlightLookupsAskForEveryRowAndPickByAbbreviationAndNumb
   EXPECT_EQ(cia[0].Params[2].AsString(), "T");
   EXPECT_EQ(TextOf(fx, "medCia"), "AZL");
 
-  fx.PickRow(1);  // 5678, after 1234
+  fx.PickRow(1);  // 4512, after 4510
   fx.Click("btpVoo");
   const auto voo = fx.Server().CallsOf("GetPesqVoo");
   ASSERT_EQ(voo.size(), 1u);
   EXPECT_EQ(voo[0].Params[1].AsString(), "AZL");
   EXPECT_EQ(voo[0].Params[2].AsString(), "T");
-  EXPECT_EQ(TextOf(fx, "MedVoo"), "5678");
+  EXPECT_EQ(TextOf(fx, "MedVoo"), "4512");
   // The legs are filled at once, none of them picked.
-  EXPECT_EQ(Legs().Items().List(), std::vector<std::string>{"GRU-POA"});
+  EXPECT_EQ(Legs().Items().List(), (std::vector<std::string>{"GRU-BSB", "BSB-MAO"}));
   EXPECT_EQ(Legs().ItemIndex(), -1);
   EXPECT_EQ(Legs().Text(), "");
   EXPECT_EQ(fx.TakeTrace().Busy, (std::vector<int>{0, -1, 0, -1, 0, -1}));
@@ -314,7 +314,7 @@ TEST_F(Filter, AirlineAndFlightLookupsAskForEveryRowAndPickByAbbreviationAndNumb
 
 TEST_F(Filter, AnEmptyLookupListShowsTheButtonsText) {
   fx.Focus("depData");
-  fx.Type("19/12/2026");
+  fx.Type("12/03/2026");
   fx.Tab();
   fx.TakeTrace();
   fx.Click("btpCia");
@@ -386,8 +386,8 @@ TEST_F(Filter, OnePassThroughTheStripMakesExactlyTheListedCalls) {
   ASSERT_EQ(servico.size(), 1u);
   EXPECT_EQ(servico[0].Params[0].AsString(), "0001");
   EXPECT_EQ(servico[0].Params[1].AsString(), "AZL");
-  EXPECT_EQ(servico[0].Params[2].AsString(), "1234");
-  EXPECT_EQ(servico[0].Params[3].AsString(), "01");
+  EXPECT_EQ(servico[0].Params[2].AsString(), "4510");
+  EXPECT_EQ(servico[0].Params[3].AsString(), "0001");
   EXPECT_EQ(servico[0].Params[4].Type(), VarType::DateTime);
   EXPECT_EQ(fx.Find<TDataSet>("cdsServico").RecordCount(), 2);
 }
@@ -416,14 +416,14 @@ TEST_F(Filter, AFailingServiceReadLeavesTheListClosedAndReachesTheHost) {
   EXPECT_FALSE(fx.Find<TDataSet>("cdsServico").Active());
 }
 
-// A flight AZL 1234 of 0001 with two legs of those texts, and the user on its leg combo.
+// A flight AZL 4510 of 0001 with two legs of those texts, and the user on its leg combo.
 class FilterLegs : public ::testing::Test {
 protected:
   static std::string TwoLegs(const std::string& first, const std::string& second) {
     return "INSERT INTO COMPANHIA VALUES ('0010', 'AZL', 'Azaleia');\n"
-           "INSERT INTO VOO VALUES ('0001', '0010', '1234', '2026-12-18 00:00:00');\n"
-           "INSERT INTO TRECHO_VOO VALUES ('0001', '0010', '1234', '2026-12-18 00:00:00', '01', '" + first + "', 10);\n"
-           "INSERT INTO TRECHO_VOO VALUES ('0001', '0010', '1234', '2026-12-18 00:00:00', '02', '" + second + "', 10);\n";
+           "INSERT INTO VOO VALUES ('0001', '0010', '4510', '2026-03-10 00:00:00');\n"
+           "INSERT INTO TRECHO_VOO VALUES ('0001', '0010', '4510', '2026-03-10 00:00:00', '0001', '" + first + "', 10);\n"
+           "INSERT INTO TRECHO_VOO VALUES ('0001', '0010', '4510', '2026-03-10 00:00:00', '0002', '" + second + "', 10);\n";
   }
   void WalkToTheLegs(ScreenFixture& fx) {
     fx.OpenModule();
@@ -441,7 +441,7 @@ TEST_F(FilterLegs, EqualLegTextsUseTheFirstInTheServersOrder) {
   fx.Focus("dbgPadrao");
   const auto servico = fx.Server().CallsOf("GetServico");
   ASSERT_EQ(servico.size(), 1u);
-  EXPECT_EQ(servico[0].Params[3].AsString(), "01");
+  EXPECT_EQ(servico[0].Params[3].AsString(), "0001");
 }
 
 TEST_F(FilterLegs, ALegReadWithoutRowsKeepsTheCombo) {
@@ -469,7 +469,7 @@ TEST_F(FilterLegs, APickedLegThatTheLastLegReadDidNotReturnIsRefusedOnLeaving) {
   auto& legs = fx.Find<TComboBox>("cbbTrecho");
   ASSERT_TRUE(legs.Focused());
   const std::string legsBack =
-      "INSERT INTO TRECHO_VOO VALUES ('0001', '0010', '1234', '2026-12-18 00:00:00', '01', 'GRU-GIG', 10);";
+      "INSERT INTO TRECHO_VOO VALUES ('0001', '0010', '4510', '2026-03-10 00:00:00', '0001', 'GRU-GIG', 10);";
   fx.Dialogs().OnCall = [&](const TDialogCall& call) {
     if (call.Kind == TDialogCallKind::PickList) fx.Server().Execute("DELETE FROM TRECHO_VOO;");
   };
@@ -496,7 +496,7 @@ TEST_F(FilterLegs, APickedLegThatTheLastLegReadDidNotReturnIsRefusedOnLeaving) {
 }
 
 TEST(FilterFixedBranch, BranchControlsAreDisabledYetTheBranchIsStillChecked) {
-  ScreenFixture fx({.ServerSql = kFlightData,
+  ScreenFixture fx({.ServerSql = kCheckListFixture,
                     .Context = BranchContext("0002", "Nome do host", true)});
   fx.OpenModule();
   EXPECT_FALSE(fx.Find<TControl>("medFilial").Enabled());
@@ -512,7 +512,7 @@ TEST(FilterFixedBranch, BranchControlsAreDisabledYetTheBranchIsStillChecked) {
 }
 
 TEST(FilterFixedBranch, AnUnregisteredFixedBranchIsRefusedWithTheFocusOnTheDate) {
-  ScreenFixture fx({.ServerSql = kFlightData,
+  ScreenFixture fx({.ServerSql = kCheckListFixture,
                     .Context = BranchContext("0009", "Sem cadastro", true)});
   fx.OpenModule();
   fx.TakeTrace();

@@ -22,7 +22,7 @@ namespace {
 
 class Lifecycle : public ::testing::Test {
 protected:
-  ScreenFixture fx{{.ServerSql = kFlightData}};
+  ScreenFixture fx{{.ServerSql = kCheckListFixture}};
 };
 
 TEST_F(Lifecycle, OpensAsTheDesignedChildScreen) {
@@ -107,7 +107,7 @@ inline constexpr const char* kUnsavedQuestion = "Confirma gravação das altera�
 
 struct UnsavedRowCase {
   const char* Name;
-  const char* Typed;        // into the parameter cell of SG4 (Loading, stored 12,5)
+  const char* Typed;        // into the parameter cell of 0000000004 (Loading, stored 50)
   TModalResult Answer;
   bool FailTheSave;
   bool ScreenCloses;
@@ -133,8 +133,8 @@ TEST_P(ClosingWithAnUnsavedRow, AsksAndDoesWhatTheAnswerSays) {
   ASSERT_FALSE(trace.Messages.empty());
   EXPECT_EQ(trace.Messages[0], kUnsavedQuestion);
   EXPECT_EQ(ScreenFixture::FormNamed("frmManCheckListAb") == nullptr, c.ScreenCloses);
-  EXPECT_EQ(fx.Server().QueryText("SELECT CONFIGSUBGRUPO FROM SUBGRUPO_SERVICO WHERE CDSUBGRUPO = 'SG4'"),
-            c.Saved ? "75.0" : "12.5");
+  EXPECT_EQ(fx.Server().QueryText("SELECT CONFIGSUBGRUPO FROM SUBGRUPO_SERVICO WHERE CDSUBGRUPO = '0000000004'"),
+            c.Saved ? "75.0" : "50.0");
   if (!c.ScreenCloses) {
     EXPECT_EQ(rows.State(), c.RowAfter);
   }
@@ -154,7 +154,7 @@ TEST_F(Lifecycle, ClosingWithARowInEditThatChangesNothingAsksNothing) {
   TForm* screen = fx.OpenModule();
   ASSERT_TRUE(fx.OpenSubGroups());
   ASSERT_TRUE(fx.SelectCell("dbgSubGrupo", "CONFIGSUBGRUPO", 2));
-  fx.Type("4");
+  fx.Type("2");
   ASSERT_EQ(fx.Find<TDataSet>("cdsSubGrupo").State(), dsEdit);
   fx.TakeTrace();
   ASSERT_TRUE(fx.CloseForm(*screen));
@@ -197,7 +197,7 @@ TEST_F(Lifecycle, AFailedConnectionIsReportedAndTheScreenStillOpensOnce) {
 TEST_F(Lifecycle, TheVariableProportionDialogIsModalAndBuiltAnewForEachOpening) {
   fx.OpenModule();
   ASSERT_TRUE(fx.OpenSubGroups());
-  ASSERT_TRUE(fx.SelectCell("dbgSubGrupo", "CONFIGSUBGRUPO", 3));  // SG3 of S1, type "3"
+  ASSERT_TRUE(fx.SelectCell("dbgSubGrupo", "CONFIGSUBGRUPO", 3));  // 0000000003 of 0000000101, type "3"
   TCursor cursorWhileOpen = crDefault;
   bool screenTookInput = true;
   fx.WhileModal([&] {
@@ -211,13 +211,13 @@ TEST_F(Lifecycle, TheVariableProportionDialogIsModalAndBuiltAnewForEachOpening) 
   EXPECT_EQ(ScreenFixture::FormNamed("frmPropSGProd"), nullptr);
 
   // Opened again for another subgroup: the dialog reads that subgroup's ranges.
-  ASSERT_TRUE(fx.Navigate("dbnPadrao", nbNext));  // S2, first row SG6, type "3"
+  ASSERT_TRUE(fx.Navigate("dbnPadrao", nbNext));  // EXE 0000000201, first row 0000000006, type "3"
   ASSERT_TRUE(fx.SelectCell("dbgSubGrupo", "CONFIGSUBGRUPO", 1));
   fx.Key(VK_F9);
   const auto reads = fx.Server().CallsOf("GetPropVarSg");
   ASSERT_EQ(reads.size(), 2u);
-  EXPECT_EQ(reads[1].Params[0].AsString(), "S2");
-  EXPECT_EQ(reads[1].Params[1].AsString(), "SG6");
+  EXPECT_EQ(reads[1].Params[0].AsString(), "0000000201");
+  EXPECT_EQ(reads[1].Params[1].AsString(), "0000000006");
 }
 
 // Only the entry the host looks up is exported; the rest of the module stays inside it.

@@ -32,12 +32,12 @@ protected:
     return codes;
   }
 
-  ScreenFixture fx{{.ServerSql = kFlightData}};
+  ScreenFixture fx{{.ServerSql = kCheckListFixture}};
 };
 
 TEST_F(Pages, SwitchingPagesRebindsTheDataSourceAndReadsSubgroupsOnlyForTheSubgroupPage) {
   fx.OpenModule();
-  ASSERT_TRUE(fx.LoadServices("0001", kFlightDay, "AZL", "1234", "GRU-GIG"));
+  ASSERT_TRUE(fx.LoadServices("0001", kFlightDay, "AZL", "4510", "GRU-GIG"));
   auto& dtsPadrao = fx.Find<TDataSource>("dtsPadrao");
   EXPECT_EQ(dtsPadrao.DataSet(), &Services());
   fx.Server().ClearCalls();
@@ -51,8 +51,8 @@ TEST_F(Pages, SwitchingPagesRebindsTheDataSourceAndReadsSubgroupsOnlyForTheSubgr
   const RecordedCall read = fx.Server().CallsOf("GetSubGrupo")[0];
   std::vector<std::string> args;
   for (const Variant& v : read.Params) args.push_back(v.AsString());
-  EXPECT_EQ(args, (std::vector<std::string>{"0001", "0010", "1234", "01", "1", "S1", "18/12/2026"}));
-  EXPECT_EQ(SubGroupCodes(), (std::vector<std::string>{"SG1", "SG2", "SG3", "SG4", "SG5"}));
+  EXPECT_EQ(args, (std::vector<std::string>{"0001", "0010", "4510", "0001", "0001", "0000000101", "10/03/2026"}));
+  EXPECT_EQ(SubGroupCodes(), (std::vector<std::string>{"0000000001", "0000000002", "0000000003", "0000000004", "0000000005"}));
   EXPECT_EQ(fx.TakeTrace().Busy, (std::vector<int>{0, -1}));
 
   ASSERT_TRUE(fx.ClickMenu("mnuServico"));
@@ -68,29 +68,21 @@ TEST_F(Pages, SwitchingPagesRebindsTheDataSourceAndReadsSubgroupsOnlyForTheSubgr
   EXPECT_EQ(SubGroupReads(), 2u);
 }
 
-// A flight that leaves in the afternoon: its date carries a time of day.
+// TPB 1203 leaves in the afternoon: its date carries a time of day.
 TEST(PagesAfternoonFlight, TheSubgroupReadSendsTheFlightsDateWithItsTime) {
-  const std::string afternoon =
-      std::string(kFlightData) +
-      "INSERT INTO VOO VALUES ('0001', '0020', '1430', '2026-12-18 14:30:00');\n"
-      "INSERT INTO TRECHO_VOO VALUES ('0001', '0020', '1430', '2026-12-18 14:30:00', '01', 'GRU-BSB', 60);\n"
-      "INSERT INTO SERVICO_TRECHO VALUES ('0001', '0020', '1430', '2026-12-18 14:30:00', '01', '1', 'S9',"
-      " '0101010002', 60);\n"
-      "INSERT INTO SUBGRUPO_SERVICO VALUES ('0001', '0020', '1430', '2026-12-18 14:30:00', '01', '1', 'S9', 'SG9',"
-      " '0202020001', NULL, NULL, 2, 2, '5');\n";
-  ScreenFixture fx({.ServerSql = afternoon});
+  ScreenFixture fx({.ServerSql = kCheckListFixture});
   fx.OpenModule();
-  ASSERT_TRUE(fx.LoadServices("0001", kFlightDay, "BRV", "1430", "GRU-BSB"));
+  ASSERT_TRUE(fx.LoadServices("0001", kFlightDay, "TPB", "1203", "GRU-SSA"));
   fx.Server().ClearCalls();
   ASSERT_TRUE(fx.PickPage("tshSubGrupo"));
   const auto reads = fx.Server().CallsOf("GetSubGrupo");
   ASSERT_EQ(reads.size(), 1u);
   ASSERT_EQ(reads[0].Params.size(), 7u);
   EXPECT_EQ(reads[0].Params[6].Type(), VarType::String);
-  EXPECT_EQ(reads[0].Params[6].AsString(), "18/12/2026 14:30:00");
+  EXPECT_EQ(reads[0].Params[6].AsString(), "10/03/2026 14:30:00");
   TDataSet& subgroups = fx.Find<TDataSet>("cdsSubGrupo");
   ASSERT_EQ(subgroups.RecordCount(), 1);
-  EXPECT_EQ(subgroups.FieldByName("CDSUBGRUPO")->AsString(), "SG9");
+  EXPECT_EQ(subgroups.FieldByName("CDSUBGRUPO")->AsString(), "0000000009");
 }
 
 TEST_F(Pages, TheTwoPageItemsHeadTheOperationMenu) {
@@ -126,11 +118,11 @@ TEST_F(Pages, MovesReadSubgroupsOnlyWhileTheSubgroupPageIsShown) {
   ASSERT_EQ(SubGroupReads(), 1u);
   ASSERT_TRUE(fx.Navigate("dbnPadrao", nbNext));
   EXPECT_EQ(SubGroupReads(), 2u);
-  EXPECT_EQ(SubGroupCodes(), (std::vector<std::string>{"SG6", "SG7"}));
-  EXPECT_EQ(fx.Find<TDBText>("dbtNome").Text(), "Lanche frio");
+  EXPECT_EQ(SubGroupCodes(), (std::vector<std::string>{"0000000006", "0000000007"}));
+  EXPECT_EQ(fx.Find<TDBText>("dbtNome").Text(), "Refeição executiva");
   ASSERT_TRUE(fx.Navigate("dbnPadrao", nbFirst));
   EXPECT_EQ(SubGroupReads(), 3u);
-  EXPECT_EQ(SubGroupCodes().front(), "SG1");
+  EXPECT_EQ(SubGroupCodes().front(), "0000000001");
 
   ASSERT_TRUE(fx.PickPage("tshPadrao"));
   ASSERT_TRUE(fx.Navigate("dbnPadrao", nbNext));
@@ -157,7 +149,7 @@ TEST_F(Pages, AFailingSubgroupReadLeavesThePageSwitchedAndTheOldSubgroupsShown) 
   EXPECT_EQ(PageControl().ActivePage(), &fx.Find<TTabSheet>("tshSubGrupo"));
   EXPECT_EQ(fx.Find<TDataSource>("dtsPadrao").DataSet(), &SubGroups());
   EXPECT_TRUE(fx.Find<TMenuItem>("mnuSubGrupo").Checked());
-  EXPECT_EQ(SubGroupCodes(), (std::vector<std::string>{"SG1", "SG2", "SG3", "SG4", "SG5"}));
+  EXPECT_EQ(SubGroupCodes(), (std::vector<std::string>{"0000000001", "0000000002", "0000000003", "0000000004", "0000000005"}));
 }
 
 TEST_F(Pages, AFailingSubgroupReadOnAMoveKeepsTheMoveAndThePreviousSubgroups) {
@@ -168,7 +160,7 @@ TEST_F(Pages, AFailingSubgroupReadOnAMoveKeepsTheMoveAndThePreviousSubgroups) {
   fx.Navigate("dbnPadrao", nbNext);
   EXPECT_EQ(fx.TakeTrace().Errors, std::vector<std::string>{"Sem conexão com o banco"});
   EXPECT_EQ(Services().RecNo(), 2);
-  EXPECT_EQ(SubGroupCodes().front(), "SG1");
+  EXPECT_EQ(SubGroupCodes().front(), "0000000001");
 }
 
 TEST_F(Pages, SubgroupPageIsUsableExactlyWhileTheServiceListHasRows) {
@@ -177,7 +169,7 @@ TEST_F(Pages, SubgroupPageIsUsableExactlyWhileTheServiceListHasRows) {
   auto& item = fx.Find<TMenuItem>("mnuSubGrupo");
   EXPECT_FALSE(page.Enabled());
   EXPECT_FALSE(item.Enabled());
-  ASSERT_TRUE(fx.LoadServices("0001", kFlightDay, "AZL", "5678", "GRU-POA"));
+  ASSERT_TRUE(fx.LoadServices("0001", kFlightDay, "AZL", "4512", "GRU-BSB"));
   ASSERT_TRUE(Services().IsEmpty());
   EXPECT_FALSE(page.Enabled());
   EXPECT_FALSE(item.Enabled());
@@ -185,7 +177,7 @@ TEST_F(Pages, SubgroupPageIsUsableExactlyWhileTheServiceListHasRows) {
   EXPECT_FALSE(fx.ClickMenu("mnuSubGrupo"));
   EXPECT_EQ(SubGroupReads(), 0u);
 
-  ASSERT_TRUE(fx.LoadServices("0001", kFlightDay, "AZL", "1234", "GRU-GIG"));
+  ASSERT_TRUE(fx.LoadServices("0001", kFlightDay, "AZL", "4510", "GRU-GIG"));
   EXPECT_TRUE(page.Enabled());
   EXPECT_TRUE(item.Enabled());
   // Back in the filter the list is closed again.
@@ -207,10 +199,10 @@ class PagesEnabling : public ::testing::TestWithParam<EnablingCase> {};
 
 TEST_P(PagesEnabling, CommandsPagesAndFilterFollowThePageAndTheEditState) {
   const EnablingCase& c = GetParam();
-  ScreenFixture fx({.ServerSql = kFlightData, .Context = BranchContext("0001", "Cozinha Guarulhos", c.BranchFixed)});
+  ScreenFixture fx({.ServerSql = kCheckListFixture, .Context = BranchContext("0001", "Cozinha Guarulhos", c.BranchFixed)});
   fx.OpenModule();
   auto& screen = dynamic_cast<TfrmPadraoGrid&>(*ScreenFixture::FormNamed("frmManCheckListAb"));
-  ASSERT_TRUE(fx.LoadServices("0001", kFlightDay, "AZL", "1234", "GRU-GIG"));
+  ASSERT_TRUE(fx.LoadServices("0001", kFlightDay, "AZL", "4510", "GRU-GIG"));
   if (c.State != EnablingCase::ServicePage) {
     ASSERT_TRUE(fx.PickPage("tshSubGrupo"));
   }
@@ -267,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Pages, VerifyReloadsTheServicesWithTheFilterAsItStands) {
   fx.OpenModule();
-  ASSERT_TRUE(fx.LoadServices("0001", kFlightDay, "AZL", "1234", "GRU-GIG"));
+  ASSERT_TRUE(fx.LoadServices("0001", kFlightDay, "AZL", "4510", "GRU-GIG"));
   ASSERT_TRUE(fx.Navigate("dbnPadrao", nbLast));
   fx.Server().ClearCalls();
   fx.TakeTrace();
@@ -275,15 +267,15 @@ TEST_F(Pages, VerifyReloadsTheServicesWithTheFilterAsItStands) {
   ASSERT_EQ(fx.Server().Calls().size(), 1u);
   const RecordedCall call = fx.Server().Calls()[0];
   EXPECT_EQ(call.Method, "GetServico");
-  EXPECT_EQ(call.Params[3].AsString(), "01");
+  EXPECT_EQ(call.Params[3].AsString(), "0001");
   EXPECT_EQ(Services().RecNo(), 1);
   EXPECT_EQ(fx.TakeTrace().Busy, (std::vector<int>{1, -1}));
 
-  // Nothing is checked first: an airline no flight of the day has goes to the server as it is.
-  fx.Find<TCustomEdit>("medCia").SetText("CDR");
+  // Nothing is checked first: an airline without passengers that day goes to the server as it is.
+  fx.Find<TCustomEdit>("medCia").SetText("VRD");
   ASSERT_TRUE(fx.ClickMenu("mnuVerificar"));
   const RecordedCall unchecked = fx.Server().Calls().back();
-  EXPECT_EQ(unchecked.Params[1].AsString(), "CDR");
+  EXPECT_EQ(unchecked.Params[1].AsString(), "VRD");
   EXPECT_EQ(unchecked.Params[2].AsString(), "");
   EXPECT_EQ(unchecked.Params[3].AsString(), "");
   EXPECT_TRUE(Services().IsEmpty());
@@ -293,20 +285,20 @@ TEST_F(Pages, VerifyReloadsTheServicesWithTheFilterAsItStands) {
 TEST_F(Pages, VerifyOnTheSubgroupPageReadsTheCurrentServicesSubgroupsAgain) {
   fx.OpenModule();
   ASSERT_TRUE(fx.OpenSubGroups());
-  fx.Server().Execute("UPDATE SUBGRUPO_SERVICO SET CONFIGSUBGRUPO = 9 WHERE CDSUBGRUPO = 'SG2';");
+  fx.Server().Execute("UPDATE SUBGRUPO_SERVICO SET CONFIGSUBGRUPO = 9 WHERE CDSUBGRUPO = '0000000002';");
   fx.Server().ClearCalls();
   fx.TakeTrace();
   ASSERT_TRUE(fx.Key(VK_F5));
   EXPECT_EQ(fx.Server().CallsOf("GetSubGrupo").size(), 1u);
   EXPECT_EQ(fx.Server().Calls().size(), 1u);
   EXPECT_EQ(fx.TakeTrace().Busy, (std::vector<int>{1, -1}));
-  ASSERT_TRUE(SubGroups().Locate("CDSUBGRUPO", Variant("SG2")));
+  ASSERT_TRUE(SubGroups().Locate("CDSUBGRUPO", Variant("0000000002")));
   EXPECT_EQ(SubGroups().FieldByName("CONFIGSUBGRUPO")->AsFloat(), 9.0);
 }
 
 TEST_F(Pages, AFailingVerifyKeepsTheListAndReachesTheHost) {
   fx.OpenModule();
-  ASSERT_TRUE(fx.LoadServices("0001", kFlightDay, "AZL", "1234", "GRU-GIG"));
+  ASSERT_TRUE(fx.LoadServices("0001", kFlightDay, "AZL", "4510", "GRU-GIG"));
   fx.Server().InjectFault("GetServico", TestServer::Fault::StatusError, "Leitura recusada");
   fx.TakeTrace();
   fx.ClickMenu("mnuVerificar");
@@ -331,7 +323,7 @@ class ServiceGridKeys : public Pages, public ::testing::WithParamInterface<GridK
 TEST_P(ServiceGridKeys, OnlyEnterAndNavigationReachTheGrid) {
   const GridKeyCase& c = GetParam();
   fx.OpenModule();
-  ASSERT_TRUE(fx.LoadServices("0001", kFlightDay, "AZL", "1234", "GRU-GIG"));
+  ASSERT_TRUE(fx.LoadServices("0001", kFlightDay, "AZL", "4510", "GRU-GIG"));
   const bool reached = c.IsChar ? fx.CharReachesGrid("dbgPadrao", c.Key) : fx.KeyReachesGrid("dbgPadrao", c.Key, c.Shift);
   EXPECT_EQ(reached, c.Passes);
   EXPECT_EQ(Services().RecordCount(), 2);

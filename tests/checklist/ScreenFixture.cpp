@@ -276,7 +276,7 @@ bool ScreenFixture::LoadServices(const std::string& branch, const std::string& d
 }
 
 bool ScreenFixture::OpenSubGroups() {
-  return LoadServices("0001", kFlightDay, "AZL", "1234", "GRU-GIG") && PickPage("tshSubGrupo");
+  return LoadServices("0001", kFlightDay, "AZL", "4510", "GRU-GIG") && PickPage("tshSubGrupo");
 }
 
 }  // namespace mac::testing

@@ -6,7 +6,7 @@
 // opens it, and the screens are driven as a user drives them: focus moves, typing, keys,
 // clicks. Components are found by name on the open forms.
 //
-//   ScreenFixture fx({.ServerSql = kFlightData});
+//   ScreenFixture fx({.ServerSql = kCheckListFixture});
 //   fx.OpenModule();
 //   fx.Focus("medCia");
 //   fx.Type("azl");
@@ -28,26 +28,10 @@
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
+#include "tests/support/CheckListFixture.h"
 #include "tests/support/TestServer.h"
 
 namespace mac::testing {
-
-// The flight day of kFlightData.
-inline constexpr const char* kFlightDay = "18/12/2026";
-
-// A small flight plan on 18/12/2026 for the screen tests.
-//   Branches (local FILIAL): 0001 "Cozinha Guarulhos", 0002 "Cozinha Galeão",
-//                            0003 "Cozinha Confins" (no flights).
-//   Airlines: AZL (0010), BRV (0020) fly from 0001; CDR (0030) flies nowhere that day.
-//   Flights of 0001: AZL 1234 (legs "GRU-GIG" 01, "GIG-SSA" 02), AZL 5678 (leg "GRU-POA"),
-//                    BRV 0900 (leg "GRU-REC"); of 0002: AZL 7777.
-//   Services of AZL 1234 leg 01: S1 (class 1 "ECO", product 0101010001 "Refeição quente",
-//     120) and S2 (class 2 "EXE", product 0101010002 "Lanche frio", 12); of leg 02: S3 (no
-//     subgroups).
-//   Subgroups of S1, in order: SG1 type "1"; SG2 type "2" with 4; SG3 type "3" (ranges 1-50:
-//     2 and 51-100: 3); SG4 type "4" with 12.5; SG5 type "5" with 30.
-//   Subgroups of S2: SG6 type "3" (range 1-20: 1); SG7 type "2" with 50.
-extern const char* const kFlightData;
 
 struct Branch {
   std::string Code;
@@ -65,6 +49,7 @@ inline HostContext BranchContext(std::string code, std::string name, bool fixed 
 
 struct ScreenFixtureOptions {
   std::string ServerSql;  // the server's fixture, after the schema
+  // The local FILIAL table: 0001 and 0002 have flights in kCheckListFixture, 0003 has none.
   std::vector<Branch> Branches = {{"0001", "Cozinha Guarulhos"},
                                   {"0002", "Cozinha Galeão"},
                                   {"0003", "Cozinha Confins"}};
@@ -153,7 +138,7 @@ public:
   // the services. Returns whether the services were loaded.
   bool LoadServices(const std::string& branch, const std::string& date, const std::string& airline,
                     const std::string& flight, const std::string& leg);
-  // LoadServices for AZL 1234 "GRU-GIG" of kFlightData, then page "Sub-Grupo".
+  // LoadServices for AZL 4510 "GRU-GIG" of kCheckListFixture, then page "Sub-Grupo".
   bool OpenSubGroups();
 
 private:

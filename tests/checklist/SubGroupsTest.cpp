@@ -18,7 +18,7 @@ namespace {
 
 const std::vector<std::string> kTypeTexts{"1 por Pax", "Prop. Fixa", "Prop. Variável", "Loading", "Qtde. Fixa"};
 
-// Rows of S1 in kFlightData, in the grid's order.
+// Rows of AZL 4510's ECO service 0000000101 in kCheckListFixture, in the grid's order.
 enum Row { kSG1 = 1, kSG2, kSG3, kSG4, kSG5 };
 
 class SubGroups : public ::testing::Test {
@@ -41,7 +41,7 @@ protected:
   }
   void Post() { fx.ClickMenu("mnuGravar"); }
 
-  // What the server holds for a subgroup of S1: its type and parameter, as another user reads
+  // What the server holds for a subgroup of service 0000000101: its type and parameter, as another user reads
   // them through a connection of its own.
   std::pair<std::string, std::optional<double>> Stored(const std::string& subgroup) {
     TNetConnection other(nullptr);
@@ -50,7 +50,7 @@ protected:
     other.SetPort(fx.Server().Port());
     other.SetThrowException(false);
     const TServerData data = CheckResultServ(
-        other.AppServer().Call(rdm::GetSubGrupo, {"0001", "0010", "1234", "01", "1", "S1", "18/12/2026"}), true, 0);
+        other.AppServer().Call(rdm::GetSubGrupo, {"0001", "0010", "4510", "0001", "0001", "0000000101", "10/03/2026"}), true, 0);
     const DataPacket& p = data.Packet();
     for (const PacketRow& r : p.Rows)
       if (r[p.FieldIndex("CDSUBGRUPO")].AsString() == subgroup) {
@@ -62,7 +62,7 @@ protected:
     return {};
   }
 
-  ScreenFixture fx{{.ServerSql = kFlightData}};
+  ScreenFixture fx{{.ServerSql = kCheckListFixture}};
 };
 
 TEST_F(SubGroups, GridShowsItsFourColumnsInDesignOrder) {
@@ -85,12 +85,12 @@ TEST_F(SubGroups, GridShowsItsFourColumnsInDesignOrder) {
 
 TEST_F(SubGroups, PickListHoldsTheFiveTypesAfterCreationAndFollowsTheLoads) {
   EXPECT_EQ(Column("IDPROPSGPROD").PickList().List(), kTypeTexts);
-  ASSERT_TRUE(fx.LoadServices("0001", kFlightDay, "AZL", "1234", "GIG-SSA"));
+  ASSERT_TRUE(fx.LoadServices("0001", kFlightDay, "AZL", "4512", "BSB-MAO"));
   ASSERT_TRUE(fx.PickPage("tshSubGrupo"));
   ASSERT_TRUE(Data().IsEmpty());
   EXPECT_TRUE(Column("IDPROPSGPROD").PickList().Empty());
   EXPECT_EQ(Column("CONFIGSUBGRUPO").ButtonStyle(), cbsAuto);
-  ASSERT_TRUE(fx.LoadServices("0001", kFlightDay, "AZL", "1234", "GRU-GIG"));
+  ASSERT_TRUE(fx.LoadServices("0001", kFlightDay, "AZL", "4510", "GRU-GIG"));
   ASSERT_TRUE(fx.PickPage("tshSubGrupo"));
   EXPECT_EQ(Column("IDPROPSGPROD").PickList().List(), kTypeTexts);
 }
@@ -108,17 +108,17 @@ TEST_F(SubGroups, TypeIsShownAsItsCatalogueText) {
 TEST_F(SubGroups, EllipsisShowsExactlyOnVariableRows) {
   ASSERT_TRUE(fx.OpenSubGroups());
   auto& button = Column("CONFIGSUBGRUPO");
-  EXPECT_EQ(button.ButtonStyle(), cbsAuto);  // SG1, type "1"
+  EXPECT_EQ(button.ButtonStyle(), cbsAuto);  // 0000000001, type "1"
   ASSERT_TRUE(fx.SelectCell("dbgSubGrupo", "NMPRODUTO", kSG1));
   fx.Key(VK_DOWN);
   fx.Key(VK_DOWN);
-  ASSERT_EQ(Field("CDSUBGRUPO"), "SG3");
+  ASSERT_EQ(Field("CDSUBGRUPO"), "0000000003");
   EXPECT_EQ(button.ButtonStyle(), cbsEllipsis);
   fx.Key(VK_DOWN);
   EXPECT_EQ(button.ButtonStyle(), cbsAuto);
-  // S2 starts with a variable subgroup.
+  // EXE 0000000201 starts with a variable subgroup.
   ASSERT_TRUE(fx.Navigate("dbnPadrao", nbNext));
-  ASSERT_EQ(Field("CDSUBGRUPO"), "SG6");
+  ASSERT_EQ(Field("CDSUBGRUPO"), "0000000006");
   EXPECT_EQ(button.ButtonStyle(), cbsEllipsis);
 }
 
@@ -133,7 +133,7 @@ TEST_F(SubGroups, PickingTheVariableTypeShowsTheEllipsisBeforeThePost) {
 
 TEST_F(SubGroups, PickingLoadingEmptiesTheParameterAndThePostIsRefused) {
   ASSERT_TRUE(fx.OpenSubGroups());
-  ASSERT_TRUE(fx.Navigate("dbnPadrao", nbNext));  // S2: SG6 type "3", SG7 type "2" with 50
+  ASSERT_TRUE(fx.Navigate("dbnPadrao", nbNext));  // EXE 0000000201: 0000000006 type "3", 0000000007 type "2" with 50
   SetType(2, "Loading");
   EXPECT_TRUE(Data().FieldByName("CONFIGSUBGRUPO")->IsNull());
   fx.TakeTrace();
@@ -183,7 +183,7 @@ TEST_P(SubGroupPost, ChecksTheParameterByTypeThenSavesTheRow) {
     EXPECT_EQ(selectedWhenShown, std::vector<std::string>{"CONFIGSUBGRUPO"});
     EXPECT_EQ(Data().State(), dsEdit);
     EXPECT_TRUE(fx.Server().CallsOf("SetSubGrupo").empty());
-    EXPECT_EQ(Stored("SG2"), (std::pair<std::string, std::optional<double>>{"2", 4.0}));
+    EXPECT_EQ(Stored("0000000002"), (std::pair<std::string, std::optional<double>>{"2", 2.0}));
     return;
   }
   EXPECT_EQ(trace.Busy, (std::vector<int>{1, -1}));
@@ -193,16 +193,16 @@ TEST_P(SubGroupPost, ChecksTheParameterByTypeThenSavesTheRow) {
     EXPECT_EQ(Data().State(), dsBrowse);
     EXPECT_EQ(Data().ChangeCount(), 0);
     EXPECT_EQ(Field("IDPROPSGPROD"), "2");
-    EXPECT_EQ(Data().FieldByName("CONFIGSUBGRUPO")->AsFloat(), 4.0);
+    EXPECT_EQ(Data().FieldByName("CONFIGSUBGRUPO")->AsFloat(), 2.0);
     EXPECT_EQ(fx.Server().CallsOf("SetSubGrupo").size(), 1u);
-    EXPECT_EQ(Stored("SG2"), (std::pair<std::string, std::optional<double>>{"2", 4.0}));
+    EXPECT_EQ(Stored("0000000002"), (std::pair<std::string, std::optional<double>>{"2", 2.0}));
     return;
   }
   EXPECT_EQ(trace.Messages, std::vector<std::string>{});
   EXPECT_EQ(Data().State(), dsBrowse);
   EXPECT_EQ(Data().ChangeCount(), 0);
   ASSERT_EQ(fx.Server().CallsOf("SetSubGrupo").size(), 1u);
-  const auto stored = Stored("SG2");
+  const auto stored = Stored("0000000002");
   EXPECT_EQ(stored.first, Field("IDPROPSGPROD"));
   EXPECT_EQ(stored.second, c.Saved);
 }
@@ -220,16 +220,16 @@ INSTANTIATE_TEST_SUITE_P(
         // The screen sets no bound for a proportion or a quantity: the server refuses 1:0 and
         // below, and a quantity below zero, and the save fails with its message.
         PostCase{"FixedProportionZero", "Prop. Fixa", "0", nullptr, std::nullopt,
-                 "Sub-grupo SG2 do serviço S1: Proporção fixa deve ser maior que zero (0).\n"
+                 "Sub-grupo 0000000002 do serviço 0000000101: Proporção fixa deve ser maior que zero (0).\n"
                  "Nada foi gravado: o valor anterior foi restaurado."},
         PostCase{"FixedProportionNegative", "Prop. Fixa", "-2", nullptr, std::nullopt,
-                 "Sub-grupo SG2 do serviço S1: Proporção fixa deve ser maior que zero (-2).\n"
+                 "Sub-grupo 0000000002 do serviço 0000000101: Proporção fixa deve ser maior que zero (-2).\n"
                  "Nada foi gravado: o valor anterior foi restaurado."},
         PostCase{"FixedProportionOne", "Prop. Fixa", "1", nullptr, 1.0},
         PostCase{"FixedQuantityEmpty", "Qtde. Fixa", nullptr, "Quantidade deve ser informada.", std::nullopt},
         PostCase{"FixedQuantityZero", "Qtde. Fixa", "0", nullptr, 0.0},
         PostCase{"FixedQuantityNegative", "Qtde. Fixa", "-3", nullptr, std::nullopt,
-                 "Sub-grupo SG2 do serviço S1: Quantidade fixa não pode ser negativa (-3).\n"
+                 "Sub-grupo 0000000002 do serviço 0000000101: Quantidade fixa não pode ser negativa (-3).\n"
                  "Nada foi gravado: o valor anterior foi restaurado."},
         PostCase{"FixedQuantityTwelve", "Qtde. Fixa", "12", nullptr, 12.0},
         PostCase{"PerPassengerEmpty", "1 por Pax", nullptr, nullptr, std::nullopt},
@@ -239,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SubGroups, TypingTheStoredParameterAgainPutsTheRowIntoEdit) {
   ASSERT_TRUE(fx.OpenSubGroups());
   ASSERT_TRUE(fx.SelectCell("dbgSubGrupo", "CONFIGSUBGRUPO", kSG2));
-  fx.Type("4");
+  fx.Type("2");
   EXPECT_EQ(Data().State(), dsEdit);
 }
 
@@ -250,14 +250,14 @@ TEST_F(SubGroups, AParameterWithAThousandsPointIsRefusedAsNoNumber) {
   fx.TakeTrace();
   TypeParameter(kSG2, "1.000");
   EXPECT_EQ(fx.TakeTrace().Errors, std::vector<std::string>{"'1.000' não é um valor numérico válido"});
-  EXPECT_EQ(Field("CONFIGSUBGRUPO"), "4");
+  EXPECT_EQ(Field("CONFIGSUBGRUPO"), "2");
   Post();
-  EXPECT_EQ(Stored("SG2"), (std::pair<std::string, std::optional<double>>{"2", 4.0}));
+  EXPECT_EQ(Stored("0000000002"), (std::pair<std::string, std::optional<double>>{"2", 2.0}));
 }
 
 TEST_F(SubGroups, PostingARowThatChangesNothingSendsNothing) {
   ASSERT_TRUE(fx.OpenSubGroups());
-  TypeParameter(kSG2, "4");
+  TypeParameter(kSG2, "2");
   Post();
   EXPECT_EQ(Data().State(), dsBrowse);
   EXPECT_TRUE(fx.Server().CallsOf("SetSubGrupo").empty());
@@ -265,7 +265,7 @@ TEST_F(SubGroups, PostingARowThatChangesNothingSendsNothing) {
 
 TEST_F(SubGroups, ASaveSendsOnlyTheChangedRow) {
   ASSERT_TRUE(fx.OpenSubGroups());
-  TypeParameter(kSG4, "50");
+  TypeParameter(kSG4, "75");
   Post();
   const auto applies = fx.Server().CallsOf("SetSubGrupo");
   ASSERT_EQ(applies.size(), 1u);
@@ -273,8 +273,8 @@ TEST_F(SubGroups, ASaveSendsOnlyTheChangedRow) {
   const DeltaPacket& delta = applies[0].Params[0].AsDelta();
   ASSERT_EQ(delta.Changes.size(), 1u);
   EXPECT_EQ(delta.Changes[0].Op, ChangeOp::Update);
-  EXPECT_EQ(delta.Changes[0].New[delta.FieldIndex("CDSUBGRUPO")].AsString(), "SG4");
-  EXPECT_EQ(Stored("SG4"), (std::pair<std::string, std::optional<double>>{"4", 50.0}));
+  EXPECT_EQ(delta.Changes[0].New[delta.FieldIndex("CDSUBGRUPO")].AsString(), "0000000004");
+  EXPECT_EQ(Stored("0000000004"), (std::pair<std::string, std::optional<double>>{"4", 75.0}));
 }
 
 TEST_F(SubGroups, AFailedSaveRestoresTheRowAndItsButtonAndReachesTheHost) {
@@ -290,11 +290,11 @@ TEST_F(SubGroups, AFailedSaveRestoresTheRowAndItsButtonAndReachesTheHost) {
   EXPECT_EQ(trace.Busy, (std::vector<int>{1, -1}));
   EXPECT_EQ(Data().State(), dsBrowse);
   EXPECT_EQ(Data().ChangeCount(), 0);
-  EXPECT_EQ(Field("CDSUBGRUPO"), "SG3");
+  EXPECT_EQ(Field("CDSUBGRUPO"), "0000000003");
   EXPECT_EQ(Field("IDPROPSGPROD"), "3");
   EXPECT_TRUE(Data().FieldByName("CONFIGSUBGRUPO")->IsNull());
   EXPECT_EQ(Column("CONFIGSUBGRUPO").ButtonStyle(), cbsEllipsis);
-  EXPECT_EQ(Stored("SG3").first, "3");
+  EXPECT_EQ(Stored("0000000003").first, "3");
 }
 
 TEST_F(SubGroups, CancellingAnEditBringsTheButtonBackWithTheCode) {
@@ -309,7 +309,7 @@ TEST_F(SubGroups, CancellingAnEditBringsTheButtonBackWithTheCode) {
 
 struct MoveCase {
   const char* Name;
-  const char* Parameter;  // typed into SG4's parameter cell (type "4") before the move
+  const char* Parameter;  // typed into 0000000004's parameter cell (type "4", 50) before the move
   const char* Refusal;    // null: the row is saved and the move goes on
 };
 
@@ -332,23 +332,23 @@ TEST_P(SubGroupEditOnMove, TheNavigatorPostsTheEditInProgressBeforeReadingTheNex
     EXPECT_EQ(trace.Messages, std::vector<std::string>{c.Refusal});
     EXPECT_EQ(services.RecNo(), 1);
     EXPECT_EQ(Data().State(), dsEdit);
-    EXPECT_EQ(Field("CDSUBGRUPO"), "SG4");
+    EXPECT_EQ(Field("CDSUBGRUPO"), "0000000004");
     EXPECT_TRUE(fx.Server().CallsOf("SetSubGrupo").empty());
     EXPECT_TRUE(fx.Server().CallsOf("GetSubGrupo").empty());
-    EXPECT_EQ(Stored("SG4"), (std::pair<std::string, std::optional<double>>{"4", 12.5}));
+    EXPECT_EQ(Stored("0000000004"), (std::pair<std::string, std::optional<double>>{"4", 50.0}));
     return;
   }
   EXPECT_EQ(trace.Messages, std::vector<std::string>{});
-  EXPECT_EQ(Stored("SG4"), (std::pair<std::string, std::optional<double>>{"4", std::stod(c.Parameter)}));
+  EXPECT_EQ(Stored("0000000004"), (std::pair<std::string, std::optional<double>>{"4", std::stod(c.Parameter)}));
   EXPECT_EQ(services.RecNo(), 2);
   EXPECT_EQ(Data().State(), dsBrowse);
-  EXPECT_EQ(Field("CDSUBGRUPO"), "SG6");
+  EXPECT_EQ(Field("CDSUBGRUPO"), "0000000006");
   EXPECT_EQ(Data().RecordCount(), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     ValidAndRefused, SubGroupEditOnMove,
-    ::testing::Values(MoveCase{"ValidLoadingIsSaved", "50", nullptr},
+    ::testing::Values(MoveCase{"ValidLoadingIsSaved", "75", nullptr},
                       MoveCase{"LoadingAboveHundredStopsTheMove", "150", "Valor de Loading deve estar entre 0 e 100"}),
     [](const ::testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.Name); });
 
@@ -475,8 +475,8 @@ TEST_P(SubGroupF9, OpensTheVariableProportionDialogOnlyFromAnEllipsisCell) {
   const auto reads = fx.Server().CallsOf("GetPropVarSg");
   ASSERT_EQ(reads.size(), c.Opens ? 1u : 0u);
   if (c.Opens) {
-    EXPECT_EQ(reads[0].Params[0].AsString(), "S1");
-    EXPECT_EQ(reads[0].Params[1].AsString(), "SG3");
+    EXPECT_EQ(reads[0].Params[0].AsString(), "0000000101");
+    EXPECT_EQ(reads[0].Params[1].AsString(), "0000000003");
   }
   EXPECT_EQ(ScreenFixture::FormNamed("frmPropSGProd"), nullptr);
 }

@@ -11,7 +11,7 @@
 namespace mac::testing {
 namespace {
 
-constexpr int kSG2 = 2;  // S1's fixed proportion 1:4 in kFlightData
+constexpr int kFixedRow = 2;  // 0000000002, the fixed proportion 1:2 of 0000000101 in kCheckListFixture
 
 class History : public ::testing::Test {
 protected:
@@ -41,23 +41,23 @@ protected:
     return lines.FieldByName(field)->AsString();
   }
 
-  std::string StoredSG2() {
-    return fx.Server().QueryText("SELECT CONFIGSUBGRUPO FROM SUBGRUPO_SERVICO WHERE NRVOO = '1234'"
-                                 " AND CDSERVICO = 'S1' AND CDSUBGRUPO = 'SG2'");
+  std::string StoredFixed() {
+    return fx.Server().QueryText("SELECT CONFIGSUBGRUPO FROM SUBGRUPO_SERVICO WHERE NRVOO = '4510'"
+                                 " AND CDSERVICO = '0000000101' AND CDSUBGRUPO = '0000000002'");
   }
 
-  ScreenFixture fx{{.ServerSql = kFlightData}};
+  ScreenFixture fx{{.ServerSql = kCheckListFixture}};
 };
 
 TEST_F(History, ASaveIsListedNewestFirstAndRestoredByTheScreensSave) {
-  SaveParameter(kSG2, "6");
-  ASSERT_EQ(StoredSG2(), "6.0");
-  ASSERT_TRUE(fx.SelectCell("dbgSubGrupo", "CONFIGSUBGRUPO", kSG2));
+  SaveParameter(kFixedRow, "6");
+  ASSERT_EQ(StoredFixed(), "6.0");
+  ASSERT_TRUE(fx.SelectCell("dbgSubGrupo", "CONFIGSUBGRUPO", kFixedRow));
   InDialog({
       [&] {
         ASSERT_EQ(fx.Find<TClientDataSet>("cdsHistorico").RecordCount(), 1);
         EXPECT_EQ(Line(1, "OQUE"), "Regra");
-        EXPECT_EQ(Line(1, "ANTES"), "Prop. Fixa 1:4");
+        EXPECT_EQ(Line(1, "ANTES"), "Prop. Fixa 1:2");
         EXPECT_EQ(Line(1, "DEPOIS"), "Prop. Fixa 1:6");
         EXPECT_FALSE(Line(1, "QUEM").empty());
         fx.Answer(mrYes);
@@ -66,23 +66,23 @@ TEST_F(History, ASaveIsListedNewestFirstAndRestoredByTheScreensSave) {
       [&] { fx.Click("sbtRestaurar"); },
       [&] {
         EXPECT_EQ(fx.TakeTrace().Errors.size(), 0u);
-        EXPECT_EQ(StoredSG2(), "4.0");
+        EXPECT_EQ(StoredFixed(), "2.0");
         ASSERT_EQ(fx.Find<TClientDataSet>("cdsHistorico").RecordCount(), 2);
         EXPECT_EQ(Line(1, "ANTES"), "Prop. Fixa 1:6");
-        EXPECT_EQ(Line(1, "DEPOIS"), "Prop. Fixa 1:4");
+        EXPECT_EQ(Line(1, "DEPOIS"), "Prop. Fixa 1:2");
       },
   });
-  EXPECT_EQ(fx.Find<TClientDataSet>("cdsSubGrupo").FieldByName("CONFIGSUBGRUPO")->AsString(), "4");
+  EXPECT_EQ(fx.Find<TClientDataSet>("cdsSubGrupo").FieldByName("CONFIGSUBGRUPO")->AsString(), "2");
 }
 
 TEST_F(History, ARestoreIsRefusedWhenTheRowChangedMeanwhile) {
-  SaveParameter(kSG2, "6");
-  ASSERT_TRUE(fx.SelectCell("dbgSubGrupo", "CONFIGSUBGRUPO", kSG2));
+  SaveParameter(kFixedRow, "6");
+  ASSERT_TRUE(fx.SelectCell("dbgSubGrupo", "CONFIGSUBGRUPO", kFixedRow));
   InDialog({
       [&] {
         // Another planner saves the row after this screen read it.
-        fx.Server().Execute("UPDATE SUBGRUPO_SERVICO SET CONFIGSUBGRUPO = 9 WHERE NRVOO = '1234'"
-                            " AND CDSERVICO = 'S1' AND CDSUBGRUPO = 'SG2'");
+        fx.Server().Execute("UPDATE SUBGRUPO_SERVICO SET CONFIGSUBGRUPO = 9 WHERE NRVOO = '4510'"
+                            " AND CDSERVICO = '0000000101' AND CDSUBGRUPO = '0000000002'");
         fx.Answer(mrYes);
       },
       [&] { fx.Click("sbtRestaurar"); },
@@ -90,7 +90,7 @@ TEST_F(History, ARestoreIsRefusedWhenTheRowChangedMeanwhile) {
         const DialogTrace trace = fx.TakeTrace();
         ASSERT_EQ(trace.Errors.size(), 1u);
         EXPECT_EQ(trace.Errors[0].rfind("Registro alterado ou excluído por outro usuário.", 0), 0u) << trace.Errors[0];
-        EXPECT_EQ(StoredSG2(), "9.0");
+        EXPECT_EQ(StoredFixed(), "9.0");
       },
   });
 }

@@ -1,12 +1,20 @@
 #pragma once
-// A small check-list database for the server's tests. Day 2026-03-10 at branch 0001:
+// The one small check-list world of the tests: the server's tests load it as it stands, the
+// screen tests type its flights. Day 2026-03-10 at branch 0001:
 //   AZL 4510  one leg GRU-GIG, 150 passengers; services ECO 0000000101 and EXE 0000000201
-//   AZL 4512  legs GRU-BSB (100) and BSB-MAO (0); one service on BSB-MAO
-//   TPB 1203  at 14:30, one leg with 80 passengers (whole-day selection)
+//   AZL 4512  legs GRU-BSB (100) and BSB-MAO (0); one service on BSB-MAO: a second flight of
+//             the airline, a leg without services and a service without subgroups
+//   TPB 1203  at 14:30, one leg with 80 passengers (whole-day selection, a date with a time)
 //   VRD 0801  one leg without passengers: VRD has none foreseen that day
-// TPB 1203 has one subgroup 0000000009 on its service. AZL 4510 flies again on 2026-03-11, and AZL 4511 from branch 0002 on 2026-03-10.
+// TPB 1203 has one subgroup 0000000009 on its service. AZL 4510 flies again on 2026-03-11, and
+// AZL 4511 from branch 0002 on 2026-03-10. No flight flies on 2026-03-12.
 // Service ECO 0000000101 of AZL 4510 on 03-10 has subgroups 0000000001 to 0000000005 of
-// types "1" to "5"; subgroup 0000000003 has the ranges 0-50, 51-100 and 150-200.
+// types "1" to "5" (parameters: -, 2, -, 50, 10); subgroup 0000000003 has the ranges 0-50, 51-100
+// and 150-200.
+// Service EXE 0000000201 of AZL 4510 on 03-10 has subgroups 0000000006 of type "3" with the
+// range 1-20 and 0000000007 of type "2" with 50: moving between the leg's services shows
+// other subgroups, a service whose first row is variable, and a variable subgroup where no
+// range touches zero.
 #include <vector>
 
 #include "platform/data/Variant.h"
@@ -50,12 +58,18 @@ INSERT INTO SUBGRUPO_SERVICO VALUES ('0001', '0010', '4510', '2026-03-10 00:00:0
 INSERT INTO SUBGRUPO_SERVICO VALUES ('0001', '0010', '4510', '2026-03-10 00:00:00', '0001', '0001', '0000000101', '0000000003', '2010003', 1, 100, 130, NULL, '3');
 INSERT INTO SUBGRUPO_SERVICO VALUES ('0001', '0010', '4510', '2026-03-10 00:00:00', '0001', '0001', '0000000101', '0000000004', '2010004', 1, 50, 130, 50, '4');
 INSERT INTO SUBGRUPO_SERVICO VALUES ('0001', '0010', '4510', '2026-03-10 00:00:00', '0001', '0001', '0000000101', '0000000005', '2010005', 1, 100, 130, 10, '5');
+INSERT INTO SUBGRUPO_SERVICO VALUES ('0001', '0010', '4510', '2026-03-10 00:00:00', '0001', '0002', '0000000201', '0000000006', '2010003', 1, 100, 20, NULL, '3');
+INSERT INTO SUBGRUPO_SERVICO VALUES ('0001', '0010', '4510', '2026-03-10 00:00:00', '0001', '0002', '0000000201', '0000000007', '2010002', 1, 100, 20, 50, '2');
 INSERT INTO SUBGRUPO_SERVICO VALUES ('0001', '0010', '4510', '2026-03-11 00:00:00', '0001', '0001', '0000000101', '0000000001', '2010001', 1, 100, 110, NULL, '1');
 INSERT INTO SUBGRUPO_SERVICO VALUES ('0001', '0020', '1203', '2026-03-10 14:30:00', '0001', '0001', '0000000101', '0000000009', '2010001', 1, 100, 70, 1, '2');
 INSERT INTO PROPVAR_SUBGRUPO VALUES ('0000000101', '0000000003', 0, 50, 60);
 INSERT INTO PROPVAR_SUBGRUPO VALUES ('0000000101', '0000000003', 51, 100, 110);
 INSERT INTO PROPVAR_SUBGRUPO VALUES ('0000000101', '0000000003', 150, 200, 210);
+INSERT INTO PROPVAR_SUBGRUPO VALUES ('0000000201', '0000000006', 1, 20, 1);
 )sql";
+
+// The flight day as a user types it.
+inline constexpr const char* kFlightDay = "10/03/2026";
 
 // The arguments of the reads of service ECO 0000000101 of AZL 4510 on 03-10: its subgroups,
 // and the ranges of its subgroup 0000000003.

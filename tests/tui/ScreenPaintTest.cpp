@@ -91,7 +91,7 @@ protected:
   }
   TForm& Screen() { return *ScreenFixture::FormNamed("frmManCheckListAb"); }
 
-  ScreenFixture fx{{.ServerSql = mac::testing::kFlightData}};
+  ScreenFixture fx{{.ServerSql = mac::testing::kCheckListFixture}};
 };
 
 TEST_F(ScreenPaint, TheSubgroupPageFitsEveryTerminalSizeWithNothingOverlappedOrCut) {
@@ -108,8 +108,8 @@ TEST_F(ScreenPaint, TheDesktopShowsTheFilterTheTabsAndTheSubgroupRows) {
     PaintDesktop(buffer, &fx.MainWindow(), menu, "F10 Menu");
     const std::string screen = ScreenText(buffer);
     for (const char* text : {"Operação", "Manutenção Check List (Abordagem)", "MAC03000", "Filial",
-                             "0001", "Cozinha Guarulhos", "Data", "18/12/2026", "Cia/Vôo/Trecho", "AZL", "1234",
-                             "GRU-GIG", " Serviço ", "[Sub-Grupo]", "Proporção", "Refeição quente", "F10 Menu"})
+                             "0001", "Cozinha Guarulhos", "Data", "10/03/2026", "Cia/Vôo/Trecho", "AZL", "4510",
+                             "GRU-GIG", " Serviço ", "[Sub-Grupo]", "Proporção", "Refeição quente econômica", "F10 Menu"})
       EXPECT_NE(screen.find(text), std::string::npos) << size.Cols << "x" << size.Rows << ": no \"" << text << "\"\n"
                                                       << screen;
     // The navigator's buttons stand on the row of the service's name beside them.
@@ -205,8 +205,8 @@ TEST_F(ScreenPaint, TheCurrentCellIsPaintedFromTheScreensOwnDrawingInTheSelectio
     }
   EXPECT_GT(selected, 3);
   EXPECT_EQ(underlined, selected) << "the focus frame covers the current cell";
-  // SG2 is a fixed proportion of 4: the screen draws it as "1:4".
-  EXPECT_EQ(selectedText, "1:4");
+  // 0000000002 is a fixed proportion of 2: the screen draws it as "1:2".
+  EXPECT_EQ(selectedText, "1:2");
 }
 
 TEST_F(ScreenPaint, DisabledPagesAndCommandsLookDisabled) {
@@ -300,7 +300,7 @@ TEST_F(ScreenPaint, TheStatusLineNamesOnlyTheKeysThatActWhereTheFocusIs) {
       {"branch edit", [&] { fx.Focus("medFilial"); }, {"F2 Pesquisar", "F5 Verificar", "F10(Esc 0) Menu", "Alt+letra botão"},
        {"F9", "página", "registro"}},
       {"leg combo", [&] { fx.Focus("cbbTrecho"); }, {"F4/Alt+\xE2\x86\x93 lista"}, {"F2"}},
-      {"services grid", [&] { fx.LoadServices("0001", mac::testing::kFlightDay, "AZL", "1234", "GRU-GIG"); },
+      {"services grid", [&] { fx.LoadServices("0001", mac::testing::kFlightDay, "AZL", "4510", "GRU-GIG"); },
        {"Alt+PgUp/PgDn registro", "Ctrl+Tab(F6) página"}, {"Ins inclui", "Ctrl+Del", "F2"}},
       // Subgroups are never added or removed on this screen, and F9 names what it opens.
       {"variable proportion cell", [&] { fx.PickPage("tshSubGrupo"); fx.SelectCell("dbgSubGrupo", "CONFIGSUBGRUPO", 3); },

@@ -1,7 +1,8 @@
 #pragma once
-// MAC03001 opened as the user opens it: MAC03000 on the subgroups of service S1 (leg AZL 1234
-// GRU-GIG of kFlightData), F9 in the parameter cell of a variable-proportion subgroup. SG3, the
-// third row, has the stored ranges 1-50 (quantity 2) and 51-100 (quantity 3).
+// MAC03001 opened as the user opens it: MAC03000 on the subgroups of service ECO 0000000101
+// (leg AZL 4510 GRU-GIG of kCheckListFixture), F9 in the parameter cell of a variable-proportion
+// subgroup. 0000000003, the third row, has the stored ranges 0-50 (quantity 60), 51-100 (110)
+// and 150-200 (210); the free counts are 101 to 149 and from 201 on.
 //
 // The dialog is modal: the steps given to OpenDialog run while it is open, each as one input
 // event, and it is cancelled once they have run out (unless a step closed it already).
@@ -18,7 +19,7 @@
 
 namespace mac::testing {
 
-inline constexpr int kRowSG3 = 3;
+inline constexpr int kVariableRow = 3;
 inline constexpr const char* kTypedQuestion =
     "Confirma gravação do intervalo de passageiros em edição ?";
 
@@ -57,7 +58,7 @@ protected:
   std::vector<std::string> Shown();
   std::vector<std::string> Stored(const std::string& servico, const std::string& subgrupo);
 
-  ScreenFixture fx{{.ServerSql = kFlightData}};
+  ScreenFixture fx{{.ServerSql = kCheckListFixture}};
 };
 
 }  // namespace mac::testing

@@ -91,9 +91,9 @@ protected:
 
 TEST_P(KeyFilter, PassesOrDropsByColumnAndState) {
   const FilterCase c = GetParam();
-  if (c.State == ListState::EmptyBrowse) ClearRanges("SG3");
+  if (c.State == ListState::EmptyBrowse) ClearRanges("0000000003");
   const TDataSetState expected[] = {dsBrowse, dsBrowse, dsEdit, dsInsert};
-  OpenDialog(kRowSG3, {[&] {
+  OpenDialog(kVariableRow, {[&] {
     Prepare(c.State, c.Field);
     ASSERT_EQ(Ranges().State(), expected[static_cast<int>(c.State)]);
     const GridSnapshot before = Snapshot();
@@ -149,12 +149,12 @@ class FirstKey : public DialogTest {};
 // The first key into an empty list starts a row keyed by MAC03000's current subgroup, even a
 // letter; from then on the row is being inserted and only digits, Backspace and Enter pass.
 TEST_F(FirstKey, StartsTheRowForTheCurrentSubgroupThenOnlyDigitsPass) {
-  ClearRanges("SG3");
-  OpenDialog(kRowSG3, {[&] {
+  ClearRanges("0000000003");
+  OpenDialog(kVariableRow, {[&] {
     fx.Type("x");
     EXPECT_EQ(Ranges().State(), dsInsert);
-    EXPECT_EQ(Ranges().FieldByName("CDSERVICO")->AsString(), "S1");
-    EXPECT_EQ(Ranges().FieldByName("CDSUBGRUPO")->AsString(), "SG3");
+    EXPECT_EQ(Ranges().FieldByName("CDSERVICO")->AsString(), "0000000101");
+    EXPECT_EQ(Ranges().FieldByName("CDSUBGRUPO")->AsString(), "0000000003");
     EXPECT_TRUE(Ranges().FieldByName("QTPAXINI")->IsNull());
     EXPECT_TRUE(Ranges().FieldByName("QTPAXFIN")->IsNull());
     EXPECT_TRUE(Ranges().FieldByName("QTSUBGRUPO")->IsNull());
@@ -173,10 +173,10 @@ class RetypedQuantity : public DialogTest {};
 
 // The stored quantity typed again is an edit the user may confirm.
 TEST_F(RetypedQuantity, PutsTheListIntoEditAndEnablesConfirm) {
-  OpenDialog(kRowSG3, {[&] {
+  OpenDialog(kVariableRow, {[&] {
     ASSERT_TRUE(fx.SelectCell("dbgPropVarSG", "QTSUBGRUPO", 1));
     ASSERT_FALSE(Confirma().Enabled());
-    fx.Type("2");
+    fx.Type("60");
     EXPECT_EQ(Ranges().State(), dsEdit);
     EXPECT_TRUE(Confirma().Enabled());
   }});
@@ -187,7 +187,7 @@ class GridDeletion : public DialogTest {};
 // Outside an insert the grid's own record deletion starts only from the quantity column,
 // asks first, and is saved like a deletion by the delete button.
 TEST_F(GridDeletion, StartsOnlyFromTheQuantityColumnAndIsSaved) {
-  OpenDialog(kRowSG3, {[&] {
+  OpenDialog(kVariableRow, {[&] {
     ASSERT_TRUE(fx.SelectCell("dbgPropVarSG", "QTPAXFIN", 1));
     fx.Key(VK_DELETE, {ssCtrl});
     EXPECT_EQ(fx.TakeTrace().Messages, std::vector<std::string>{});
@@ -195,9 +195,9 @@ TEST_F(GridDeletion, StartsOnlyFromTheQuantityColumnAndIsSaved) {
     fx.Answer(mrYes);
     fx.Key(VK_DELETE, {ssCtrl});
     EXPECT_EQ(fx.TakeTrace().Messages, std::vector<std::string>{kDeleteRecordQuestion});
-    EXPECT_EQ(Shown(), std::vector<std::string>{"51-100:3"});
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"51-100:110", "150-200:210"}));
   }});
-  EXPECT_EQ(Stored("S1", "SG3"), std::vector<std::string>{"51-100:3"});
+  EXPECT_EQ(Stored("0000000101", "0000000003"), (std::vector<std::string>{"51-100:110", "150-200:210"}));
   EXPECT_EQ(fx.Server().CallsOf("SetPropVarSg").size(), 1u);
 }
 

@@ -13,7 +13,7 @@ using Strings = std::vector<std::string>;
 class Opening : public DialogTest {};
 
 TEST_F(Opening, ShowsTheCurrentSubgroupsRangesModallyAsDesigned) {
-  OpenDialog(kRowSG3, {[&] {
+  OpenDialog(kVariableRow, {[&] {
     TForm* dialog = Dialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(Application().ActiveForm(), dialog);
@@ -25,7 +25,7 @@ TEST_F(Opening, ShowsTheCurrentSubgroupsRangesModallyAsDesigned) {
     EXPECT_EQ(dialog->Top(), 119);
     EXPECT_EQ(dialog->ClientWidth(), 396);
     EXPECT_EQ(dialog->ClientHeight(), 142);
-    EXPECT_EQ(fx.Find<TDBText>("dbdServico").Text(), "Copo");
+    EXPECT_EQ(fx.Find<TDBText>("dbdServico").Text(), "Água mineral");
     EXPECT_EQ(Grid().BoundsRect(), Bounds(2, 39, 337, 101));
     EXPECT_EQ(Excluir().BoundsRect(), Bounds(10, 68, 40, 21));
     EXPECT_EQ(Excluir().Parent(), &fx.Find<TWinControl>("panMenu"));
@@ -40,10 +40,10 @@ TEST_F(Opening, ShowsTheCurrentSubgroupsRangesModallyAsDesigned) {
     EXPECT_EQ(widths[1], 72);
     EXPECT_TRUE(Grid().Focused());
 
-    EXPECT_EQ(Shown(), (Strings{"1-50:2", "51-100:3"}));
+    EXPECT_EQ(Shown(), (Strings{"0-50:60", "51-100:110", "150-200:210"}));
     const auto reads = fx.Server().CallsOf("GetPropVarSg");
     ASSERT_EQ(reads.size(), 1u);
-    EXPECT_EQ(ParamTexts(reads[0]), (Strings{"S1", "SG3"}));
+    EXPECT_EQ(ParamTexts(reads[0]), (Strings{"0000000101", "0000000003"}));
     EXPECT_EQ(fx.TakeTrace().Busy, (std::vector<int>{0, -1}));
     EXPECT_FALSE(Confirma().Enabled());
     EXPECT_TRUE(Excluir().Enabled());
@@ -56,8 +56,8 @@ TEST_F(Opening, ShowsTheCurrentSubgroupsRangesModallyAsDesigned) {
 // again, so a range saved in one opening shows in the next, and another service's subgroup
 // shows its own ranges.
 TEST_F(Opening, EachOpeningReadsTheThenCurrentSubgroup) {
-  OpenDialog(kRowSG3, {[&] { TypeRange("150", "160", "4"); }, [&] { fx.Click("sbtConfirma"); }});
-  OpenDialog(kRowSG3, {[&] { EXPECT_EQ(Shown(), (Strings{"1-50:2", "51-100:3", "150-160:4"})); }});
+  OpenDialog(kVariableRow, {[&] { TypeRange("250", "260", "4"); }, [&] { fx.Click("sbtConfirma"); }});
+  OpenDialog(kVariableRow, {[&] { EXPECT_EQ(Shown(), (Strings{"0-50:60", "51-100:110", "150-200:210", "250-260:4"})); }});
   MoveToService(2);
   OpenDialog(1, {[&] {
     EXPECT_EQ(Shown(), Strings{"1-20:1"});
@@ -65,13 +65,13 @@ TEST_F(Opening, EachOpeningReadsTheThenCurrentSubgroup) {
   }});
   const auto reads = fx.Server().CallsOf("GetPropVarSg");
   ASSERT_EQ(reads.size(), 3u);
-  EXPECT_EQ(ParamTexts(reads[2]), (Strings{"S2", "SG6"}));
+  EXPECT_EQ(ParamTexts(reads[2]), (Strings{"0000000201", "0000000006"}));
   EXPECT_EQ(fx.TakeTrace().Errors, Strings{});
 }
 
 TEST_F(Opening, SubgroupWithoutRangesShowsAnEmptyListWithBothButtonsOff) {
-  ClearRanges("SG3");
-  OpenDialog(kRowSG3, {[&] {
+  ClearRanges("0000000003");
+  OpenDialog(kVariableRow, {[&] {
     EXPECT_TRUE(Ranges().Active());
     EXPECT_EQ(Shown(), Strings{});
     EXPECT_FALSE(Confirma().Enabled());
@@ -81,7 +81,7 @@ TEST_F(Opening, SubgroupWithoutRangesShowsAnEmptyListWithBothButtonsOff) {
 
 TEST_F(Opening, FailedReadIsReportedAndTheDialogOpensEmpty) {
   fx.Server().InjectFault("GetPropVarSg", TestServer::Fault::StatusError, "Leitura recusada");
-  OpenDialog(kRowSG3, {[&] {
+  OpenDialog(kVariableRow, {[&] {
     ASSERT_NE(Dialog(), nullptr);
     EXPECT_FALSE(Ranges().Active());
     EXPECT_FALSE(Confirma().Enabled());

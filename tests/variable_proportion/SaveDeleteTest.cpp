@@ -16,8 +16,8 @@ class Deleting : public DialogTest, public ::testing::WithParamInterface<TModalR
 // Only Yes deletes; the deletion of the current row is saved at once.
 TEST_P(Deleting, AsksFirstAndDeletesOnlyOnYes) {
   const bool yes = GetParam() == mrYes;
-  const Strings after = yes ? Strings{"51-100:3"} : Strings{"1-50:2", "51-100:3"};
-  OpenDialog(kRowSG3, {[&] {
+  const Strings after = yes ? Strings{"51-100:110", "150-200:210"} : Strings{"0-50:60", "51-100:110", "150-200:210"};
+  OpenDialog(kVariableRow, {[&] {
     fx.Answer(GetParam());
     fx.Click("sbtExcluir");
     EXPECT_EQ(fx.TakeTrace().Messages, Strings{kExcl});
@@ -25,7 +25,7 @@ TEST_P(Deleting, AsksFirstAndDeletesOnlyOnYes) {
     EXPECT_TRUE(Excluir().Enabled());
   }});
   EXPECT_EQ(fx.Server().CallsOf("SetPropVarSg").size(), yes ? 1u : 0u);
-  EXPECT_EQ(Stored("S1", "SG3"), after);
+  EXPECT_EQ(Stored("0000000101", "0000000003"), after);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, Deleting, ::testing::Values(mrYes, mrNo),
@@ -45,7 +45,7 @@ TEST_F(Saving, DeletingTheLastRangeDisablesDelete) {
     EXPECT_FALSE(Excluir().Enabled());
     EXPECT_FALSE(Confirma().Enabled());
   }});
-  EXPECT_EQ(Stored("S2", "SG6"), Strings{});
+  EXPECT_EQ(Stored("0000000201", "0000000006"), Strings{});
 }
 
 // A failed save drops the new range again; the delete button follows the restored list,
@@ -53,11 +53,11 @@ TEST_F(Saving, DeletingTheLastRangeDisablesDelete) {
 TEST_F(Saving, FailedSaveOfANewRangeRemovesItAndReachesTheHost) {
   for (const bool emptyList : {false, true}) {
     SCOPED_TRACE(emptyList ? "into an empty list" : "beside stored ranges");
-    if (emptyList) ClearRanges("SG3");
+    if (emptyList) ClearRanges("0000000003");
     fx.Server().InjectFault("SetPropVarSg", TestServer::Fault::StatusError, "Gravação recusada", 1);
-    const Strings before = emptyList ? Strings{} : Strings{"1-50:2", "51-100:3"};
-    OpenDialog(kRowSG3, {[&] {
-      const DialogTrace trace = ConfirmRange("150", "160", "1");
+    const Strings before = emptyList ? Strings{} : Strings{"0-50:60", "51-100:110", "150-200:210"};
+    OpenDialog(kVariableRow, {[&] {
+      const DialogTrace trace = ConfirmRange("250", "260", "1");
       ExpectOneError(trace, "Gravação recusada");
       EXPECT_EQ(trace.Busy.back(), -1);
       EXPECT_EQ(Ranges().State(), dsBrowse);
@@ -66,21 +66,21 @@ TEST_F(Saving, FailedSaveOfANewRangeRemovesItAndReachesTheHost) {
       EXPECT_FALSE(Confirma().Enabled());
       EXPECT_EQ(Excluir().Enabled(), !emptyList);
     }});
-    EXPECT_EQ(Stored("S1", "SG3"), before);
+    EXPECT_EQ(Stored("0000000101", "0000000003"), before);
   }
 }
 
 TEST_F(Saving, FailedDeletionBringsTheRangeBack) {
   fx.Server().InjectFault("SetPropVarSg", TestServer::Fault::Drop);
-  OpenDialog(kRowSG3, {[&] {
+  OpenDialog(kVariableRow, {[&] {
     fx.Answer(mrYes);
     fx.Click("sbtExcluir");
     EXPECT_EQ(fx.TakeTrace().Errors.size(), 1u);
-    EXPECT_EQ(Shown(), (Strings{"1-50:2", "51-100:3"}));
+    EXPECT_EQ(Shown(), (Strings{"0-50:60", "51-100:110", "150-200:210"}));
     EXPECT_EQ(Ranges().ChangeCount(), 0);
     EXPECT_TRUE(Excluir().Enabled());
   }});
-  EXPECT_EQ(Stored("S1", "SG3"), (Strings{"1-50:2", "51-100:3"}));
+  EXPECT_EQ(Stored("0000000101", "0000000003"), (Strings{"0-50:60", "51-100:110", "150-200:210"}));
 }
 
 struct CloseCase {
@@ -98,9 +98,9 @@ class ClosingWithARangeTyped : public DialogTest, public ::testing::WithParamInt
 // the row's checks, No drops it. A row started and left blank is dropped without a question.
 TEST_P(ClosingWithARangeTyped, AsksWhetherToSaveIt) {
   const CloseCase c = GetParam();
-  OpenDialog(kRowSG3, {[&] {
+  OpenDialog(kVariableRow, {[&] {
     if (c.Types)
-      TypeRange("150", "160", "7");
+      TypeRange("250", "260", "7");
     else
       fx.Key(VK_INSERT);
     ASSERT_EQ(Ranges().State(), dsInsert);
@@ -110,20 +110,20 @@ TEST_P(ClosingWithARangeTyped, AsksWhetherToSaveIt) {
   }});
   const DialogTrace trace = fx.TakeTrace();
   EXPECT_EQ(trace.Messages, c.Asks ? Strings{kTypedQuestion} : Strings{});
-  EXPECT_EQ(Stored("S1", "SG3"), c.Stored);
+  EXPECT_EQ(Stored("0000000101", "0000000003"), c.Stored);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, ClosingWithARangeTyped,
-    ::testing::Values(CloseCase{"YesSaves", true, mrYes, true, {"1-50:2", "51-100:3", "150-160:7"}},
-                      CloseCase{"NoDrops", true, mrNo, true, {"1-50:2", "51-100:3"}},
-                      CloseCase{"BlankRowDropped", false, mrYes, false, {"1-50:2", "51-100:3"}}),
+    ::testing::Values(CloseCase{"YesSaves", true, mrYes, true, {"0-50:60", "51-100:110", "150-200:210", "250-260:7"}},
+                      CloseCase{"NoDrops", true, mrNo, true, {"0-50:60", "51-100:110", "150-200:210"}},
+                      CloseCase{"BlankRowDropped", false, mrYes, false, {"0-50:60", "51-100:110", "150-200:210"}}),
     [](const ::testing::TestParamInfo<CloseCase>& info) { return info.param.Name; });
 
 // When the range cannot be saved the dialog stays open with the row as typed.
 TEST_F(Saving, RefusedRangeKeepsTheDialogOpenOnClose) {
-  OpenDialog(kRowSG3, {[&] {
-                         TypeRange("160", "150", "7");
+  OpenDialog(kVariableRow, {[&] {
+                         TypeRange("260", "250", "7");
                          fx.TakeTrace();
                          fx.Answer(mrYes);
                          fx.Click("sbtFechar");
@@ -140,7 +140,7 @@ TEST_F(Saving, RefusedRangeKeepsTheDialogOpenOnClose) {
                          fx.Answer(mrNo);
                          fx.Click("sbtFechar");
                        }});
-  EXPECT_EQ(Stored("S1", "SG3"), (Strings{"1-50:2", "51-100:3"}));
+  EXPECT_EQ(Stored("0000000101", "0000000003"), (Strings{"0-50:60", "51-100:110", "150-200:210"}));
 }
 
 }  // namespace
