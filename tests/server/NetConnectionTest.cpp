@@ -21,7 +21,7 @@ protected:
   using ServerTest::ServerTest;
   std::string Address() const { return "127.0.0.1:" + std::to_string(server.Port()); }
   Variant Airlines() {
-    return net.AppServer().Call(rdm::GetCompanhia, {"0001", EncodeDate(2026, 12, 18), "T"});
+    return net.AppServer().Call(rdm::GetCompanhia, {"0001", EncodeDate(2026, 3, 10), "T"});
   }
 };
 
@@ -35,7 +35,7 @@ TEST_F(NetConnectionTest, ConnectingFiresBeforeConnectFirstAndReachesTheModule) 
   EXPECT_EQ(connects, 1);
   const Variant result = Airlines();
   EXPECT_EQ(result["status"].AsString(), "ok");
-  EXPECT_EQ(result["data"].AsPacket().Rows.size(), 1u);
+  EXPECT_EQ(result["data"].AsPacket().Rows.size(), 2u);  // AZL and TPB
   net.SetConnected(false);
   EXPECT_FALSE(net.Connected());
 }
@@ -115,7 +115,7 @@ TEST_F(NetConnectionTest, ArgumentsTravelInOrderWithTheirTypes) {
   ASSERT_EQ(calls[0].Params.size(), 3u);
   EXPECT_EQ(calls[0].Params[0], Variant("0001"));
   EXPECT_EQ(calls[0].Params[1].Type(), VarType::DateTime);
-  EXPECT_EQ(calls[0].Params[1].AsDateTime(), EncodeDate(2026, 12, 18));
+  EXPECT_EQ(calls[0].Params[1].AsDateTime(), EncodeDate(2026, 3, 10));
   EXPECT_EQ(calls[0].Params[2], Variant("T"));
 }
 

@@ -32,19 +32,19 @@ protected:
   TReadArgs ServiceArgs() {
     return [this] {
       busyWhileReadingArgs = dialogs->BusyShown();
-      return std::vector<Variant>{"0001", "AZL", "1234", "0001", EncodeDate(2026, 12, 18)};
+      return std::vector<Variant>{"0001", "AZL", "4510", "0001", EncodeDate(2026, 3, 10)};
     };
   }
   TReadArgs SubGroupArgs() {
-    return [] {
-      return std::vector<Variant>{"0001", "0010", "1234", "0001", "0001", "0000000101", "18/12/2026"};
-    };
+    return [] { return kSubGrupoRead; };
   }
   void LoadSubGroups() {
     RemoteRead(net, rdm::GetSubGrupo, SubGroupArgs(), *cdsSubGrupo, kBusyRead);
     dialogs->Clear();
     server.ClearCalls();
   }
+  // Makes 0000000002, the fixed proportion 1:2 and the second row, the current one.
+  void OnFixedProportion() { ASSERT_TRUE(cdsSubGrupo->Locate("CDSUBGRUPO", Variant("0000000002"))); }
   TField* Field(const char* name) const { return cdsSubGrupo->FieldByName(name); }
   double StoredConfig(const char* subgroup) {
     return std::stod(server.QueryText(
@@ -64,9 +64,9 @@ TEST_F(RemoteCallsTest, AReadLoadsThePacketUnderTheBusyIndicatorOfItsKind) {
     EXPECT_TRUE(busyWhileReadingArgs);
     EXPECT_EQ(Kinds(dialogs->Calls()), kBusyPair);
     EXPECT_EQ(dialogs->Calls()[0].BusyKind, kind);
-    ASSERT_EQ(cdsServico->RecordCount(), 1);
+    ASSERT_EQ(cdsServico->RecordCount(), 2);
     EXPECT_EQ(cdsServico->FieldByName("CDARVPROD")->AsString(), "1010001");
-    EXPECT_EQ(cdsServico->FieldByName("QTSERVPREVPROD")->AsFloat(), 102.0);
+    EXPECT_EQ(cdsServico->FieldByName("QTSERVPREVPROD")->AsFloat(), 130.0);
   }
 }
 
@@ -89,7 +89,7 @@ TEST_F(RemoteCallsTest, AFailedReadHidesTheIndicatorThenRaisesAndKeepsTheRows) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
     EXPECT_EQ(Kinds(dialogs->Calls()), kBusyPair);
-    EXPECT_EQ(cdsSubGrupo->RecordCount(), 2);
+    EXPECT_EQ(cdsSubGrupo->RecordCount(), 5);
   }
 }
 
@@ -111,16 +111,16 @@ TEST_F(RemoteCallsTest, APacketTheDataSetRefusesIsReportedInPortugueseWithWhatTo
 TEST_F(RemoteCallsTest, AnUnguardedReadShowsNoIndicatorAndLetsFailuresThrough) {
   RemoteReadUnguarded(net, rdm::GetServico, ServiceArgs(), *cdsServico);
   EXPECT_FALSE(busyWhileReadingArgs);
-  EXPECT_EQ(cdsServico->RecordCount(), 1);
+  EXPECT_EQ(cdsServico->RecordCount(), 2);
   server.InjectFault(rdm::GetServico, TestServer::Fault::StatusError, "Falha simulada", 1);
   EXPECT_THROW(RemoteReadUnguarded(net, rdm::GetServico, ServiceArgs(), *cdsServico), EServerError);
   EXPECT_TRUE(dialogs->Calls().empty());
-  EXPECT_EQ(cdsServico->RecordCount(), 1);
+  EXPECT_EQ(cdsServico->RecordCount(), 2);
 }
 
 TEST_F(RemoteCallsTest, AnApplySendsTheDeltaAndMergesIt) {
   LoadSubGroups();
-  cdsSubGrupo->Last();
+  OnFixedProportion();
   cdsSubGrupo->Edit();
   Field("CONFIGSUBGRUPO")->SetAsFloat(3);
   cdsSubGrupo->Post();
@@ -138,7 +138,7 @@ TEST_F(RemoteCallsTest, AnApplySendsTheDeltaAndMergesIt) {
 
 TEST_F(RemoteCallsTest, APostThatChangesNothingSendsNothing) {
   LoadSubGroups();
-  cdsSubGrupo->Last();
+  OnFixedProportion();
   cdsSubGrupo->Edit();
   Field("CONFIGSUBGRUPO")->SetAsFloat(2);  // the value it holds
   cdsSubGrupo->Post();
@@ -149,7 +149,7 @@ TEST_F(RemoteCallsTest, APostThatChangesNothingSendsNothing) {
 
 TEST_F(RemoteCallsTest, AFailedApplyHidesTheIndicatorAndRevertsBeforeRaising) {
   LoadSubGroups();
-  cdsSubGrupo->Last();
+  OnFixedProportion();
   cdsSubGrupo->Edit();
   Field("IDPROPSGPROD")->SetAsString("9");  // a proportion type the server refuses
   cdsSubGrupo->Post();
@@ -169,7 +169,7 @@ TEST_F(RemoteCallsTest, AFailedApplyHidesTheIndicatorAndRevertsBeforeRaising) {
 TEST_F(RemoteCallsTest, AnApplyOnALostConnectionRevertsAndTheNextOneWorks) {
   LoadSubGroups();
   server.Stop();
-  cdsSubGrupo->Last();
+  OnFixedProportion();
   cdsSubGrupo->Edit();
   Field("CONFIGSUBGRUPO")->SetAsFloat(7);
   cdsSubGrupo->Post();
@@ -194,7 +194,7 @@ TEST_F(RemoteCallsTest, AnApplyOnALostConnectionRevertsAndTheNextOneWorks) {
 TEST_F(RemoteCallsTest, AnotherUsersChangeMeanwhileFailsTheApplyAndShowsTheDataAsItWas) {
   LoadSubGroups();
   server.Execute("UPDATE SUBGRUPO_SERVICO SET CONFIGSUBGRUPO = 5 WHERE CDSUBGRUPO = '0000000002';");
-  cdsSubGrupo->Last();
+  OnFixedProportion();
   cdsSubGrupo->Edit();
   Field("CONFIGSUBGRUPO")->SetAsFloat(9);
   cdsSubGrupo->Post();
