@@ -30,7 +30,8 @@ bool MarkingKey(const InputEvent& in) {
 bool RowSelection::Key(const InputEvent& in, const std::function<bool(const InputEvent&)>& deliver) {
   FollowApplication();
   TDBGrid* grid = MarkingKey(in) ? FocusedGrid() : nullptr;
-  TDataSet* ds = grid ? Browsing(*grid) : nullptr;
+  // In an open pick list the arrows are the list's.
+  TDataSet* ds = grid && !grid->PickListDropped() ? Browsing(*grid) : nullptr;
   if (!ds) return deliver(in);
   const int before = ds->RecNo();
   const int anchor = grid == grid_ && !rows_.empty() ? anchor_ : before;
