@@ -36,9 +36,9 @@ ROW = 'Salada de folhas'
 STALE = 'Registro alterado ou excluído por outro usuário.\nNada foi gravado: o valor anterior foi restaurado.'
 
 
-def log_in(url, work, name, password, cleanup):
+def log_in(url, work, name, password, cleanup, browser_arguments=()):
     """A browser of its own, logged in at the gateway's url; the page of the session."""
-    driver = start_browser(f'{work}/{name}')
+    driver = start_browser(f'{work}/{name}', arguments=browser_arguments)
     cleanup.callback(driver.quit)
     driver.get(url)
     driver.find_element(By.ID, 'planner').send_keys(name)

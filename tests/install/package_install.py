@@ -11,15 +11,17 @@ configuration says and two runs never meet. The mounts and every process go with
 namespaces however the test ends.
 
 In the root, the commands of the README's "Installing a kitchen from the packages" run as they
-stand, with what the README itself says to add for a trial (`--demo` to the init- commands, the
-gateway on plain http) and `--password-stdin` to `planner add`; its `systemctl enable --now`
-starts each unit from its unit file: ExecStart as the unit's User and Group (setpriv),
-in its WorkingDirectory, with its UMask and Environment (drop-ins included). A planner logs in
-through the gateway in a headless Chromium, saves a subgroup's rule and, in a new session, reads
-it back; both services stop on SIGTERM with status 0; the README's purge runs, what is left
-must be what the README says stays, and installing again finds the planner and the save. A
-second root, without systemd's tools, installs the same users and directories by the packages'
-fallback, and its purge leaves the same.
+stand, with `--demo` added to the init- commands (as the README says for a trial) and
+`--password-stdin` to `planner add`. Its `systemctl` commands act on the units as their files
+say: ExecStart (and ExecStartPre, ExecReload, ExecStop) as the unit's User and Group (setpriv),
+in its WorkingDirectory, with its UMask and Environment, drop-ins included; Type=notify awaited
+on a notification socket, Type=forking by its PID file. A planner logs in at the README's
+address, through nginx over TLS (its certificate checked against the local CA) and the
+gateway, in a headless Chromium, saves a subgroup's rule and, in a new session, reads it back;
+the services stop on SIGTERM with status 0; the README's purge runs, what is left must be what
+the README says stays, and installing again finds the planner and the save. A second root,
+without systemd's tools, installs the same users and directories by the packages' fallback,
+and its purge leaves the same.
 
 Exits 0 when all of it holds, 1 otherwise, 77 when this is not root, the namespace or the
 overlays cannot be made, or Chromium is missing."""
@@ -30,11 +32,13 @@ import os
 import re
 import shlex
 import shutil
+import socket
+import ssl
 import stat
 import subprocess
 import sys
 import tempfile
-import urllib.request
+import tomllib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, '..', 'web'))
@@ -52,13 +56,12 @@ SYSTEM_ENV = {'PATH': '/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/
 PASSWORD = 'senha-de-teste-1'
 # What installing any package with libraries changes: dpkg's own database and log, the linker's
 # caches (cpack's scripts run ldconfig for libraries under /usr/lib).
-BOOKKEEPING = ('/var/lib/dpkg/', '/var/log/dpkg.log', '/etc/ld.so.cache', '/var/cache/ldconfig/')
+# nginx's own logs are nginx's.
+BOOKKEEPING = ('/var/lib/dpkg/', '/var/log/dpkg.log', '/etc/ld.so.cache', '/var/cache/ldconfig/', '/var/log/nginx/')
 # The users' databases (with their backups), where the users who stay are, and the locks the
 # tools that change them leave (adduser's in /run).
 USER_DATABASES = ('/etc/passwd', '/etc/group', '/etc/shadow', '/etc/gshadow')
 USER_DATABASE_LOCKS = ('/etc/.pwd.lock', '/run/adduser')
-# Where `systemctl edit` puts the trial's setting; taken away before the purge.
-TRIAL_DROP_IN = 'override.conf'
 # The directories the packages make, and where systemd's tools are hidden in the second root.
 SERVICE_DIRECTORIES = ('/var/lib/mac-appserver', '/var/lib/mac-gateway', '/run/mac-gateway')
 SYSTEMD_TOOLS = ('systemd-sysusers', 'systemd-tmpfiles')
@@ -92,10 +95,10 @@ class Readme:
         demo = 'add `--demo` to both `init-` commands'
         if demo not in self.text:
             raise Failure(f'the README no longer says "{demo}"')
-        trial = re.findall(r'`(Environment=MAC_GATEWAY_BEHIND_TLS=false)`', self.text)
-        if not trial:
-            raise Failure('the README no longer says how to give the gateway plain http for a trial')
-        self.trial_environment = trial[0]
+        address = re.search(r'The planners open `(https://([^:/`]+):(\d+)/)`', self.text)
+        if not address:
+            raise Failure('the README no longer says where the planners open the gateway')
+        self.planners_url, self.server_name, self.public_port = address.group(1), address.group(2), int(address.group(3))
 
     def taken(self):
         """The paths the purge takes, from the sentence that says so."""
@@ -219,70 +222,133 @@ class Root:
 
 
 class Unit:
-    """A service started as its unit file says, as systemd would (without systemd)."""
+    """A service of the root started as its unit file says, as systemd would without being
+    there: Type=notify awaited on a notification socket of its own, Type=forking by its PID
+    file, ExecReload and ExecStop run as the unit gives them."""
 
-    def __init__(self, root, name, log_path):
-        settings = unit_settings(root.path, name)
-        argv = shlex.split(settings['ExecStart'][-1])
-        if argv[0][0] in '@-:+!':
-            raise Failure(f'{name}: ExecStart={settings["ExecStart"][-1]} has a prefix this test does not take')
-        env = dict(SYSTEM_ENV)
-        for assignments in settings.get('Environment', []):
+    def __init__(self, root, name, work):
+        self.root, self.name = root, name
+        self.settings = unit_settings(root.path, name)
+        self.env = dict(SYSTEM_ENV)
+        for assignments in self.setting_all('Environment'):
             for assignment in shlex.split(assignments):
                 key, value = assignment.split('=', 1)
-                env[key] = value
-        for file in settings.get('EnvironmentFile', []):
+                self.env[key] = value
+        for file in self.setting_all('EnvironmentFile'):
             optional = file.startswith('-')
             file = root.path + file.lstrip('-')
             if os.path.exists(file) or not optional:
                 for line in open(file):
                     if '=' in line and not line.lstrip().startswith('#'):
                         key, value = line.strip().split('=', 1)
-                        env[key] = value.strip('"')
-        umask = int(settings.get('UMask', ['0022'])[-1], 8)
-        directory = settings.get('WorkingDirectory', ['/'])[-1]
-        user = settings['User'][-1]
-        group = settings.get('Group', [user])[-1]
-        home, shell = root.user(user)[2:] if root.user(user) else ('/', '/bin/sh')
-        env.update(HOME=home, SHELL=shell, USER=user, LOGNAME=user)
+                        self.env[key] = value.strip('"')
+        self.user = self.setting('User', 'root')
+        self.group = self.setting('Group', self.user)
+        home, shell = root.user(self.user)[2:]
+        self.env.update(HOME=home, SHELL=shell, USER=self.user, LOGNAME=self.user)
+        self.log_path = f'{work}/{name}.log'
+        self.log = open(self.log_path, 'w')
+        self.proc = self.main_pid = None
+        kind = self.setting('Type', 'simple')
+        for command in self.setting_all('ExecStartPre'):
+            self.execute(command).wait(timeout=60)
+        if kind == 'notify':
+            self.notify_until_ready()
+        elif kind == 'forking':
+            self.proc = self.execute(self.setting('ExecStart'))
+            if self.proc.wait(timeout=60) != 0:
+                raise Failure(f'{name}: ExecStart ended with {self.proc.returncode}:\n{self.text()}')
+            self.main_pid = int(wait_until(f'{name}\'s PID file', lambda: self.pid_file(), timeout=60))
+        else:
+            raise Failure(f'{name}: Type={kind} is not one this test starts')
+
+    def setting(self, key, default=None):
+        values = self.settings.get(key)
+        if not values and default is None:
+            raise Failure(f'{self.name}.service names no {key}')
+        return values[-1] if values else default
+
+    def setting_all(self, key):
+        return self.settings.get(key, [])
+
+    def pid_file(self):
+        path = self.root.path + self.setting('PIDFile')
+        return os.path.exists(path) and open(path).read().strip()
+
+    def execute(self, command, env=None):
+        """One of the unit's command lines, in the root, as its user and group; systemd's "-"
+        (a failure is ignored) taken, no other prefix."""
+        command = command.lstrip('-')
+        argv = shlex.split(command)
+        if argv[0][0] in '@:+!':
+            raise Failure(f'{self.name}: `{command}` has a prefix this test does not take')
+        umask = int(self.setting('UMask', '0022'), 8)
+        directory = self.setting('WorkingDirectory', '/')
 
         def enter():
-            os.chroot(root.path)
+            os.chroot(self.root.path)
             os.chdir(directory)
             os.umask(umask)
-        self.name = name
-        self.log_path = log_path
-        self.log = open(log_path, 'w')
         # setpriv becomes the service, as systemd's User= does; runuser would stay its parent
         # and, on SIGTERM, kill it two seconds later whatever it was doing.
-        self.proc = subprocess.Popen(['/usr/bin/setpriv', f'--reuid={user}', f'--regid={group}', '--init-groups',
-                                      *argv], env=env,
-                                     stdout=self.log, stderr=subprocess.STDOUT, preexec_fn=enter)
+        return subprocess.Popen(['/usr/bin/setpriv', f'--reuid={self.user}', f'--regid={self.group}', '--init-groups',
+                                 *argv], env=env or self.env, stdout=self.log, stderr=subprocess.STDOUT,
+                                preexec_fn=enter)
+
+    def notify_until_ready(self):
+        """ExecStart with NOTIFY_SOCKET, awaited until it sends READY=1."""
+        socket_path = f'/run/notify-{self.name}'
+        with socket.socket(socket.AF_UNIX, socket.SOCK_DGRAM) as notify:
+            notify.bind(self.root.path + socket_path)
+            os.chmod(self.root.path + socket_path, 0o666)
+            self.proc = self.execute(self.setting('ExecStart'), dict(self.env, NOTIFY_SOCKET=socket_path))
+            notify.settimeout(0.2)
+
+            def ready():
+                if self.proc.poll() is not None:
+                    raise Failure(f'{self.name} stopped ({self.proc.returncode}):\n{self.text()}')
+                try:
+                    return b'READY=1' in notify.recv(4096).split(b'\n')
+                except socket.timeout:
+                    return False
+            wait_until(f'{self.name} ready', ready, timeout=60)
+        os.remove(self.root.path + socket_path)
+
+    def reload(self):
+        if self.execute(self.setting('ExecReload')).wait(timeout=60) != 0:
+            raise Failure(f'{self.name}: ExecReload failed:\n{self.text()}')
 
     def text(self):
         with open(self.log_path) as f:
             return f.read()
 
-    def wait_line(self, pattern):
-        def seen():
-            if self.proc.poll() is not None:
-                raise Failure(f'{self.name} stopped ({self.proc.returncode}):\n{self.text()}')
-            return re.search(pattern, self.text())
-        return wait_until(f'{self.name}: {pattern}', seen, timeout=60)
-
     def stop(self):
-        """SIGTERM, as systemctl stop sends it; the exit status (None: killed after the unit's
-        30 s of TimeoutStopSec)."""
+        """As systemctl stop: ExecStop where the unit has one, else SIGTERM to the main process.
+        Its exit status when it was the test's child (None after it had to be killed)."""
         if self.log.closed:
             return None
-        status = end_process(self.proc, 30)
+        if self.main_pid:
+            self.execute(self.setting('ExecStop')).wait(timeout=60)
+            wait_until(f'{self.name} stopped', lambda: ended(self.main_pid), timeout=30)
+            status = 0
+        else:
+            status = end_process(self.proc, 30)
         self.log.close()
         return status
 
 
+def ended(pid):
+    """Whether the process has ended. A daemon's parent leaves before it: it is then a child
+    of this test, the namespace's first process, which reaps it."""
+    try:
+        return os.waitpid(pid, os.WNOHANG)[0] == pid
+    except ChildProcessError:
+        return not os.path.exists(f'/proc/{pid}')
+
+
 def unit_settings(root, name):
     """The [Service] settings of the installed unit and its drop-ins in /etc, each key's values
-    in order (an empty Environment= clears the earlier ones, as systemd reads it)."""
+    in order (an empty value clears the earlier ones, as systemd reads them)."""
     files = [f'{root}/usr/lib/systemd/system/{name}.service']
     files += sorted(glob.glob(f'{root}/etc/systemd/system/{name}.service.d/*.conf'))
     settings = {}
@@ -300,57 +366,54 @@ def unit_settings(root, name):
                     settings.pop(key, None)
                 else:
                     settings.setdefault(key, []).append(value)
-    if 'ExecStart' not in settings or 'User' not in settings:
-        raise Failure(f'{name}.service names no ExecStart or no User')
     return settings
 
 
-def drop_in(root, unit, file, lines):
-    directory = f'{root.path}/etc/systemd/system/{unit}.service.d'
-    os.makedirs(directory, exist_ok=True)
-    with open(f'{directory}/{file}', 'w') as f:
-        f.write('[Service]\n' + ''.join(line + '\n' for line in lines))
+class Services:
+    """What `systemctl` does to the root's units in the README's commands."""
 
+    def __init__(self, root, work):
+        self.root, self.work = root, work
+        self.running = {}
 
-def remove_drop_ins(root, units):
-    for unit in units:
-        shutil.rmtree(f'{root.path}/etc/systemd/system/{unit}.service.d', ignore_errors=True)
-
-
-def start_units(root, units, trial_environment, work, started):
-    """The units of `systemctl enable --now`, in order, the gateway on plain http for the trial;
-    each awaited until it serves. The ports each listens on."""
-    ports = {}
-    for unit in units:
-        if unit == 'mac-appserver':
-            service = Unit(root, unit, f'{work}/{unit}.log')
-            started.append(service)
-            ports[unit] = int(service.wait_line(r' on 127\.0\.0\.1:(\d+)').group(1))
-            wait_until('the app server ready', lambda: ready(ports[unit]))
-        elif unit == 'mac-gateway':
-            drop_in(root, unit, TRIAL_DROP_IN, [trial_environment])
-            service = Unit(root, unit, f'{work}/{unit}.log')
-            started.append(service)
-            ports[unit] = int(service.wait_line(r'listening on 127\.0\.0\.1:(\d+)').group(1))
+    def systemctl(self, command):
+        words_ = command.split()
+        if words_[1:3] == ['enable', '--now']:
+            for name in words_[3:]:
+                self.start(name)
+        elif words_[1] == 'reload' and len(words_) == 3:
+            # On the machine the service runs already; in the root it starts here.
+            if words_[2] in self.running:
+                self.running[words_[2]].reload()
+            else:
+                self.start(words_[2])
         else:
-            raise Failure(f'the README starts {unit}, which this test does not know')
-    return ports
+            raise Failure(f'`{command}` is not a systemctl command this test takes')
+
+    def start(self, name):
+        self.running[name] = Unit(self.root, name, self.work)
+
+    def stop(self, names):
+        """Stopped in the reverse order of their start; each must end with status 0."""
+        for name in reversed([n for n in self.running if n in names]):
+            service = self.running.pop(name)
+            status = service.stop()
+            if status != 0:
+                raise Failure(f'{name} ended with {status} on SIGTERM:\n{service.text()}')
+
+    def stop_all(self):
+        """Whatever still runs after a failure, stopped without a word: the failure is the news."""
+        for service in self.running.values():
+            with contextlib.suppress(Failure, subprocess.TimeoutExpired):
+                service.stop()
 
 
-def ready(port):
-    try:
-        return urllib.request.urlopen(f'http://127.0.0.1:{port}/ready', timeout=2).status == 200
-    except OSError:
-        return False
-
-
-def install(root, readme, work, started):
-    """The README's install block; the planner it adds and the ports of the units started."""
+def install(root, readme, services):
+    """The README's install block; the planner it adds."""
     planner = None
-    ports = {}
     for command in readme.install:
-        if command.startswith('systemctl enable --now '):
-            ports = start_units(root, command.split()[3:], readme.trial_environment, work, started)
+        if command.startswith('systemctl '):
+            services.systemctl(command)
         elif ' planner add ' in command:
             planner = shlex.split(command)[shlex.split(command).index('add') + 1]
             root.sh(command + ' --password-stdin', stdin=PASSWORD + '\n')
@@ -358,41 +421,60 @@ def install(root, readme, work, started):
             root.sh(command + ' --demo')
         else:
             root.sh(command)
-    if planner is None or 'mac-gateway' not in ports:
+    if planner is None or 'mac-gateway' not in services.running:
         raise Failure('the README\'s install adds no planner or starts no gateway')
-    return planner, ports
+    return planner
 
 
-def walk(planner, ports, started, work):
-    """The planner logs in through the gateway, saves a subgroup's rule, leaves, and reads it
-    back in a new session."""
-    gateway = started[-1]
-    server = ServerCalls(ports['mac-appserver'])
-    url = f'http://127.0.0.1:{ports["mac-gateway"]}/'
+def check_certificate(root, readme):
+    """nginx serves, at the planners' address, a certificate for the machine's name made by the
+    local CA."""
+    context = ssl.create_default_context(cafile=f'{root.path}/etc/mac-gateway/nginx/ca.crt')
+    with socket.create_connection(('127.0.0.1', readme.public_port), timeout=10) as raw:
+        with context.wrap_socket(raw, server_hostname=readme.server_name):
+            pass
+
+
+def walk(root, readme, planner, services, work):
+    """The planner logs in through nginx and the gateway, saves a subgroup's rule, leaves, and
+    reads it back in a new session."""
+    with open(f'{root.path}/etc/mac-appserver/appserver.toml', 'rb') as f:
+        server = ServerCalls(int(tomllib.load(f)['listen'].rsplit(':', 1)[1]))
+    check_certificate(root, readme)
+    # The machine's name is this loopback; the certificate was checked above.
+    browser = [f'--host-resolver-rules=MAP {readme.server_name} 127.0.0.1', '--ignore-certificate-errors']
+    gateway = services.running['mac-gateway']
     with contextlib.ExitStack() as browsers:
-        page = log_in(url, f'{work}/first', planner, PASSWORD, browsers)
+        page = log_in(readme.planners_url, f'{work}/first', planner, PASSWORD, browsers, browser)
         open_module(page)
         filter_after_branch(page)
         to_subgroups(page)
         set_row(page, 'Qtde. Fixa', '7')
         wait_until('the change stored', lambda: server_subgroups(server)[ROW] == ('5', 7.0))
         page.chord(Keys.CONTROL, 'q')
-        gateway.wait_line(rf'session #1 of {planner}: the process ended with status 0')
+        wait_until('the session ended', lambda: f'session #1 of {planner}: the process ended with status 0'
+                   in gateway.text())
     with contextlib.ExitStack() as browsers:
-        page = log_in(url, f'{work}/second', planner, PASSWORD, browsers)
+        page = log_in(readme.planners_url, f'{work}/second', planner, PASSWORD, browsers, browser)
         open_module(page)
         filter_after_branch(page)
         to_subgroups(page)
         wait_until('the change read back', lambda: row_shows(page, ROW) == ('Qtde. Fixa', '7'))
-    if f'login of {planner} from 127.0.0.1 accepted' not in gateway.text():
-        raise Failure(f'the gateway\'s log records no login of {planner}:\n{gateway.text()}')
+    # nginx is the peer, and the client it names (X-Real-IP) is the browser's loopback.
+    if f'login of {planner} from 127.0.0.1 for 127.0.0.1 accepted' not in gateway.text():
+        raise Failure(f'the gateway\'s log records no login of {planner} through nginx:\n{gateway.text()}')
 
 
-def stop_units(started):
-    for service in reversed(started):
-        status = service.stop()
-        if status != 0:
-            raise Failure(f'{service.name} ended with {status} on SIGTERM:\n{service.text()}')
+def purge(root, readme, services):
+    """The README's purge block; before dpkg takes the packages, their services stop, as their
+    prerm has systemd stop them."""
+    for command in readme.purge:
+        if command.startswith('systemctl '):
+            services.systemctl(command)
+            continue
+        if command.startswith('dpkg --purge'):
+            services.stop([name for name in services.running if name.startswith('mac-')])
+        root.sh(command)
 
 
 def check_left(root, readme, before_users):
@@ -437,19 +519,16 @@ def first_root(base, packages, readme, work):
     root = Root(f'{base}/with-systemd-tools')
     shutil.copytree(packages, root.path + PACKAGES)
     before_users = root.names()
-    started = []
+    services = Services(root, work)
     try:
-        planner, ports = install(root, readme, work, started)
+        planner = install(root, readme, services)
         made = {path: root.owner_and_mode(path) for path in SERVICE_DIRECTORIES}
-        accounts = {unit.name: (root.user(unit.name) or ())[2:] for unit in started}
-        walk(planner, ports, started, work)
-        stop_units(started)
+        accounts = {name: root.user(name)[2:] for name in ('mac-appserver', 'mac-gateway')}
+        walk(root, readme, planner, services, work)
+        purge(root, readme, services)
+        services.stop(list(services.running))
     finally:
-        for service in started:
-            service.stop()
-    remove_drop_ins(root, [s.name for s in started])
-    for command in readme.purge:
-        root.sh(command)
+        services.stop_all()
     left = check_left(root, readme, before_users)
     for expected in ('/var/lib/mac-appserver/app.db', '/var/lib/mac-gateway/planners.toml',
                      '/var/lib/mac-gateway/local.db'):
@@ -472,7 +551,7 @@ def reinstall_finds_the_data(root, readme, planner):
 
 def second_root(base, packages, readme, made, accounts):
     """The README's dpkg -i where systemd's tools are missing: the same users and directories,
-    by adduser and install; the purge leaves the same."""
+    by adduser and install; its dpkg --purge leaves the same."""
     root = Root(f'{base}/without-systemd-tools', hidden=SYSTEMD_TOOLS)
     shutil.copytree(packages, root.path + PACKAGES)
     before_users = root.names()
@@ -484,7 +563,8 @@ def second_root(base, packages, readme, made, accounts):
         if root.user(name) is None or root.user(name)[2:] != expected:
             raise Failure(f'without systemd\'s tools the user {name} is {root.user(name)}, with them {expected}')
     for command in readme.purge:
-        root.sh(command)
+        if command.startswith('dpkg '):
+            root.sh(command)
     check_left(root, readme, before_users)
 
 

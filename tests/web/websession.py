@@ -142,13 +142,14 @@ class Host:
         return open(f'{self.work}/host.err').read()
 
 
-def start_browser(work, width=1280, height=900):
+def start_browser(work, width=1280, height=900, arguments=()):
+    """A headless Chromium; arguments: more of its command line."""
     options = webdriver.ChromeOptions()
     options.binary_location = CHROMIUM
     # As root the sandbox cannot start; a private profile keeps runs apart.
     for arg in ['--headless=new', '--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage',
                 f'--user-data-dir={work}/profile', f'--window-size={width},{height}', '--force-device-scale-factor=1',
-                '--lang=pt-BR']:
+                '--lang=pt-BR', *arguments]:
         options.add_argument(arg)
     driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
     driver.set_page_load_timeout(PAGE_LOAD)
