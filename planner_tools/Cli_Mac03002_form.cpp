@@ -43,7 +43,7 @@ TfrmCopiaRegras::TfrmCopiaRegras(TComponent* owner) : TfrmRotiGeral(owner) {
   SetName("frmCopiaRegras");
   SetCaption("Copiar regras");
   SetPosition(poMainFormCenter);
-  SetClientWidth(560);
+  SetClientWidth(planner::kDialogWidth);
   SetClientHeight(300);
   lblCodTela->SetCaption("MAC03002");
   panMenu->SetHeight(300);
@@ -52,7 +52,7 @@ TfrmCopiaRegras::TfrmCopiaRegras(TComponent* owner) : TfrmRotiGeral(owner) {
 
 void TfrmCopiaRegras::CreateComponents() {
   lblTrecho = NewControl<TLabel>(this, "lblTrecho", grbDadosRel);
-  lblTrecho->SetBounds(10, 6, 480, 13);
+  lblTrecho->SetBounds(10, 6, 465, 13);
   lblTrecho->Font().SetStyle({fsBold});
   lblTrecho->SetParentFont(false);
   lblOrigem = NewLabel(this, "lblOrigem", grbDadosRel, 10, 30, "Origem");
@@ -73,7 +73,7 @@ void TfrmCopiaRegras::CreateComponents() {
   edtDias->SetTabOrder(4);
   lblVoos = NewLabel(this, "lblVoos", grbDadosRel, 10, 82, "Vôos");
   edtVoos = NewControl<TEdit>(this, "edtVoos", grbDadosRel);
-  edtVoos->SetBounds(70, 78, 320, 21);
+  edtVoos->SetBounds(70, 78, 315, 21);
   edtVoos->SetColor(clInfoBk);
   edtVoos->SetTabOrder(5);
   edtVoos->SetEnabled(false);
@@ -86,7 +86,7 @@ void TfrmCopiaRegras::CreateComponents() {
   dtsPesqVoo = NewComponent<TDataSource>(this, "dtsPesqVoo");
   dtsPesqVoo->SetDataSet(cdsPesqVoo);
   btpVoos = NewControl<TBtnPesquisa>(this, "btpVoos", grbDadosRel);
-  btpVoos->SetBounds(395, 78, 21, 21);
+  btpVoos->SetBounds(390, 78, 21, 21);
   btpVoos->SetHint("Pesquisar");
   btpVoos->SetAssociate(edtVoos);
   btpVoos->SetTitle("Vôo");
@@ -95,7 +95,7 @@ void TfrmCopiaRegras::CreateComponents() {
   btpVoos->SetEnabled(false);
 
   sbtPrevia = NewControl<TButtonFlat>(this, "sbtPrevia", grbDadosRel);
-  sbtPrevia->SetBounds(430, 78, 60, 21);
+  sbtPrevia->SetBounds(420, 78, 55, 21);
   sbtPrevia->SetCaption("Prévia");
 
   cdsCopia = NewComponent<TClientDataSet>(this, "cdsCopia");
@@ -108,15 +108,15 @@ void TfrmCopiaRegras::CreateComponents() {
   cdsCopia->SetLogChanges(false);
   dtsCopia = NewComponent<TDataSource>(this, "dtsCopia");
   dtsCopia->SetDataSet(cdsCopia);
-  dbgCopia = planner::NewReadOnlyGrid(this, "dbgCopia", grbDadosRel, dtsCopia, 10, 106, 485, 170);
+  dbgCopia = planner::NewReadOnlyGrid(this, "dbgCopia", grbDadosRel, dtsCopia, 10, 106, 465, 170);
   dbgCopia->SetTabOrder(7);
   planner::AddColumn(dbgCopia, "TRECHO", 95);
-  planner::AddColumn(dbgCopia, "NMPRODUTO", 120);
-  planner::AddColumn(dbgCopia, "ANTES", 85);
-  planner::AddColumn(dbgCopia, "DEPOIS", 85);
-  planner::AddColumn(dbgCopia, "SITUACAO", 95);
+  planner::AddColumn(dbgCopia, "NMPRODUTO", 115);
+  planner::AddColumn(dbgCopia, "ANTES", 80);
+  planner::AddColumn(dbgCopia, "DEPOIS", 80);
+  planner::AddColumn(dbgCopia, "SITUACAO", 90);
   lblResumo = NewControl<TLabel>(this, "lblResumo", grbDadosRel);
-  lblResumo->SetBounds(10, 282, 480, 13);
+  lblResumo->SetBounds(10, 282, 465, 13);
 
   cdsDestino = NewComponent<TClientDataSet>(this, "cdsDestino");
   planner::CopyFields(*frmManCheckListAb->cdsSubGrupo, *cdsDestino, this);

@@ -13,7 +13,7 @@ TfrmPreviaCarga::TfrmPreviaCarga(TComponent* owner) : TfrmRotiGeral(owner) {
   SetName("frmPreviaCarga");
   SetCaption("Prévia de carregamento");
   SetPosition(poMainFormCenter);
-  SetClientWidth(560);
+  SetClientWidth(planner::kDialogWidth);
   SetClientHeight(300);
   lblCodTela->SetCaption("MAC03003");
   panMenu->SetHeight(300);
@@ -24,7 +24,7 @@ TfrmPreviaCarga::TfrmPreviaCarga(TComponent* owner) : TfrmRotiGeral(owner) {
 
 void TfrmPreviaCarga::CreateComponents() {
   lblServico = NewControl<TLabel>(this, "lblServico", grbDadosRel);
-  lblServico->SetBounds(10, 8, 480, 13);
+  lblServico->SetBounds(10, 8, 465, 13);
   lblServico->Font().SetStyle({fsBold});
   lblServico->SetParentFont(false);
   lblPrevisto = NewControl<TLabel>(this, "lblPrevisto", grbDadosRel);
@@ -49,7 +49,7 @@ void TfrmPreviaCarga::CreateComponents() {
   cdsPrevia->SetLogChanges(false);
   dtsPrevia = NewComponent<TDataSource>(this, "dtsPrevia");
   dtsPrevia->SetDataSet(cdsPrevia);
-  dbgPrevia = planner::NewReadOnlyGrid(this, "dbgPrevia", grbDadosRel, dtsPrevia, 10, 52, 485, 120);
+  dbgPrevia = planner::NewReadOnlyGrid(this, "dbgPrevia", grbDadosRel, dtsPrevia, 10, 52, 465, 120);
   dbgPrevia->SetTabOrder(1);
   AddColumn(dbgPrevia, "CDARVPROD", 70);
   AddColumn(dbgPrevia, "NMPRODUTO", 150);
@@ -58,7 +58,7 @@ void TfrmPreviaCarga::CreateComponents() {
   AddColumn(dbgPrevia, "QTINFORMADA", 65);
 
   lblFaixas = NewControl<TLabel>(this, "lblFaixas", grbDadosRel);
-  lblFaixas->SetBounds(10, 178, 480, 13);
+  lblFaixas->SetBounds(10, 178, 465, 13);
   cdsFaixas = NewComponent<TClientDataSet>(this, "cdsFaixas");
   planner::DeclareFields(*cdsFaixas, this,
                          {{"QTPAXINI", FieldType::Float, 0, "Pax Inicial"},
@@ -76,7 +76,7 @@ void TfrmPreviaCarga::CreateComponents() {
   AddColumn(dbgFaixas, "SITUACAO", 150);
 
   lblArredondamento = NewControl<TLabel>(this, "lblArredondamento", grbDadosRel);
-  lblArredondamento->SetBounds(10, 282, 480, 13);
+  lblArredondamento->SetBounds(10, 282, 465, 13);
   lblArredondamento->SetCaption(planner::kRoundingNote);
 
   cdsSubGrupoLido = NewComponent<TClientDataSet>(this, "cdsSubGrupoLido");

@@ -11,7 +11,7 @@ TfrmHistSubGrupo::TfrmHistSubGrupo(TComponent* owner) : TfrmRotiGeral(owner) {
   SetName("frmHistSubGrupo");
   SetCaption("Histórico do sub-grupo");
   SetPosition(poMainFormCenter);
-  SetClientWidth(560);
+  SetClientWidth(planner::kDialogWidth);
   SetClientHeight(240);
   lblCodTela->SetCaption("MAC03004");
   panMenu->SetHeight(240);
@@ -21,7 +21,7 @@ TfrmHistSubGrupo::TfrmHistSubGrupo(TComponent* owner) : TfrmRotiGeral(owner) {
 
 void TfrmHistSubGrupo::CreateComponents() {
   lblSubGrupo = NewControl<TLabel>(this, "lblSubGrupo", grbDadosRel);
-  lblSubGrupo->SetBounds(10, 8, 480, 13);
+  lblSubGrupo->SetBounds(10, 8, 465, 13);
   lblSubGrupo->Font().SetStyle({fsBold});
   lblSubGrupo->SetParentFont(false);
   cdsHistorico = NewComponent<TClientDataSet>(this, "cdsHistorico");
@@ -36,11 +36,11 @@ void TfrmHistSubGrupo::CreateComponents() {
   cdsHistorico->SetLogChanges(false);
   dtsHistorico = NewComponent<TDataSource>(this, "dtsHistorico");
   dtsHistorico->SetDataSet(cdsHistorico);
-  dbgHistorico = planner::NewReadOnlyGrid(this, "dbgHistorico", grbDadosRel, dtsHistorico, 10, 28, 485, 180);
+  dbgHistorico = planner::NewReadOnlyGrid(this, "dbgHistorico", grbDadosRel, dtsHistorico, 10, 28, 465, 180);
   dbgHistorico->SetTabOrder(0);
-  planner::AddColumn(dbgHistorico, "QUANDO", 110);
-  planner::AddColumn(dbgHistorico, "QUEM", 80);
-  planner::AddColumn(dbgHistorico, "OQUE", 85);
+  planner::AddColumn(dbgHistorico, "QUANDO", 100);
+  planner::AddColumn(dbgHistorico, "QUEM", 75);
+  planner::AddColumn(dbgHistorico, "OQUE", 80);
   planner::AddColumn(dbgHistorico, "ANTES", 100);
   planner::AddColumn(dbgHistorico, "DEPOIS", 100);
   cdsLido = NewComponent<TClientDataSet>(this, "cdsLido");

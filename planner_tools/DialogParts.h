@@ -5,6 +5,10 @@
 
 namespace mac::planner {
 
+// The client width of the wider dialogs. At most 546 pixels: 78 cells at the terminal's coarsest
+// scale, the room inside a window's frame on an 80-column terminal.
+inline constexpr int kDialogWidth = 540;
+
 // A grid that only shows: no editing, the current row kept visible without the focus.
 TDBGrid* NewReadOnlyGrid(TComponent* owner, const char* name, TWinControl* parent, TDataSource* source,
                          int left, int top, int width, int height);

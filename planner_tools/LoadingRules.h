@@ -34,6 +34,6 @@ std::vector<RangeLine> RangeLines(std::vector<PaxRange> ranges, double upTo);
 
 // How the rounding is said to the planner, in the preview and the README.
 inline constexpr const char* kRoundingNote =
-    "Quantidades arredondadas para cima (Prop. Fixa, Loading, Qtde. Fixa).";
+    "Arredondamento para cima: Prop. Fixa, Loading e Qtde. Fixa.";
 
 }  // namespace mac::planner

@@ -52,8 +52,15 @@ PaintedForm Paint(TForm& form, TerminalSize size) {
   return p;
 }
 
-// Every control on its own cells, each showing all it holds, inside its window on screen.
-void ExpectLaidOutCleanly(TForm& form, TerminalSize size) {
+// A label without a caption (a message line before its message) shows nothing to place.
+bool IsBlankLabel(const TControl* c) {
+  const auto* label = dynamic_cast<const TLabel*>(c);
+  return label && label->Caption().empty();
+}
+
+// Every control on its own cells, each showing all it holds, inside its window on screen; a
+// form holds at least `leastControls` of them.
+void ExpectLaidOutCleanly(TForm& form, TerminalSize size, std::size_t leastControls = 6) {
   const PaintedForm p = Paint(form, size);
   const std::string where = form.Name() + " at " + std::to_string(size.Cols) + "x" + std::to_string(size.Rows);
   EXPECT_GE(p.Placement.Frame.Left, 0) << where;
@@ -63,8 +70,8 @@ void ExpectLaidOutCleanly(TForm& form, TerminalSize size) {
 
   std::vector<Hit> leaves;
   for (const Hit& h : p.Hits)
-    if (!h.Page && h.NavButton < 0 && !IsContainer(h.Control)) leaves.push_back(h);
-  ASSERT_GT(leaves.size(), 5u) << where;
+    if (!h.Page && h.NavButton < 0 && !IsContainer(h.Control) && !IsBlankLabel(h.Control)) leaves.push_back(h);
+  ASSERT_GE(leaves.size(), leastControls) << where;
   for (std::size_t i = 0; i < leaves.size(); ++i) {
     const Hit& a = leaves[i];
     EXPECT_FALSE(IsEmpty(a.Cells)) << where << ": " << a.Control->Name() << " has no cell";
@@ -81,6 +88,23 @@ void ExpectLaidOutCleanly(TForm& form, TerminalSize size) {
     if (auto* button = dynamic_cast<TSpeedButton*>(a.Control)) needed = Length(ToolButtonLabel(*button));
     EXPECT_GE(a.Cells.Width(), needed) << where << ": " << a.Control->Name() << " is cut";
   }
+}
+
+// The window's frame drawn whole on the desktop of that size: its four corners, its sides and
+// its bottom edge on screen, between the menu bar and the status line.
+void ExpectFrameWhole(const CellBuffer& b, const CellRect& frame, const std::string& where) {
+  ASSERT_TRUE(frame.Left >= 0 && frame.Right <= b.Cols() && frame.Top >= 1 && frame.Bottom <= b.Rows() - 1)
+      << where << ": the frame runs off the desktop";
+  const int right = frame.Right - 1, bottom = frame.Bottom - 1;
+  EXPECT_EQ(b.At(frame.Left, frame.Top).Ch, U'┌') << where;
+  EXPECT_EQ(b.At(right, frame.Top).Ch, U'┐') << where;
+  EXPECT_EQ(b.At(frame.Left, bottom).Ch, U'└') << where;
+  EXPECT_EQ(b.At(right, bottom).Ch, U'┘') << where;
+  for (int row = frame.Top + 1; row < bottom; ++row) {
+    EXPECT_EQ(b.At(frame.Left, row).Ch, U'│') << where << ", row " << row;
+    EXPECT_EQ(b.At(right, row).Ch, U'│') << where << ", row " << row;
+  }
+  for (int col = frame.Left + 1; col < right; ++col) EXPECT_EQ(b.At(col, bottom).Ch, U'─') << where << ", col " << col;
 }
 
 class ScreenPaint : public ::testing::Test {
@@ -378,6 +402,41 @@ TEST_F(ScreenPaint, TheVariableProportionDialogOffersDeletionOnlyWhereItActs) {
   EXPECT_EQ(onPax.find("Enter edita"), std::string::npos) << onPax;  // a stored bound takes no typing
   EXPECT_NE(onQuantity.find("Ctrl+Del(^D) exclui"), std::string::npos) << onQuantity;
   EXPECT_EQ(onQuantity.find("F10"), std::string::npos) << onQuantity;  // no menu under a modal form
+}
+
+// Each of the planners' tools, opened by its key, fits every terminal size: its frame whole on
+// the desktop, nothing in it overlapped or cut.
+TEST_F(ScreenPaint, ThePlannersToolsFitEveryTerminalSizeWithTheirFramesWhole) {
+  struct Tool {
+    Word Key;
+    const char* Form;
+    const char* PathEdit;  // holds the working folder, however long: a file name typed there instead
+  };
+  const Tool tools[] = {{'R', "frmCopiaRegras", nullptr},
+                        {'L', "frmPreviaCarga", nullptr},
+                        {'U', "frmHistSubGrupo", nullptr},
+                        {'E', "frmGravaLista", "edtArquivo"},
+                        {'P', "frmGravaLista", "edtArquivo"}};
+  for (const Tool& tool : tools) {
+    bool painted = false;
+    fx.RunWhileModal({[&] {
+                       TForm* dialog = ScreenFixture::FormNamed(tool.Form);
+                       ASSERT_NE(dialog, nullptr) << tool.Form;
+                       if (tool.PathEdit) fx.Find<TEdit>(tool.PathEdit).SetText("/tmp/AZL-1234-GRU-GIG.csv");
+                       for (TerminalSize size : kSizes) {
+                         ExpectLaidOutCleanly(*dialog, size, 4);
+                         CellBuffer buffer(size.Cols, size.Rows);
+                         MenuBarState menu;
+                         PaintDesktop(buffer, &fx.MainWindow(), menu, "");
+                         ExpectFrameWhole(buffer, PlaceForm(*dialog, DesktopCells(size.Cols, size.Rows)).Frame,
+                                          std::string(tool.Form) + " at " + std::to_string(size.Cols) + "x" +
+                                              std::to_string(size.Rows));
+                       }
+                       painted = true;
+                     }},
+                     [&] { fx.Key(tool.Key, {ssCtrl}); });
+    EXPECT_TRUE(painted) << tool.Form << " did not open";
+  }
 }
 
 }  // namespace
