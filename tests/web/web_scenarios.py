@@ -1137,6 +1137,7 @@ def marked_rows(p, server, host, pictures):
     wait_until('three rows marked', lambda: marked(p, FORM, grid) == [salad, water, napkin])
     if pictures:
         p.shot(f'{pictures}/web-mac03000-marked.png', FORM)
+    check_axe(p, 'marked rows')
     shown = highlighted(p, FORM, grid)
     if not {salad, water, napkin} <= set(shown) or chicken in shown or 'Sobremesa do dia' in shown:
         raise Failure(f'the marked rows are drawn as {shown}')
