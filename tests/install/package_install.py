@@ -55,8 +55,7 @@ SYSTEM_ENV = {'PATH': '/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/
               'HOME': '/root'}
 PASSWORD = 'senha-de-teste-1'
 # What installing any package with libraries changes: dpkg's own database and log, the linker's
-# caches (cpack's scripts run ldconfig for libraries under /usr/lib).
-# nginx's own logs are nginx's.
+# caches (cpack's scripts run ldconfig for libraries under /usr/lib); and nginx's own logs.
 BOOKKEEPING = ('/var/lib/dpkg/', '/var/log/dpkg.log', '/etc/ld.so.cache', '/var/cache/ldconfig/', '/var/log/nginx/')
 # The users' databases (with their backups), where the users who stay are, and the locks the
 # tools that change them leave (adduser's in /run).
@@ -251,7 +250,8 @@ class Unit:
         self.proc = self.main_pid = None
         kind = self.setting('Type', 'simple')
         for command in self.setting_all('ExecStartPre'):
-            self.execute(command).wait(timeout=60)
+            if self.execute(command).wait(timeout=60) != 0 and not command.startswith('-'):
+                raise Failure(f'{name}: `{command}` failed:\n{self.text()}')
         if kind == 'notify':
             self.notify_until_ready()
         elif kind == 'forking':
