@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -36,12 +37,17 @@ constexpr int kPlannerLogins = 10;
 std::map<unsigned, int> Burst(int port) {
   std::mutex m;
   std::map<unsigned, int> statuses;
+  // Each attempt comes with a login form of its own, fetched before the burst.
+  std::vector<std::unique_ptr<GatewayClient>> clients;
+  for (int i = 0; i < kBurst; ++i) {
+    clients.push_back(std::make_unique<GatewayClient>(port));
+    clients.back()->SetClientAddress("10.0.0.66");
+    clients.back()->LoadLoginForm();
+  }
   std::vector<std::thread> threads;
   for (int i = 0; i < kBurst; ++i)
     threads.emplace_back([&, i] {
-      GatewayClient c(port);
-      c.SetClientAddress("10.0.0.66");
-      const auto r = c.Send(bhttp::verb::post, "/login", "planner=maria&password=chute-" + std::to_string(i));
+      const auto r = clients[i]->TryLogIn("maria", "chute-" + std::to_string(i));
       std::lock_guard lock(m);
       ++statuses[static_cast<unsigned>(r.result_int())];
     });
@@ -63,13 +69,14 @@ void Flood(Kitchen& kitchen, int floodSeconds, bool newAddresses) {
   std::vector<std::thread> threads;
   for (int t = 0; t < kFloodThreads; ++t)
     threads.emplace_back([&, t] {
+      // One login form for the thread's attempts, as an attacker would reuse it.
+      GatewayClient c(kitchen.Port());
+      c.LoadLoginForm();
       for (int i = 0; flooding; ++i) {
-        GatewayClient c(kitchen.Port());
         c.SetClientAddress(newAddresses ? "10." + std::to_string(t + 1) + "." + std::to_string(i / 250 % 250) + "." +
                                               std::to_string(i % 250)
                                         : "10.0.1." + std::to_string(t + 1));
-        const auto r = c.Send(bhttp::verb::post, "/login", std::string(newAddresses ? "planner=a" : "planner=n") + std::to_string(t) + "x" +
-                                                              std::to_string(i) + "&password=chute");
+        const auto r = c.TryLogIn(std::string(newAddresses ? "a" : "n") + std::to_string(t) + "x" + std::to_string(i), "chute");
         ++sent;
         std::lock_guard lock(m);
         ++flood[static_cast<unsigned>(r.result_int())];
@@ -82,9 +89,10 @@ void Flood(Kitchen& kitchen, int floodSeconds, bool newAddresses) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1000 * floodSeconds / kPlannerLogins));
     GatewayClient planner(kitchen.Port());
     planner.SetClientAddress("10.200.0.1");
+    // The form is on the planner's screen already: the login is its post.
+    planner.LoadLoginForm();
     const auto begin = std::chrono::steady_clock::now();
-    const auto r = planner.Send(bhttp::verb::post, "/login",
-                                std::string("planner=") + (newAddresses ? "jose" : "maria") + "&password=" + kKitchenPassword);
+    const auto r = planner.TryLogIn(newAddresses ? "jose" : "maria", kKitchenPassword);
     times.push_back(Ms(std::chrono::steady_clock::now() - begin).count());
     if (r.result() == bhttp::status::see_other)
       ++admitted;

@@ -57,6 +57,7 @@ constexpr std::string_view kSessionInfoPath = "/gateway/session";
 constexpr std::string_view kLeaveForm = "leave";
 // The protocol's own normal close, for a page that went away.
 constexpr CloseNotice kNormalClose{1000, ""};
+constexpr std::string_view kLoginForm = "login";
 // Ctrl+Q as the page sends it: the host's own way out.
 const std::string kLeaveKeyMessage = "{\"t\":\"key\",\"key\":81,\"shift\":4}";
 
@@ -142,6 +143,8 @@ struct Gateway::State {
   asio::thread_pool cleanHashing{2};
   std::thread thread;
   CookieSigner signer;
+  // The login form's own key, so that a login cookie is never taken for a session's.
+  CookieSigner loginSigner;
   SessionTable table;
   LoginThrottle throttle;
   Planners planners;
@@ -468,8 +471,8 @@ struct Gateway::State {
     if (!s) {
       if (path != "/" || (method != bhttp::verb::get && method != bhttp::verb::head))
         return reply(Redirect(request, "/"));
-      Response r = Html(Status::ok, request, LoginPage(refused));
-      if (!refused.empty()) r.set(Field::set_cookie, RemovedSessionCookieHeader(config.BehindTls));
+      Response r = LoginForm(Status::ok, request, refused);
+      if (!refused.empty()) r.insert(Field::set_cookie, RemovedSessionCookieHeader(config.BehindTls));
       return reply(std::move(r));
     }
     Relay(s->Number, std::move(request), std::move(reply));
@@ -542,8 +545,8 @@ struct Gateway::State {
       return reply(Html(Status::ok, request, NoticePage("Planejamento de Bordo", texts::kLeaving)));
     }
     EndSession(s->Number, kSessionClosed, fromPage ? EndReason::Left : EndReason::LoggedOut);
-    Response r = Html(Status::ok, request, LoginPage(texts::kSessionEnded));
-    r.set(Field::set_cookie, RemovedSessionCookieHeader(config.BehindTls));
+    Response r = LoginForm(Status::ok, request, texts::kSessionEnded);
+    r.insert(Field::set_cookie, RemovedSessionCookieHeader(config.BehindTls));
     reply(std::move(r));
   }
 
@@ -555,6 +558,10 @@ struct Gateway::State {
       return reply(Html(Status::forbidden, request, NoticePage("Planejamento de Bordo", texts::kForeignPage)));
     }
     const std::string& body = request.body();
+    if (!CarriesLoginForm(request)) {
+      Log("a login without this gateway's form from " + peer + " was refused");
+      return reply(LoginForm(Status::forbidden, request, texts::kLoginFormStale));
+    }
     const auto typed = body.size() <= kLoginBodyLimit ? FormField(body, "planner") : std::nullopt;
     const auto password = body.size() <= kLoginBodyLimit ? FormField(body, "password") : std::nullopt;
     LoginAttempt attempt{{}, client.Address};
@@ -563,7 +570,7 @@ struct Gateway::State {
     } catch (const PlannersFileError&) {
       // Not a name any planner can have: answered like a wrong password, without a check.
       Log("a login with a malformed planner name from " + peer + " was refused");
-      return reply(Html(Status::unauthorized, request, LoginPage(texts::kWrongLogin)));
+      return reply(LoginForm(Status::unauthorized, request, texts::kWrongLogin));
     }
     const std::string& name = attempt.Name;
     // Decided and counted here, on the gateway's thread, before the check starts: attempts
@@ -573,12 +580,12 @@ struct Gateway::State {
       const auto seconds = std::chrono::ceil<std::chrono::seconds>(decision.Wait).count();
       Log("login of " + name + " from " + peer + " refused: too many failed attempts, " + std::to_string(seconds) +
           " s to wait");
-      return reply(Html(Status::too_many_requests, request, LoginPage(texts::TooManyAttempts(seconds), name)));
+      return reply(LoginForm(Status::too_many_requests, request, texts::TooManyAttempts(seconds), name));
     }
     if (decision.Outcome == LoginThrottle::Verdict::Busy) {
       Log("login of " + name + " from " + peer + " refused: " + std::to_string(throttle.ChecksUnderWay()) +
           " password checks under way");
-      return reply(Html(Status::service_unavailable, request, LoginPage(texts::kLoginsBusy, name)));
+      return reply(LoginForm(Status::service_unavailable, request, texts::kLoginsBusy, name));
     }
     RefreshPlanners();
     const auto planner = planners.find(name);
@@ -595,6 +602,29 @@ struct Gateway::State {
 
   TimePoint LoginTime() const { return throttle.Settings().Now(); }
 
+  // The login form, with the token that binds it to the browser's login cookie (made afresh
+  // when the browser holds none of this gateway's): a login is accepted only from a form this
+  // gateway handed to that browser, never from a form another site's page made up.
+  Response LoginForm(Status status, const Request& request, std::string_view notice, std::string_view planner = {}) const {
+    auto id = LoginCookieId(request);
+    const bool fresh = !id;
+    if (fresh) id = NewSessionId();
+    Response r = Html(status, request, LoginPage(notice, loginSigner.FormToken(kLoginForm, *id), planner));
+    if (fresh) r.insert(Field::set_cookie, LoginCookieHeader(loginSigner.Encode(*id), config.BehindTls));
+    return r;
+  }
+
+  std::optional<SessionId> LoginCookieId(const Request& request) const {
+    const auto cookie = http::FindCookie(FieldText(request, Field::cookie), kLoginCookieName);
+    return cookie ? loginSigner.Decode(*cookie) : std::nullopt;
+  }
+
+  bool CarriesLoginForm(const Request& request) const {
+    const auto id = LoginCookieId(request);
+    const auto token = request.body().size() <= kLoginBodyLimit ? FormField(request.body(), "form") : std::nullopt;
+    return id && token && loginSigner.FormTokenMatches(kLoginForm, *id, *token);
+  }
+
   void LoginChecked(bool ok, const LoginAttempt& attempt, const std::string& peer, const Request& request,
                     const std::function<void(Response)>& reply) {
     const std::string& name = attempt.Name;
@@ -602,7 +632,7 @@ struct Gateway::State {
       throttle.Failed(attempt, LoginTime());
       Log("login of " + name + " from " + peer + " refused: " +
           (disabledPlanners.contains(name) ? "the planner is disabled" : "unknown planner or wrong password"));
-      return reply(Html(Status::unauthorized, request, LoginPage(texts::kWrongLogin, name)));
+      return reply(LoginForm(Status::unauthorized, request, texts::kWrongLogin, name));
     }
     throttle.Succeeded(attempt);
     switch (table.Admit(name)) {

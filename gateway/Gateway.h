@@ -8,7 +8,7 @@
 // thread (the HTTP engine's) and answers through the callbacks it is given.
 //
 //   GET  /          the login form without a session, the application's page with one
-//   POST /login     planner and password (a form); opens a session and its process
+//   POST /login     planner, password and the form's token; opens a session and its process
 //   GET  /logout    asks to confirm; POST /logout ends the session
 //   GET  /ws        the WebSocket, relayed to the session's process
 //   anything else   relayed to the session's process (the page's files under /static/)

@@ -23,10 +23,11 @@ std::string Notice(std::string_view notice) {
 
 }  // namespace
 
-std::string LoginPage(std::string_view notice, std::string_view planner) {
+std::string LoginPage(std::string_view notice, std::string_view formToken, std::string_view planner) {
   return Page("Planejamento de Bordo - Entrar",
               "<h1>Planejamento de Bordo</h1>" + Notice(notice) +
-                  "<form method=\"post\" action=\"/login\">"
+                  "<form method=\"post\" action=\"/login\"><input type=\"hidden\" name=\"form\" value=\"" +
+                  HtmlEscaped(formToken) + "\">"
                   "<label for=\"planner\">Planejador</label>"
                   "<input type=\"text\" id=\"planner\" name=\"planner\" autocomplete=\"username\" autofocus "
                   "required value=\"" + HtmlEscaped(planner) + "\">"

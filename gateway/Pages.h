@@ -6,9 +6,9 @@
 
 namespace mac::gateway {
 
-// The login form, with a notice above it when `notice` is not empty; `planner` refills the
-// name field. Every text put in is escaped.
-std::string LoginPage(std::string_view notice, std::string_view planner = {});
+// The login form, with its token and a notice above it when `notice` is not empty; `planner`
+// refills the name field. Every text put in is escaped.
+std::string LoginPage(std::string_view notice, std::string_view formToken, std::string_view planner = {});
 // A page with a notice and a link back to the start.
 std::string NoticePage(std::string_view title, std::string_view notice);
 // The confirmation form of /logout, with its token.
@@ -28,6 +28,8 @@ inline constexpr std::string_view kLeaving =
 inline constexpr std::string_view kCannotStart = "Não foi possível iniciar a sessão. Tente de novo em instantes.";
 inline constexpr std::string_view kStopping = "O servidor de sessões está sendo encerrado. Tente de novo em instantes.";
 inline constexpr std::string_view kLoginsBusy = "Muitas entradas ao mesmo tempo. Tente de novo em instantes.";
+inline constexpr std::string_view kLoginFormStale =
+    "O formulário de entrada expirou ou veio de outra página. Entre novamente.";
 inline constexpr std::string_view kForeignPage = "O pedido veio de outra página e foi recusado.";
 std::string TooManyAttempts(long long seconds);
 std::string PlannerFull(std::size_t limit);

@@ -91,12 +91,19 @@ bool CookieSigner::FormTokenMatches(std::string_view purpose, std::string_view b
                                        key_.data()) == 0;
 }
 
-std::string SessionCookieHeader(std::string_view value, bool secure) {
-  std::string header = std::string(kSessionCookieName) + "=" + std::string(value) +
-                       "; Path=/; HttpOnly; SameSite=Strict";
+namespace {
+std::string CookieHeader(std::string_view name, std::string_view value, bool secure) {
+  std::string header = std::string(name) + "=" + std::string(value) + "; Path=/; HttpOnly; SameSite=Strict";
   if (secure) header += "; Secure";
   return header;
 }
+}  // namespace
+
+std::string SessionCookieHeader(std::string_view value, bool secure) {
+  return CookieHeader(kSessionCookieName, value, secure);
+}
+
+std::string LoginCookieHeader(std::string_view value, bool secure) { return CookieHeader(kLoginCookieName, value, secure); }
 
 std::string RemovedSessionCookieHeader(bool secure) { return SessionCookieHeader("", secure) + "; Max-Age=0"; }
 

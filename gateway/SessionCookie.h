@@ -10,6 +10,8 @@
 namespace mac::gateway {
 
 inline constexpr std::string_view kSessionCookieName = "mac_gateway_session";
+// The login form's cookie, before there is a session: its form's token is bound to it.
+inline constexpr std::string_view kLoginCookieName = "mac_gateway_login";
 
 // 32 random bytes, kept as raw bytes; never logged or shown.
 using SessionId = std::string;
@@ -40,5 +42,7 @@ private:
 // browser reaches the gateway over TLS. An empty value with Max-Age=0 removes the cookie.
 std::string SessionCookieHeader(std::string_view value, bool secure);
 std::string RemovedSessionCookieHeader(bool secure);
+// The Set-Cookie value of the login form's cookie, with the same attributes as a session's.
+std::string LoginCookieHeader(std::string_view value, bool secure);
 
 }  // namespace mac::gateway

@@ -30,7 +30,8 @@ Response GatewayClient::Send(bhttp::verb method, const std::string& target, cons
   Request request{method, target, 11};
   request.set(bhttp::field::host, host_);
   request.set(bhttp::field::origin, Origin());
-  if (!cookie_.empty()) request.set(bhttp::field::cookie, cookie_);
+  const std::string cookies = cookie_ + (cookie_.empty() || loginCookie_.empty() ? "" : "; ") + loginCookie_;
+  if (!cookies.empty()) request.set(bhttp::field::cookie, cookies);
   if (!clientAddress_.empty()) request.set("X-Real-IP", clientAddress_);
   if (method == bhttp::verb::post) {
     request.set(bhttp::field::content_type, "application/x-www-form-urlencoded");
@@ -41,21 +42,35 @@ Response GatewayClient::Send(bhttp::verb method, const std::string& target, cons
   beast::flat_buffer buffer;
   Response response;
   bhttp::read(stream, buffer, response);
-  const auto set = response.find(bhttp::field::set_cookie);
-  if (set != response.end()) {
+  const auto [begin, end] = response.equal_range(bhttp::field::set_cookie);
+  for (auto set = begin; set != end; ++set) {
     const std::string text(set->value());
     const std::string pair = text.substr(0, text.find(';'));
-    cookie_ = pair.size() > kSessionCookieName.size() + 1 ? pair : std::string();
+    const std::string name = pair.substr(0, pair.find('='));
+    std::string& kept = name == kLoginCookieName ? loginCookie_ : cookie_;
+    kept = pair.size() > name.size() + 1 ? pair : std::string();
   }
   beast::error_code ignored;
   stream.socket().shutdown(tcp::socket::shutdown_both, ignored);
   return response;
 }
 
+void GatewayClient::LoadLoginForm() {
+  const Response page = Send(bhttp::verb::get, "/");
+  const std::string marker = "name=\"form\" value=\"";
+  const auto at = page.body().find(marker);
+  if (at == std::string::npos) return;
+  const auto begin = at + marker.size();
+  loginForm_ = page.body().substr(begin, page.body().find('"', begin) - begin);
+}
+
+Response GatewayClient::TryLogIn(const std::string& planner, const std::string& password) {
+  if (loginForm_.empty()) LoadLoginForm();
+  return Send(bhttp::verb::post, "/login", "planner=" + planner + "&password=" + password + "&form=" + loginForm_);
+}
+
 bool GatewayClient::LogIn(const std::string& planner, const std::string& password) {
-  return Send(bhttp::verb::post, "/login", "planner=" + planner + "&password=" + password).result() ==
-             bhttp::status::see_other &&
-         !cookie_.empty();
+  return TryLogIn(planner, password).result() == bhttp::status::see_other && !cookie_.empty();
 }
 
 bool GatewayClient::Connect(std::optional<std::string> origin) {

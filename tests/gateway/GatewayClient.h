@@ -18,9 +18,14 @@ class GatewayClient {
 public:
   explicit GatewayClient(int port);
 
-  // One request on a connection of its own, with the cookie and the page's origin; a cookie
+  // One request on a connection of its own, with the cookies and the page's origin; a cookie
   // the answer sets is kept (an emptied one is dropped).
   Response Send(boost::beast::http::verb method, const std::string& target, const std::string& form = {});
+  // Fetches the login form, for its token and login cookie.
+  void LoadLoginForm();
+  // Posts the login form as the browser does: with the token of the form it fetched (first,
+  // when it has none), and that form's login cookie. The gateway's answer.
+  Response TryLogIn(const std::string& planner, const std::string& password);
   // True when the gateway took the password and opened a session.
   bool LogIn(const std::string& planner, const std::string& password);
   const std::string& Cookie() const { return cookie_; }
@@ -45,7 +50,8 @@ private:
   boost::asio::io_context io_;
   int port_;
   std::string host_;
-  std::string cookie_;
+  std::string cookie_;  // the session's
+  std::string loginCookie_, loginForm_;
   std::string clientAddress_;
   std::optional<boost::beast::websocket::stream<boost::beast::tcp_stream>> ws_;
   boost::beast::flat_buffer buffer_;

@@ -187,7 +187,7 @@ TEST_F(GatewaySessions, FiftySessionsAtOnceEachAnswerAKeyPress) {
     ASSERT_NO_FATAL_FAILURE(Open(*clients.back(), "cozinha"));
   }
   GatewayClient late(kitchen.Port());
-  const Response full = late.Send(bhttp::verb::post, "/login", "planner=cozinha&password=senha-da-cozinha");
+  const Response full = late.TryLogIn("cozinha", "senha-da-cozinha");
   EXPECT_EQ(full.result(), bhttp::status::service_unavailable);
   EXPECT_NE(full.body().find("Você já tem " + std::to_string(kSessions) + " sessões abertas, o máximo permitido."),
             std::string::npos);

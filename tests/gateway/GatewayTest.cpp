@@ -9,6 +9,7 @@
 #include <future>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include <boost/beast/http/field.hpp>
@@ -101,6 +102,7 @@ protected:
 
   Gateway& Start() {
     gateway_ = std::make_unique<Gateway>(config_, log_.Sink());
+    loginForm_.clear();
     return *gateway_;
   }
 
@@ -142,9 +144,37 @@ protected:
   // The time the login throttle decides at stands still until moved.
   void AdvanceLoginClock(Duration d) { *loginClock_ += d.count(); }
 
+  // A login as the gateway's own form posts it: with the form's token, and the login cookie
+  // the form came with (fetched once for each gateway).
+  Request LoginPost(std::string body, std::string origin = kOrigin) {
+    if (loginForm_.empty()) {
+      const Response form = Call(Get("/"));
+      const std::string setCookie(form[bhttp::field::set_cookie]);
+      loginCookie_ = setCookie.substr(0, setCookie.find(';'));
+      loginForm_ = FormToken(form);
+    }
+    return Post("/login", std::move(body) + "&form=" + loginForm_, loginCookie_, std::move(origin));
+  }
+
+  // The token in the hidden field of a page's form.
+  static std::string FormToken(const Response& page) {
+    const std::string marker = "name=\"form\" value=\"";
+    const auto at = page.body().find(marker);
+    if (at == std::string::npos) return {};
+    const auto begin = at + marker.size();
+    return page.body().substr(begin, page.body().find('"', begin) - begin);
+  }
+
+  static std::multiset<std::string> SetCookies(const Response& r) {
+    std::multiset<std::string> out;
+    const auto [begin, end] = r.equal_range(bhttp::field::set_cookie);
+    for (auto it = begin; it != end; ++it) out.emplace(it->value());
+    return out;
+  }
+
   // Logs in and gives the cookie to send back ("name=value").
   std::string LogIn(const std::string& planner) {
-    const Response r = Call(Post("/login", "planner=" + planner + "&password=senha-certa", {}, origin_));
+    const Response r = Call(LoginPost("planner=" + planner + "&password=senha-certa", origin_));
     EXPECT_EQ(r.result(), bhttp::status::see_other) << r.body();
     const std::string setCookie(r[bhttp::field::set_cookie]);
     return setCookie.substr(0, setCookie.find(';'));
@@ -154,11 +184,7 @@ protected:
   std::string LogoutToken(const std::string& cookie) {
     const Response r = Call(Get("/logout", cookie));
     EXPECT_EQ(r.result(), bhttp::status::ok);
-    const std::string marker = "name=\"form\" value=\"";
-    const auto at = r.body().find(marker);
-    if (at == std::string::npos) return {};
-    const auto begin = at + marker.size();
-    return r.body().substr(begin, r.body().find('"', begin) - begin);
+    return FormToken(r);
   }
 
   // Two planners logged in, each with a browser on their session; their processes in that order.
@@ -186,6 +212,7 @@ protected:
   std::shared_ptr<std::atomic<Duration::rep>> loginClock_ = std::make_shared<std::atomic<Duration::rep>>(0);
   GatewayConfig config_;
   std::string origin_ = kOrigin;
+  std::string loginCookie_, loginForm_;
   LogLines log_;
   std::unique_ptr<Gateway> gateway_;
 };
@@ -196,17 +223,17 @@ TEST_F(GatewayTest, APlannerLogsInWithTheRightPasswordOnlyAndFailuresAreSlowedDo
   EXPECT_EQ(form.result(), bhttp::status::ok);
   EXPECT_NE(form.body().find("name=\"password\""), std::string::npos);
 
-  const Response wrong = Call(Post("/login", "planner=Maria&password=senha-errada"));
+  const Response wrong = Call(LoginPost("planner=Maria&password=senha-errada"));
   EXPECT_EQ(wrong.result(), bhttp::status::unauthorized);
   EXPECT_NE(wrong.body().find("Planejador ou senha incorretos."), std::string::npos);
   EXPECT_EQ(wrong.count(bhttp::field::set_cookie), 0u);
 
-  const Response tooSoon = Call(Post("/login", "planner=maria&password=senha-certa"));
+  const Response tooSoon = Call(LoginPost("planner=maria&password=senha-certa"));
   EXPECT_EQ(tooSoon.result(), bhttp::status::too_many_requests);
   EXPECT_NE(tooSoon.body().find("Muitas tentativas sem sucesso. Tente de novo em 1 segundo."), std::string::npos);
 
   AdvanceLoginClock(1s);
-  const Response ok = Call(Post("/login", "planner=maria&password=senha%2Dcerta"));
+  const Response ok = Call(LoginPost("planner=maria&password=senha%2Dcerta"));
   ASSERT_EQ(ok.result(), bhttp::status::see_other);
   EXPECT_EQ(ok[bhttp::field::location], "/");
   const std::string setCookie(ok[bhttp::field::set_cookie]);
@@ -230,24 +257,24 @@ TEST_F(GatewayTest, UnknownNamesWaitLikeKnownOnesAndASuccessClearsTheWait) {
   for (const char* name : {"jose", "ninguem"}) {
     SCOPED_TRACE(name);
     const std::string wrong = std::string("planner=") + name + "&password=senha-errada";
-    EXPECT_EQ(Call(Post("/login", wrong)).result(), bhttp::status::unauthorized);
+    EXPECT_EQ(Call(LoginPost(wrong)).result(), bhttp::status::unauthorized);
     AdvanceLoginClock(1s);
-    EXPECT_EQ(Call(Post("/login", wrong)).result(), bhttp::status::unauthorized);
-    const Response r = Call(Post("/login", std::string("planner=") + name + "&password=senha-certa"));
+    EXPECT_EQ(Call(LoginPost(wrong)).result(), bhttp::status::unauthorized);
+    const Response r = Call(LoginPost(std::string("planner=") + name + "&password=senha-certa"));
     EXPECT_EQ(r.result(), bhttp::status::too_many_requests);
     EXPECT_NE(r.body().find("Tente de novo em 2 segundos."), std::string::npos) << r.body();
   }
   AdvanceLoginClock(2s);
   LogIn("jose");
-  EXPECT_EQ(Call(Post("/login", "planner=jose&password=senha-errada")).result(), bhttp::status::unauthorized);
-  const Response afresh = Call(Post("/login", "planner=jose&password=senha-certa"));
+  EXPECT_EQ(Call(LoginPost("planner=jose&password=senha-errada")).result(), bhttp::status::unauthorized);
+  const Response afresh = Call(LoginPost("planner=jose&password=senha-certa"));
   EXPECT_NE(afresh.body().find("Tente de novo em 1 segundo."), std::string::npos) << afresh.body();
 }
 
 TEST_F(GatewayTest, ABurstOfWrongAttemptsSentAtOnceGetsOnePasswordCheck) {
   Start();
   std::vector<std::future<Response>> answers;
-  for (int i = 0; i < 200; ++i) answers.push_back(Send(Post("/login", "planner=maria&password=chute-" + std::to_string(i))));
+  for (int i = 0; i < 200; ++i) answers.push_back(Send(LoginPost("planner=maria&password=chute-" + std::to_string(i))));
   std::map<unsigned, int> statuses;
   for (auto& a : answers) {
     ASSERT_EQ(a.wait_for(30s), std::future_status::ready);
@@ -266,19 +293,19 @@ TEST_F(GatewayTest, AnAttackerAtAnotherAddressDoesNotKeepThePlannerOut) {
     return r;
   };
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(Call(from(Post("/login", "planner=maria&password=chute"), "10.0.0.66")).result(),
+    EXPECT_EQ(Call(from(LoginPost("planner=maria&password=chute"), "10.0.0.66")).result(),
               bhttp::status::unauthorized);
-    EXPECT_EQ(Call(from(Post("/login", "planner=maria&password=chute"), "10.0.0.66")).result(),
+    EXPECT_EQ(Call(from(LoginPost("planner=maria&password=chute"), "10.0.0.66")).result(),
               bhttp::status::too_many_requests);
     AdvanceLoginClock(std::chrono::seconds(1 << i));
   }
-  EXPECT_EQ(Call(from(Post("/login", "planner=maria&password=chute"), "10.0.0.66")).result(),
+  EXPECT_EQ(Call(from(LoginPost("planner=maria&password=chute"), "10.0.0.66")).result(),
             bhttp::status::unauthorized);
-  const Response planner = Call(from(Post("/login", "planner=maria&password=senha-certa"), "10.0.0.5"));
+  const Response planner = Call(from(LoginPost("planner=maria&password=senha-certa"), "10.0.0.5"));
   EXPECT_EQ(planner.result(), bhttp::status::see_other) << planner.body();
 
   // Not from the proxy: its X-Real-IP is the client's own word, and the wait holds.
-  const Response forged = Call(from(Post("/login", "planner=maria&password=chute"), "10.0.0.7"), "10.0.0.66");
+  const Response forged = Call(from(LoginPost("planner=maria&password=chute"), "10.0.0.7"), "10.0.0.66");
   EXPECT_EQ(forged.result(), bhttp::status::too_many_requests);
   const std::string log = log_.Text();
   EXPECT_NE(log.find("session #1 of maria opened from 127.0.0.1 for 10.0.0.5"), std::string::npos) << log;
@@ -292,7 +319,7 @@ TEST_F(GatewayTest, PasswordChecksUnderWayAreBoundedAndTheExcessRefusedAtOnce) {
   Start();
   std::vector<std::future<Response>> answers;
   for (int i = 0; i < 40; ++i) {
-    Request r = Post("/login", "planner=nome" + std::to_string(i) + "&password=chute");
+    Request r = LoginPost("planner=nome" + std::to_string(i) + "&password=chute");
     r.set("X-Real-IP", "10.1.0." + std::to_string(i));
     answers.push_back(Send(std::move(r)));
   }
@@ -320,12 +347,12 @@ TEST_F(GatewayTest, ForgedOrForeignRequestsAreRefusedAndLogged) {
   const Response r = Call(Get("/", forged));
   EXPECT_EQ(r.result(), bhttp::status::ok);
   EXPECT_NE(r.body().find("Sua sessão expirou. Entre novamente."), std::string::npos);
-  EXPECT_EQ(r[bhttp::field::set_cookie], "mac_gateway_session=; Path=/; HttpOnly; SameSite=Strict; Secure; Max-Age=0");
+  EXPECT_EQ(SetCookies(r).count("mac_gateway_session=; Path=/; HttpOnly; SameSite=Strict; Secure; Max-Age=0"), 1u);
 
-  const Response foreignLogin = Call(Post("/login", "planner=jose&password=senha-certa", {}, "https://evil.test"));
+  const Response foreignLogin = Call(LoginPost("planner=jose&password=senha-certa", "https://evil.test"));
   EXPECT_EQ(foreignLogin.result(), bhttp::status::forbidden);
   // Behind TLS the page's origin is https.
-  EXPECT_EQ(Call(Post("/login", "planner=jose&password=senha-certa", {}, "http://gw.test")).result(),
+  EXPECT_EQ(Call(LoginPost("planner=jose&password=senha-certa", "http://gw.test")).result(),
             bhttp::status::forbidden);
 
   const auto refusal = gateway_->CheckUpgrade(Upgrade(cookie, "https://evil.test"), "127.0.0.1");
@@ -350,22 +377,76 @@ TEST_F(GatewayTest, ForgedOrForeignRequestsAreRefusedAndLogged) {
   EXPECT_EQ(log.find(forged.substr(20)), std::string::npos);
 }
 
+// A login is taken only from the form this gateway gave the same browser: its token is bound to
+// the browser's login cookie, so a page of another site, which can read neither, cannot log a
+// planner in (as someone else, say), even where no Origin comes with the request. The refusal
+// costs no password check and gives a fresh form that works.
+TEST_F(GatewayTest, ALoginWithoutTheFormsTokenBoundToTheLoginCookieIsRefused) {
+  Start();
+  const Response form = Call(Get("/"));
+  const std::string setCookie(form[bhttp::field::set_cookie]);
+  EXPECT_TRUE(setCookie.starts_with("mac_gateway_login=")) << setCookie;
+  EXPECT_TRUE(setCookie.ends_with("; Path=/; HttpOnly; SameSite=Strict")) << setCookie;
+  const std::string cookie = setCookie.substr(0, setCookie.find(';'));
+  const std::string token = FormToken(form);
+  ASSERT_FALSE(token.empty());
+  const Response again = Call(Get("/", cookie));
+  EXPECT_EQ(again.count(bhttp::field::set_cookie), 0u) << "a second window keeps the browser's login cookie";
+  EXPECT_EQ(FormToken(again), token);
+  const std::string otherBrowsers = FormToken(Call(Get("/")));
+  std::string forged = cookie;
+  forged[25] = forged[25] == 'A' ? 'B' : 'A';
+
+  const std::string login = "planner=maria&password=senha-certa";
+  struct Case {
+    const char* what;
+    std::string body, cookie;
+    std::size_t newCookies;  // a refusal's form brings a login cookie where the browser has none
+  } cases[] = {
+      {"no token, no cookie", login, {}, 1},
+      {"no token", login, cookie, 0},
+      {"no cookie", login + "&form=" + token, {}, 1},
+      {"another browser's token", login + "&form=" + otherBrowsers, cookie, 0},
+      {"a cut token", login + "&form=" + token.substr(1), cookie, 0},
+      {"a forged cookie", login + "&form=" + token, forged, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* origin : {kOrigin, ""}) {
+      Request r = Post("/login", c.body, c.cookie, origin);
+      if (!*origin) r.erase(bhttp::field::origin);
+      const Response refused = Call(std::move(r));
+      EXPECT_EQ(refused.result(), bhttp::status::forbidden);
+      EXPECT_NE(refused.body().find("O formulário de entrada expirou ou veio de outra página. Entre novamente."),
+                std::string::npos);
+      EXPECT_EQ(refused.count(bhttp::field::set_cookie), c.newCookies);
+    }
+  }
+  EXPECT_NE(log_.Text().find("a login without this gateway's form from 127.0.0.1 was refused"), std::string::npos);
+  EXPECT_EQ(log_.Text().find("refused: unknown planner or wrong password"), std::string::npos) << "no password checked";
+
+  // The refusal's own form logs in at once: nothing was counted as a failure.
+  const Response refused = Call(Post("/login", login, cookie));
+  const Response ok = Call(Post("/login", login + "&form=" + FormToken(refused), cookie));
+  EXPECT_EQ(ok.result(), bhttp::status::see_other) << ok.body();
+}
+
 TEST_F(GatewayTest, SessionsAreLimitedPerPlannerAndInAllUntilOneLogsOut) {
   Start();
   const std::string maria = LogIn("maria");
-  const Response again = Call(Post("/login", "planner=maria&password=senha-certa"));
+  const Response again = Call(LoginPost("planner=maria&password=senha-certa"));
   EXPECT_EQ(again.result(), bhttp::status::service_unavailable);
   EXPECT_NE(again.body().find("Você já tem 1 sessão aberta, o máximo permitido. Saia de uma delas (/logout) ou feche-a e aguarde alguns minutos."), std::string::npos);
   LogIn("jose");
-  const Response full = Call(Post("/login", "planner=ana&password=senha-certa"));
+  const Response full = Call(LoginPost("planner=ana&password=senha-certa"));
   EXPECT_EQ(full.result(), bhttp::status::service_unavailable);
   EXPECT_NE(full.body().find("Todas as 2 sessões do servidor estão em uso. Tente de novo em alguns minutos."), std::string::npos);
 
   const std::string token = LogoutToken(maria);
-  EXPECT_EQ(Call(Post("/login", "planner=ana&password=senha-certa")).result(), bhttp::status::service_unavailable);
+  EXPECT_EQ(Call(LoginPost("planner=ana&password=senha-certa")).result(), bhttp::status::service_unavailable);
   const Response out = Call(Post("/logout", "form=" + token, maria));
   EXPECT_NE(out.body().find("Sua sessão foi encerrada."), std::string::npos);
-  EXPECT_NE(std::string(out[bhttp::field::set_cookie]).find("Max-Age=0"), std::string::npos);
+  EXPECT_EQ(SetCookies(out).count("mac_gateway_session=; Path=/; HttpOnly; SameSite=Strict; Max-Age=0"), 1u);
   EXPECT_NE(Call(Get("/", maria)).body().find("Sua sessão foi encerrada em outra janela. Entre novamente."),
             std::string::npos);
   LogIn("ana");
@@ -431,10 +512,10 @@ TEST_F(GatewayTest, ADisabledPlannerCannotLogInAndEveryLoginIsRecorded) {
   planners["jose"].Disabled = true;
   SavePlanners(config_.PlannersFile, planners);
   Start();
-  const Response refused = Call(Post("/login", "planner=jose&password=senha-certa"));
+  const Response refused = Call(LoginPost("planner=jose&password=senha-certa"));
   EXPECT_EQ(refused.result(), bhttp::status::unauthorized);
   EXPECT_NE(refused.body().find("Planejador ou senha incorretos."), std::string::npos) << "no hint that it exists";
-  ASSERT_EQ(Call(Post("/login", "planner=maria&password=senha-certa")).result(), bhttp::status::see_other);
+  ASSERT_EQ(Call(LoginPost("planner=maria&password=senha-certa")).result(), bhttp::status::see_other);
 
   const std::string log = log_.Text();
   EXPECT_NE(log.find("login of jose from 127.0.0.1 refused: the planner is disabled"), std::string::npos) << log;

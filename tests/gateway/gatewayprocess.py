@@ -1,10 +1,25 @@
 """The session gateway as the scripted tests start it: mac-gateway serve on a free loopback
 port, with its planners added by its own command and a host configuration (local branch
 database, module) for its sessions. Every wait is bounded; the process is ended by its handle."""
+import argparse
+import os
 import re
 import subprocess
 
-from websession import Failure, end_process, wait_until
+from websession import CHROMEDRIVER, CHROMIUM, Failure, end_process, wait_until
+
+
+def browser_test_arguments():
+    """The programs a browser test behind the gateway runs (--gateway, --host, --appserver,
+    --module); None, having said so, where Chromium or its driver is missing."""
+    parser = argparse.ArgumentParser()
+    for option in ('--gateway', '--host', '--appserver', '--module'):
+        parser.add_argument(option, required=True)
+    args = parser.parse_args()
+    if not (os.access(CHROMIUM, os.X_OK) and os.access(CHROMEDRIVER, os.X_OK)):
+        print('Chromium or chromedriver is not installed: skipped')
+        return None
+    return args
 
 
 class Gateway:

@@ -115,19 +115,34 @@ def expect(what, got, want):
         raise Failure(f'{what}: {got}, not {want}')
 
 
-def checks(context, port):
+def set_cookie(head, what):
+    """The answer's Set-Cookie line, checked for the attributes a cookie has behind TLS, and its
+    "name=value"."""
+    line = next((l for l in head.split('\r\n') if l.lower().startswith('set-cookie:')), '')
+    for attribute in ('HttpOnly', 'SameSite=Strict', 'Secure'):
+        if attribute not in line:
+            raise Failure(f'the {what} cookie lacks {attribute}: {line}')
+    return line.split(':', 1)[1].strip().split(';')[0]
+
+
+def login_form(context, port):
+    """The login page's cookie ("name=value") and its form's token."""
     head, body = request(context, port, 'GET', '/')
     expect('the login page', status(head), 200)
     if 'name="password"' not in body:
         raise Failure('the login page has no password field')
+    token = re.search(r'name="form" value="([^"]+)"', body)
+    if not token:
+        raise Failure('the login form has no token')
+    return set_cookie(head, 'login'), token.group(1)
 
-    head, _ = request(context, port, 'POST', '/login', body='planner=maria&password=senha-da-maria')
+
+def checks(context, port, form):
+    login_cookie, token = form
+    head, _ = request(context, port, 'POST', '/login', cookie=login_cookie,
+                      body=f'planner=maria&password=senha-da-maria&form={token}')
     expect('the login', status(head), 303)
-    set_cookie = next((l for l in head.split('\r\n') if l.lower().startswith('set-cookie:')), '')
-    for attribute in ('HttpOnly', 'SameSite=Strict', 'Secure'):
-        if attribute not in set_cookie:
-            raise Failure(f'the session cookie lacks {attribute}: {set_cookie}')
-    cookie = set_cookie.split(':', 1)[1].strip().split(';')[0]
+    cookie = set_cookie(head, 'session')
 
     head, body = request(context, port, 'GET', '/', cookie=cookie)
     expect('the session\'s page', status(head), 200)
@@ -141,10 +156,12 @@ def checks(context, port):
         expect(f'the WebSocket from {origin}', status(head), 403)
 
 
-def login_rate_is_limited(context, port, gateway):
+def login_rate_is_limited(context, port, gateway, form):
     """nginx refuses a flood of POST /login from one address itself (the gateway's own refusals
     carry its page); the gateway logs the client's address that nginx passed on."""
-    answers = [request(context, port, 'POST', '/login', body=f'planner=nome{i}&password=chute')
+    login_cookie, token = form
+    answers = [request(context, port, 'POST', '/login', cookie=login_cookie,
+                       body=f'planner=nome{i}&password=chute&form={token}')
                for i in range(20)]
     by_nginx = [head for head, body in answers if status(head) == 429 and 'Planejamento de Bordo' not in body]
     if not by_nginx:
@@ -186,8 +203,9 @@ def main():
             cleanup.callback(gateway.stop)
             nginx, port, context = start_nginx(args.source, work, gateway.port)
             cleanup.callback(end_process, nginx, 10)
-            checks(context, port)
-            login_rate_is_limited(context, port, gateway)
+            form = login_form(context, port)
+            checks(context, port, form)
+            login_rate_is_limited(context, port, gateway, form)
             ends_cleanly(gateway)
             print('nginx site: ok')
             return 0

@@ -7,11 +7,10 @@ server over a fresh demo database):
 
 Each sees their own branch preset; a subgroup saved by one is read by the other after F5; when
 both edit the same row from the same reading, the second is refused with the server's message
-and sees the row as it was. A page of another port cannot log a planner out; Ctrl+Q logs out, and so does
-the caption's Sair beside the planner's name.
+and sees the row as it was. A page of another port can neither log a planner out nor log them in
+as someone else; Ctrl+Q logs out, and so does the caption's Sair beside the planner's name.
 Exits 0 when all of it holds, 1 otherwise, 77 when Chromium or its
 driver is missing. Every wait is bounded; every process started here is ended here."""
-import argparse
 import contextlib
 import os
 import shutil
@@ -21,10 +20,10 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, '..', 'web'))
 sys.path.insert(0, HERE)
-from websession import AppServer, Failure, Keys, Page, start_browser, wait_until, CHROMIUM, CHROMEDRIVER  # noqa: E402
+from websession import AppServer, Failure, Keys, Page, start_browser, wait_until  # noqa: E402
 from web_scenarios import FORM, TODAY, choose_type, click_cell, server_subgroups, to_subgroups  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
-from gatewayprocess import Gateway  # noqa: E402
+from gatewayprocess import Gateway, browser_test_arguments  # noqa: E402
 
 PLANNERS = {
     # name: (password, branch, branch name, fixed)
@@ -130,20 +129,18 @@ def scenario(maria, jose, server):
         raise Failure(f'José\'s refused change reached the server: {server_subgroups(server)[ROW]}')
 
 
-def foreign_logout(maria, gateway, work):
-    """A page on another port of this host (the same site for the browser's cookie rules) posts
-    the logout form to the gateway: refused, and Maria's session goes on."""
+def from_another_port(driver, page, awaited):
+    """Opens `page`, served from another port of this host (the same site for the browser's
+    cookie rules), and waits for what the gateway's log must show of it."""
     import http.server
     import threading
-    attack = (f'<!DOCTYPE html><form id="f" method="post" action="{gateway.url}logout">'
-              '<input name="form" value="guess"></form><script>document.getElementById("f").submit()</script>')
 
     class Attack(http.server.BaseHTTPRequestHandler):
         def do_GET(self):
             self.send_response(200)
             self.send_header('Content-Type', 'text/html')
             self.end_headers()
-            self.wfile.write(attack.encode())
+            self.wfile.write(page.encode())
 
         def log_message(self, *args):
             pass
@@ -151,12 +148,39 @@ def foreign_logout(maria, gateway, work):
     thread = threading.Thread(target=server.serve_forever, daemon=True)
     thread.start()
     try:
-        maria.d.get(f'http://127.0.0.1:{server.server_address[1]}/')
-        wait_until('the foreign logout refused', lambda: 'a logout of session #1 of maria from another site\'s page'
-                   in gateway.text())
+        driver.get(f'http://127.0.0.1:{server.server_address[1]}/')
+        awaited()
     finally:
         server.shutdown()
         server.server_close()
+
+
+def posting(url, fields):
+    """A page that posts a form of its own making to `url` as it loads."""
+    inputs = ''.join(f'<input name="{name}" value="{value}">' for name, value in fields.items())
+    return (f'<!DOCTYPE html><form id="f" method="post" action="{url}">{inputs}</form>'
+            '<script>document.getElementById("f").submit()</script>')
+
+
+def foreign_logout(maria, gateway):
+    """A page of another port posts the logout form to the gateway: refused, and Maria's
+    session goes on."""
+    from_another_port(maria.d, posting(f'{gateway.url}logout', {'form': 'guess'}),
+                      lambda: wait_until('the foreign logout refused', lambda: 'a logout of session #1 of maria from '
+                                         'another site\'s page' in gateway.text()))
+    maria.d.get(gateway.url)
+    wait_until('Maria back in her session', lambda: maria.serial() > 0)
+
+
+def foreign_login(maria, gateway):
+    """A page of another port posts a login of its own (José's, to have Maria work as him):
+    refused, no session opened, and Maria's goes on."""
+    fields = {'planner': 'jose', 'password': PLANNERS['jose'][0], 'form': 'guess'}
+    from_another_port(maria.d, posting(f'{gateway.url}login', fields),
+                      lambda: wait_until('the foreign login refused', lambda: 'a login from another site\'s page'
+                                         in gateway.text()))
+    if gateway.text().count('login of jose from 127.0.0.1 accepted') != 1:
+        raise Failure('a page of another port logged José in')
     maria.d.get(gateway.url)
     wait_until('Maria back in her session', lambda: maria.serial() > 0)
 
@@ -200,12 +224,8 @@ def sair_logs_out(jose, gateway):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    for option in ('--gateway', '--host', '--appserver', '--module'):
-        parser.add_argument(option, required=True)
-    args = parser.parse_args()
-    if not (os.access(CHROMIUM, os.X_OK) and os.access(CHROMEDRIVER, os.X_OK)):
-        print('Chromium or chromedriver is not installed: skipped')
+    args = browser_test_arguments()
+    if not args:
         return 77
     work = tempfile.mkdtemp(prefix='mac-gateway-web.')
     pages = {}
@@ -220,7 +240,8 @@ def main():
             for name in PLANNERS:
                 pages[name] = log_in(gateway.url, work, name, PLANNERS[name][0], cleanup)
             scenario(pages['maria'], pages['jose'], server)
-            foreign_logout(pages['maria'], gateway, work)
+            foreign_logout(pages['maria'], gateway)
+            foreign_login(pages['maria'], gateway)
             leaving_logs_out(pages['maria'], gateway)
             sair_logs_out(pages['jose'], gateway)
             print('two planners: ok')
