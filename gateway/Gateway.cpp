@@ -48,6 +48,8 @@ namespace {
 
 constexpr auto kReadyPoll = std::chrono::milliseconds(20);
 constexpr auto kTerminateGrace = std::chrono::seconds(5);
+// How long a request its process did not answer waits for that process's end.
+constexpr auto kDyingProcessWait = std::chrono::seconds(2);
 // How often the planners file and the sessions' processes and threads are looked at.
 constexpr auto kHousekeeping = std::chrono::seconds(2);
 constexpr std::size_t kLoginBodyLimit = 4096;
@@ -126,6 +128,7 @@ struct Gateway::State {
     TimePoint StartedAt;
     std::shared_ptr<asio::steady_timer> ReadyTimer;
     std::vector<std::function<void(bool ready)>> Waiting;
+    std::vector<std::function<void()>> OnProcessEnd;  // requests the running process failed
     std::map<std::uint64_t, Browser> Browsers;
   };
 
@@ -360,6 +363,8 @@ struct Gateway::State {
     if (it == live.end() || !it->second.Running || it->second.Running->Serial != serial) return;
     Live& l = it->second;
     const auto status = l.Running->Handle->Reap();
+    const auto failed = std::move(l.OnProcessEnd);
+    l.OnProcessEnd.clear();
     const Session* s = table.FindNumber(number);
     Log((s ? Who(*s) : "session #" + std::to_string(number)) + ": the process ended with status " +
         std::to_string(status.value_or(-1)));
@@ -367,12 +372,14 @@ struct Gateway::State {
     // time) ends the session: the next page shows the login form, not the planner's work.
     if (status == 0 && s) {
       l.Running.reset();
-      return EndSession(number, kHostLeft, s->Leaving.value_or(EndReason::Left));
+      EndSession(number, kHostLeft, s->Leaving.value_or(EndReason::Left));
+    } else {
+      l.Running.reset();
+      l.Ready = false;
+      Settle(number, false);
+      for (auto& [id, b] : l.Browsers) b.Link.Close(kProcessEnded.Code, kProcessEnded.Reason);
     }
-    l.Running.reset();
-    l.Ready = false;
-    Settle(number, false);
-    for (auto& [id, b] : l.Browsers) b.Link.Close(kProcessEnded.Code, kProcessEnded.Reason);
+    for (const auto& f : failed) f();
   }
 
   // Asks the process to end and leaves it to be reaped; it is killed if it takes too long.
@@ -405,7 +412,9 @@ struct Gateway::State {
   }
 
   void EndSession(std::uint64_t number, CloseNotice notice, EndReason reason) {
+    std::vector<std::function<void()>> failed;
     if (auto it = live.find(number); it != live.end()) {
+      failed = std::move(it->second.OnProcessEnd);
       for (auto& [id, b] : it->second.Browsers) {
         b.Link.Close(notice.Code, notice.Reason);
         if (b.Backend) b.Backend->Close(kNormalClose.Code, kNormalClose.Reason);
@@ -416,6 +425,7 @@ struct Gateway::State {
     }
     table.Close(number, reason);
     ArmDueTimer();
+    for (const auto& f : failed) f();
   }
 
   // --- requests -------------------------------------------------------------------------
@@ -478,8 +488,9 @@ struct Gateway::State {
     Relay(s->Number, std::move(request), std::move(reply));
   }
 
-  void Relay(std::uint64_t number, Request request, std::function<void(Response)> reply) {
-    EnsureProcess(number, [this, number, request = std::move(request), reply = std::move(reply)](bool ready) mutable {
+  // `again` is false for a request that already waited for a process's end.
+  void Relay(std::uint64_t number, Request request, std::function<void(Response)> reply, bool again = true) {
+    EnsureProcess(number, [this, number, again, request = std::move(request), reply = std::move(reply)](bool ready) mutable {
       const auto it = live.find(number);
       if (!ready || it == live.end() || !it->second.Running)
         return reply(Html(Status::service_unavailable, request, NoticePage("Planejamento de Bordo", texts::kCannotStart)));
@@ -488,15 +499,44 @@ struct Gateway::State {
       forward.erase(Field::cookie);
       forward.set(Field::host, "localhost");
       http::RelayRequest(io, it->second.Running->Handle->SocketPath(), std::move(forward),
-                   [request, reply = std::move(reply)](std::optional<Response> answer) {
-                     if (!answer)
-                       return reply(Html(Status::bad_gateway, request,
-                                         NoticePage("Planejamento de Bordo", texts::kCannotStart)));
-                     answer->erase(Field::set_cookie);
-                     answer->keep_alive(request.keep_alive());
-                     reply(std::move(*answer));
-                   });
+                         [this, number, again, serial = it->second.Running->Serial, request,
+                          reply = std::move(reply)](std::optional<Response> answer) mutable {
+                           if (!answer) {
+                             if (again) return AfterProcessEnd(number, serial, std::move(request), std::move(reply));
+                             return reply(Html(Status::bad_gateway, request,
+                                               NoticePage("Planejamento de Bordo", texts::kCannotStart)));
+                           }
+                           answer->erase(Field::set_cookie);
+                           answer->keep_alive(request.keep_alive());
+                           reply(std::move(*answer));
+                         });
     });
+  }
+
+  // A request the session's process did not answer. A process that was killed or crashed
+  // closes its socket before the gateway learns of its end, so a reload in between would meet
+  // the dead one: the request waits for that end (bounded) and goes to a fresh process, as
+  // any reload after a crash does. A process that runs on without answering is a bad gateway.
+  void AfterProcessEnd(std::uint64_t number, std::uint64_t serial, Request request, std::function<void(Response)> reply) {
+    struct Held {
+      Request request;
+      std::function<void(Response)> reply;
+    };
+    auto held = std::make_shared<std::optional<Held>>(Held{std::move(request), std::move(reply)});
+    const auto resume = [this, number, held](bool ended) {
+      if (!*held) return;
+      Held h = std::move(**held);
+      held->reset();
+      if (!ended)
+        return h.reply(Html(Status::bad_gateway, h.request, NoticePage("Planejamento de Bordo", texts::kCannotStart)));
+      if (!table.FindNumber(number)) return h.reply(Redirect(h.request, "/"));
+      Relay(number, std::move(h.request), std::move(h.reply), false);
+    };
+    const auto it = live.find(number);
+    if (it == live.end() || !it->second.Running || it->second.Running->Serial != serial) return resume(true);
+    it->second.OnProcessEnd.push_back([resume] { resume(true); });
+    auto timer = std::make_shared<asio::steady_timer>(io, kDyingProcessWait);
+    timer->async_wait([resume, timer](boost::system::error_code) { resume(false); });
   }
 
   bool HasPage(std::uint64_t number) const {

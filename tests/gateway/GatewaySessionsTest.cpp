@@ -54,6 +54,14 @@ TEST_F(GatewaySessions, KillingOneSessionsProcessLeavesTheOtherWorkingAndItCanSt
   ASSERT_EQ(pids.size(), 2u);
   ASSERT_EQ(::kill(pids[0], SIGKILL), 0);  // the sessions are listed in login order
 
+  // A reload at any moment after the kill gets the page: from the process before it is gone,
+  // else from a fresh one, also while the dead one's socket already refuses and the gateway
+  // has yet to learn of its end.
+  GatewayClient reloads(kitchen.Port());
+  reloads.SetCookie(maria.Cookie());
+  for (int i = 0; i < 100 && kitchen.Log().find("the process ended with status 137") == std::string::npos; ++i)
+    ASSERT_EQ(reloads.Send(bhttp::verb::get, "/").result(), bhttp::status::ok) << "reload " << i << "\n" << kitchen.Log();
+
   EXPECT_FALSE(maria.Next().has_value());
   ASSERT_TRUE(maria.Closed().has_value());
   EXPECT_EQ(maria.Closed()->code, 4100);
