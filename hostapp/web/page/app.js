@@ -10,7 +10,7 @@ import { applyZoom, CHOICES, nextZoomChoice, setZoomChoice, zoomChoice } from '.
 import { keyMessage, isClipboardKey } from './keys.js';
 import { measure } from './metrics.js';
 import { handleDocument } from './documents.js';
-import { showSession } from './session.js';
+import { focusSession, isSessionKey, showSession } from './session.js';
 
 const desktop = document.getElementById('desktop');
 const menubar = document.getElementById('menubar');
@@ -84,7 +84,7 @@ for (const [value, text] of CHOICES) {
   option.textContent = text;
   zoomSelect.appendChild(option);
 }
-showSession(zoomSelect.closest('label'));
+showSession(zoomSelect.closest('label'), draw);
 zoomSelect.addEventListener('change', () => { setZoomChoice(zoomSelect.value); draw(); });
 
 // An entry with its children's entries in place of their names.
@@ -171,6 +171,11 @@ document.addEventListener('keydown', e => {
     e.preventDefault();
     nextZoomChoice();
     draw();
+    return;
+  }
+  if (isSessionKey(e) && focusSession()) {
+    e.preventDefault();
+    e.stopPropagation();
     return;
   }
   if ((e.key === 'F10' && e.shiftKey) || e.key === 'ContextMenu') {

@@ -95,7 +95,9 @@ export function describeGrid(c, e, cells) {
 // Gives the DOM focus to the control that holds the host's focus.
 export function followFocus(root) {
   const focused = root.querySelector('.window.active .ctl.focused');
-  if (focused && document.activeElement !== focused && !document.querySelector('#overlays .box')) {
+  // The session's Sair keeps the focus it was given until the planner leaves it.
+  const onSession = document.activeElement && document.activeElement.closest('#session');
+  if (focused && !onSession && document.activeElement !== focused && !document.querySelector('#overlays .box')) {
     focused.tabIndex = 0;
     focused.focus({ preventScroll: true });
   }

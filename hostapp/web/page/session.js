@@ -30,8 +30,25 @@ async function leave(form, button) {
   }
 }
 
+// The module takes Tab, so Sair is not in the page's tab order: the page's own key Alt+Shift+S
+// (beside Alt+Shift+Z, the zoom's) takes the focus there, Enter or Space presses it, and Esc,
+// Tab or Shift+Tab give the focus back to the module where it was (`backToModule`).
+export const SESSION_KEY = 'Alt+Shift+S';
+
+export function isSessionKey(e) {
+  return e.altKey && e.shiftKey && !e.ctrlKey && !e.metaKey && e.code === 'KeyS';
+}
+
+// Moves the focus to Sair; false on a page without one (a plain host's).
+export function focusSession() {
+  const button = document.querySelector('#session button');
+  if (!button) return false;
+  button.focus();
+  return true;
+}
+
 // The name and Sair go just before `beside`, in the caption bar above the desktop.
-export async function showSession(beside) {
+export async function showSession(beside, backToModule) {
   const info = await sessionInfo();
   if (!info) return;
   const box = document.createElement('span');
@@ -45,7 +62,15 @@ export async function showSession(beside) {
   button.type = 'button';
   button.textContent = 'Sair';
   button.setAttribute('aria-label', `Sair (${info.planner})`);
+  button.setAttribute('aria-keyshortcuts', SESSION_KEY);
+  button.title = `Sair (${SESSION_KEY})`;
   button.addEventListener('click', () => leave(info.form, button));
+  button.addEventListener('keydown', e => {
+    if (e.key !== 'Escape' && e.key !== 'Tab') return;
+    e.preventDefault();
+    button.blur();
+    backToModule();
+  });
   box.append(name, button);
   beside.before(box);
 }
