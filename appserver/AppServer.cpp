@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <cstdio>
 #include <optional>
 #include <stdexcept>
@@ -17,11 +16,13 @@
 #include "appserver/Schema.h"
 #include "appserver/WorkerPool.h"
 #include "platform/data/JsonWriter.h"
+#include "platform/http/BearerToken.h"
 #include "platform/http/HttpServer.h"
 #include "platform/http/Loopback.h"
+#include "platform/metrics/MetricsAccess.h"
+#include "platform/metrics/MetricsText.h"
 #include "platform/rpc/CallerHeaders.h"
 #include "platform/service/LogLine.h"
-#include "platform/text/ConstantTime.h"
 #include "platform/text/LogText.h"
 
 namespace mac::appserver {
@@ -101,14 +102,7 @@ struct AppServer::Impl {
   }
 
   bool Authorized(const http::Request& req) const {
-    if (options.Token.empty()) return true;
-    // The scheme name is case-insensitive; only the token itself is compared in constant time.
-    const std::string_view header = ViewOf(req[http::Field::authorization]);
-    constexpr std::string_view kScheme = "bearer ";
-    if (header.size() < kScheme.size()) return false;
-    for (std::size_t i = 0; i < kScheme.size(); ++i)
-      if (std::tolower(static_cast<unsigned char>(header[i])) != kScheme[i]) return false;
-    return ConstantTimeEquals(header.substr(kScheme.size()), options.Token);
+    return options.Token.empty() || http::CarriesBearerToken(req, options.Token);
   }
 
   // On an event loop thread: answers what needs no database at once, hands the rest to a worker.
@@ -126,12 +120,13 @@ struct AppServer::Impl {
       return;
     }
     if (path == "/metrics" && req.method() == http::Verb::get) {
-      if (!options.MetricsFromAnyPeer && !http::IsLoopbackHost(exchange->From().Address)) {
+      if (!mac::metrics::MayReadMetrics(options.MetricsAccess, exchange->From().Address, req, options.Token)) {
         exchange->Reply(JsonResponse(http::Status::forbidden, "{\"error\":\"metrics are for loopback peers\"}"));
         return;
       }
-      exchange->Reply(http::MakeResponse(http::Status::ok, "text/plain; version=0.0.4",
-                                         metrics.Text(http->OpenConnections(), http->ConnectionCap())));
+      exchange->Reply(http::MakeResponse(
+          http::Status::ok, mac::metrics::kContentType,
+          metrics.Text({http->OpenConnections(), http->ConnectionCap(), db.WritersWaiting()})));
       return;
     }
     if (path == "/ready" && req.method() == http::Verb::get) {
@@ -248,7 +243,7 @@ struct AppServer::Impl {
       line += " request_id=";
       line += ViewOf(id);
     }
-    metrics.Call(answer.Method, OutcomeOf(answer.Outcome), ms / 1000);
+    metrics.Call(answer.Method, OutcomeOf(answer.Outcome), answer.Trouble, ms / 1000);
     // Logged before the client has its answer, so that the lines of one client's calls come
     // in the order it made them.
     Log(line);

@@ -18,6 +18,7 @@
 
 #include "appserver/CallDispatch.h"
 #include "appserver/Database.h"
+#include "platform/metrics/MetricsAccess.h"
 
 namespace mac::appserver {
 
@@ -39,8 +40,8 @@ struct ServerOptions {
   // A call's deadline, from the moment its request was read: shorter than the client's timeout,
   // so that a call the client gave up on is over on the server too.
   std::chrono::milliseconds CallTimeout{15'000};
-  // /metrics answers loopback peers only, or with this set any peer that has the token.
-  bool MetricsFromAnyPeer = false;
+  // /metrics answers loopback peers only, or any peer that has the token.
+  metrics::MetricsAccess MetricsAccess = metrics::MetricsAccess::Loopback;
   LogSink Log;                     // one line per call; standard error when empty
   CallInterceptor Interceptor;     // for tests: sees every call to a known method first
 };

@@ -85,7 +85,7 @@ std::optional<CallAnswer> CallDispatch::Run(const ReadCall& read, const CallPeer
           module_.Call(*read.Method, call.Params, deadline, wait,
                        IdentityFromHeaders(peer.PlannerHeader, peer.HostHeader));
       answer = named({RpcResultJson(call.Id, result), {},
-                      result.Ok ? "ok" : "error: " + result.Message, false});
+                      result.Ok ? "ok" : "error: " + result.Message, false, result.Trouble});
     }
     if (answer.Body.size() >= kLargeAnswerBytes) GiveBackFreeMemory();
     return answer;
@@ -96,9 +96,11 @@ std::optional<CallAnswer> CallDispatch::Run(const ReadCall& read, const CallPeer
   } catch (const soci::soci_error& e) {
     // The database's own text is in English and names its internals: the log keeps it.
     if (internalLog_) internalLog_("database error in " + call.Method + ": " + e.get_error_message());
-    return named(RpcFailureAnswer(call.Id, rpc_code::kMethodRaised,
-                                  std::string("Falha no banco de dados do servidor de aplicação ao executar ") +
-                                      call.Method + "; " + advice::kTryAgain));
+    CallAnswer answer = named(RpcFailureAnswer(call.Id, rpc_code::kMethodRaised,
+                                               std::string("Falha no banco de dados do servidor de aplicação ao executar ") +
+                                                   call.Method + "; " + advice::kTryAgain));
+    answer.Trouble = CallTrouble::Database;
+    return answer;
   } catch (const mac::Exception& e) {
     // The platform's conversions say in the user's words which value could not be used.
     return named(RpcFailureAnswer(call.Id, rpc_code::kMethodRaised, e.what()));

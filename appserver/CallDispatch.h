@@ -55,6 +55,7 @@ struct CallAnswer {
   std::string Method = "?";      // as the request named it, once it could be read
   std::string Outcome;           // "ok", "error: ...", "rpc-error CODE: ...", "dropped"
   bool Dropped = false;
+  CallTrouble Trouble = CallTrouble::None;
 };
 
 // The JSON-RPC error answer with its log outcome.

@@ -90,6 +90,9 @@ public:
   // SQLite: true when the file can only be read (saves are refused with kReadOnlyMessage until
   // it is writable again).
   bool ReadOnly();
+  // The saves of this process waiting for their turn to write (SQLite's one at a time); 0 on
+  // PostgreSQL, which orders its writers itself.
+  std::size_t WritersWaiting() { return writers_.Waiting(); }
 
   // The null-safe equality of the backend, for WHERE clauses on original values.
   const char* NullSafeEquals() const;

@@ -142,11 +142,11 @@ MethodResult RemoteDataModule::Call(const Method& method, const std::vector<Vari
   try {
     return method.body(db_, params, CallContext{deadline, who, method.name});
   } catch (const DeadlineExceeded& e) {
-    return MethodResult::Refused(e.Message());
+    return MethodResult::Refused(e.Message(), CallTrouble::Deadline);
   } catch (const AnswerTooLarge& e) {
     return MethodResult::Refused(e.Message());
   } catch (const DatabaseReadOnly& e) {
-    return MethodResult::Refused(e.Message());
+    return MethodResult::Refused(e.Message(), CallTrouble::Database);
   }
 }
 

@@ -20,15 +20,26 @@ class BadArguments : public std::invalid_argument {
   using std::invalid_argument::invalid_argument;
 };
 
+// A call that failed through the server's state rather than its arguments or the user's data,
+// for the operators' counters.
+enum class CallTrouble {
+  None,
+  Database,  // the database refused a statement, or can only be read
+  Deadline,  // the call was not over by its deadline
+};
+
 // What a method returns: {"status":"ok","data":packet-or-null} or
 // {"status":"error","message":...} for a failure the user can act on.
 struct MethodResult {
   static MethodResult Read(std::string packetJson) { return {true, {}, std::move(packetJson)}; }
   static MethodResult Applied() { return {true, {}, {}}; }
-  static MethodResult Refused(std::string message) { return {false, std::move(message), {}}; }
+  static MethodResult Refused(std::string message, CallTrouble trouble = CallTrouble::None) {
+    return {false, std::move(message), {}, trouble};
+  }
   bool Ok = true;
   std::string Message;
   std::string DataJson;  // a read's packet as its JSON text; empty for the applies (null)
+  CallTrouble Trouble = CallTrouble::None;
 };
 
 // What a method's body knows of its call.

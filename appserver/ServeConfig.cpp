@@ -73,10 +73,10 @@ ServeConfig ServeConfigFrom(const settings::Settings& s) {
   c.Limits.MaxAnswerRows = Size(s, "max_answer_rows");
   c.Limits.MaxAnswerBytes = Size(s, "max_answer_bytes");
   c.DrainDelay = s.Seconds("drain_delay");
-  const std::string& access = s.Text("metrics_access");
-  if (access != "loopback" && access != "token") s.Refuse("metrics_access", "expected loopback or token");
-  c.Server.MetricsFromAnyPeer = access == "token";
-  if (c.Server.MetricsFromAnyPeer && c.TokenFile.empty())
+  const auto access = metrics::MetricsAccessNamed(s.Text("metrics_access"));
+  if (!access) s.Refuse("metrics_access", "expected loopback or token");
+  c.Server.MetricsAccess = *access;
+  if (c.Server.MetricsAccess == metrics::MetricsAccess::Token && c.TokenFile.empty())
     s.Refuse("metrics_access", "expected loopback without a token_file");
   const auto format = service::LogFormatNamed(s.Text("log_format"));
   if (!format) s.Refuse("log_format", "expected text or json");

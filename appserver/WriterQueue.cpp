@@ -28,6 +28,11 @@ void WriterQueue::Leave() {
   turn_.notify_all();
 }
 
+std::size_t WriterQueue::Waiting() {
+  std::lock_guard lock(mutex_);
+  return waiting_.size();
+}
+
 WriterTurn::WriterTurn(WriterQueue* queue, Deadline deadline) : queue_(queue) {
   if (queue_ && !queue_->Enter(deadline)) throw DeadlineExceeded(kWriteDeadlineMessage);
 }

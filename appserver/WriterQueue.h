@@ -4,6 +4,7 @@
 // busy timeout runs out; waiting here instead, each writer for as long as its own deadline
 // allows, no save fails merely because another was being stored.
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -17,6 +18,8 @@ public:
   // False when the deadline passed before this writer's turn came.
   bool Enter(Deadline deadline);
   void Leave();
+  // The writers waiting for their turn now, the one writing not among them.
+  std::size_t Waiting();
 
 private:
   std::mutex mutex_;

@@ -23,6 +23,7 @@
 
 #include "gateway/ClientAddress.h"
 #include "gateway/FormFields.h"
+#include "gateway/GatewayMetrics.h"
 #include "gateway/LoginThrottle.h"
 #include "gateway/Pages.h"
 #include "gateway/PasswordHash.h"
@@ -33,6 +34,7 @@
 #include "gateway/SessionTable.h"
 #include "platform/http/CookieHeader.h"
 #include "platform/http/UnixRelay.h"
+#include "platform/rpc/TokenFile.h"
 #include "platform/text/LogText.h"
 
 namespace mac::gateway {
@@ -121,6 +123,7 @@ struct Gateway::State {
     std::unique_ptr<SessionProcess> Handle;
     std::shared_ptr<asio::posix::stream_descriptor> ExitWatch;
     std::uint64_t Serial = 0;
+    std::optional<ProcessEnd> EndedBy;  // set when the gateway ends it
   };
   struct Live {
     std::optional<Process> Running;
@@ -134,7 +137,9 @@ struct Gateway::State {
 
   State(GatewayConfig c, LogSink l)
       : config(std::move(c)), log(std::move(l)), work(asio::make_work_guard(io)), table(config.Limits),
-        throttle(config.FailedLogins), dueTimer(io),
+        throttle(config.FailedLogins),
+        metrics(config.MetricsAccess, config.MetricsTokenFile.empty() ? "" : ReadTokenFile(config.MetricsTokenFile)),
+        dueTimer(io),
         housekeeping(io) {}
 
   GatewayConfig config;
@@ -150,6 +155,7 @@ struct Gateway::State {
   CookieSigner loginSigner;
   SessionTable table;
   LoginThrottle throttle;
+  GatewayMetrics metrics;
   Planners planners;
   std::set<std::string, std::less<>> disabledPlanners;
   std::filesystem::file_time_type plannersModified = std::filesystem::file_time_type::min();
@@ -223,6 +229,7 @@ struct Gateway::State {
       Log(Who(*table.FindNumber(number)) + ": " + std::to_string(tasks) + " processes and threads, more than the " +
           std::to_string(config.SessionTasks) + " allowed: its process is ended");
       for (auto& [id, b] : l.Browsers) b.Link.Close(kTooManyTasks.Code, kTooManyTasks.Reason);
+      l.Running->EndedBy = ProcessEnd::TooManyTasks;
       l.Running->Handle->Kill();
     }
   }
@@ -329,7 +336,7 @@ struct Gateway::State {
     }
     if (Clock::now() - l.StartedAt > config.SessionStartTimeout) {
       Log(Who(*table.FindNumber(number)) + ": the process was not ready in time");
-      StopProcess(l);
+      StopProcess(l, ProcessEnd::NotReady);
       return Settle(number, false);
     }
     l.ReadyTimer->expires_after(kReadyPoll);
@@ -356,6 +363,7 @@ struct Gateway::State {
   void ProcessEnded(std::uint64_t number, std::uint64_t serial) {
     if (auto s = stopping.find(serial); s != stopping.end()) {
       s->second.Handle->Reap();
+      metrics.ProcessEnded(*s->second.EndedBy);
       stopping.erase(s);
       return;
     }
@@ -368,6 +376,8 @@ struct Gateway::State {
     const Session* s = table.FindNumber(number);
     Log((s ? Who(*s) : "session #" + std::to_string(number)) + ": the process ended with status " +
         std::to_string(status.value_or(-1)));
+    metrics.ProcessEnded(l.Running->EndedBy.value_or(
+        status == 0 ? ProcessEndOf(s && s->Leaving ? *s->Leaving : EndReason::Left) : ProcessEnd::Failed));
     // A host that left by its own leave path (its Sair, or asked to by a logout or the idle
     // time) ends the session: the next page shows the login form, not the planner's work.
     if (status == 0 && s) {
@@ -383,9 +393,10 @@ struct Gateway::State {
   }
 
   // Asks the process to end and leaves it to be reaped; it is killed if it takes too long.
-  void StopProcess(Live& l) {
+  void StopProcess(Live& l, ProcessEnd cause) {
     if (!l.Running) return;
     Process p = std::move(*l.Running);
+    p.EndedBy = cause;
     l.Running.reset();
     l.Ready = false;
     p.Handle->Terminate();
@@ -419,7 +430,7 @@ struct Gateway::State {
         b.Link.Close(notice.Code, notice.Reason);
         if (b.Backend) b.Backend->Close(kNormalClose.Code, kNormalClose.Reason);
       }
-      StopProcess(it->second);
+      StopProcess(it->second, closing ? ProcessEnd::Shutdown : ProcessEndOf(reason));
       Settle(number, false);
       live.erase(it);
     }
@@ -467,6 +478,9 @@ struct Gateway::State {
   }
 
   void Handle(Request request, const std::string& connection, std::function<void(Response)> reply) {
+    // Who may read them is decided by the connection's own peer, never by a forwarded address.
+    if (PathOf(request) == "/metrics" && request.method() == bhttp::verb::get)
+      return reply(metrics.Answer(request, connection, table.Count()));
     if (closing)
       return reply(Html(Status::service_unavailable, request, NoticePage("Planejamento de Bordo", texts::kStopping)));
     ClientAddress client = ClientOf(request, connection, config.TrustedProxies);
@@ -595,11 +609,13 @@ struct Gateway::State {
     const auto origin = FieldText(request, Field::origin);
     if (!origin.empty() && origin != ExpectedOrigin(request)) {
       Log("a login from another site's page (" + LogText(origin, kLogTextLimit) + ") from " + peer + " was refused");
+      metrics.Login(LoginOutcome::ForeignPage);
       return reply(Html(Status::forbidden, request, NoticePage("Planejamento de Bordo", texts::kForeignPage)));
     }
     const std::string& body = request.body();
     if (!CarriesLoginForm(request)) {
       Log("a login without this gateway's form from " + peer + " was refused");
+      metrics.Login(LoginOutcome::WithoutForm);
       return reply(LoginForm(Status::forbidden, request, texts::kLoginFormStale));
     }
     const auto typed = body.size() <= kLoginBodyLimit ? FormField(body, "planner") : std::nullopt;
@@ -610,12 +626,14 @@ struct Gateway::State {
     } catch (const PlannersFileError&) {
       // Not a name any planner can have: answered like a wrong password, without a check.
       Log("a login with a malformed planner name from " + peer + " was refused");
+      metrics.Login(LoginOutcome::Refused);
       return reply(LoginForm(Status::unauthorized, request, texts::kWrongLogin));
     }
     const std::string& name = attempt.Name;
     // Decided and counted here, on the gateway's thread, before the check starts: attempts
     // sent at once see the one under way.
     const auto decision = throttle.Begin(attempt, LoginTime());
+    if (decision.Outcome != LoginThrottle::Verdict::Check) metrics.Throttled(decision.Outcome);
     if (decision.Outcome == LoginThrottle::Verdict::Wait) {
       const auto seconds = std::chrono::ceil<std::chrono::seconds>(decision.Wait).count();
       Log("login of " + name + " from " + peer + " refused: too many failed attempts, " + std::to_string(seconds) +
@@ -670,18 +688,22 @@ struct Gateway::State {
     const std::string& name = attempt.Name;
     if (!ok) {
       throttle.Failed(attempt, LoginTime());
+      const bool disabled = disabledPlanners.contains(name);
+      metrics.Login(disabled ? LoginOutcome::Disabled : LoginOutcome::Refused);
       Log("login of " + name + " from " + peer + " refused: " +
-          (disabledPlanners.contains(name) ? "the planner is disabled" : "unknown planner or wrong password"));
+          (disabled ? "the planner is disabled" : "unknown planner or wrong password"));
       return reply(LoginForm(Status::unauthorized, request, texts::kWrongLogin, name));
     }
     throttle.Succeeded(attempt);
     switch (table.Admit(name)) {
       case Admission::PlannerFull:
         Log("login of " + name + " from " + peer + " refused: the planner's sessions are full");
+        metrics.Login(LoginOutcome::PlannerFull);
         return reply(Html(Status::service_unavailable, request,
                           NoticePage("Planejamento de Bordo", texts::PlannerFull(table.Limits().PerPlanner))));
       case Admission::GatewayFull:
         Log("login of " + name + " from " + peer + " refused: every session is in use");
+        metrics.Login(LoginOutcome::GatewayFull);
         return reply(Html(Status::service_unavailable, request,
                           NoticePage("Planejamento de Bordo", texts::GatewayFull(table.Limits().Total))));
       case Admission::Admitted:
@@ -689,6 +711,7 @@ struct Gateway::State {
     }
     const Session& s = table.Open(name, Clock::now());
     Log("login of " + name + " from " + peer + " accepted: " + Who(s) + " opened from " + peer);
+    metrics.Login(LoginOutcome::Accepted);
     RecordLogin(name);
     const std::uint64_t number = s.Number;
     Response r = Redirect(request, "/");

@@ -55,6 +55,10 @@ const settings::Schema& GatewaySchema() {
           {"trusted_proxies", Kind::Text, "127.0.0.1, ::1",
            "Proxies whose X-Real-IP / X-Forwarded-For names the client (commas or blanks between)"},
           {"log_format", Kind::Text, "text", "Log lines as text, or as one JSON object per line (json)"},
+          {"metrics_access", Kind::Text, "loopback",
+           "Who may read /metrics: peers of this machine (loopback), or any peer with the token (token)"},
+          {"metrics_token_file", Kind::Path, "",
+           "File whose first line is the token /metrics asks for with metrics_access = token"},
       });
   return schema;
 }
@@ -89,6 +93,12 @@ GatewayConfig GatewayConfigFrom(const settings::Settings& s) {
   const auto format = service::LogFormatNamed(s.Text("log_format"));
   if (!format) s.Refuse("log_format", "expected text or json");
   c.LogFormat = *format;
+  const auto access = metrics::MetricsAccessNamed(s.Text("metrics_access"));
+  if (!access) s.Refuse("metrics_access", "expected loopback or token");
+  c.MetricsAccess = *access;
+  c.MetricsTokenFile = s.Path("metrics_token_file");
+  if (c.MetricsAccess == metrics::MetricsAccess::Token && c.MetricsTokenFile.empty())
+    s.Refuse("metrics_access", "expected loopback without a metrics_token_file");
   c.InForce = s;
   return c;
 }

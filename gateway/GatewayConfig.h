@@ -24,6 +24,8 @@
 //   trusted_proxies = "127.0.0.1, ::1"   # whose X-Real-IP / X-Forwarded-For names the client
 //   log_format = "text"                  # or "json": one object per line
 //   message_limit_kb = 1024              # the largest message a page may send (host's too)
+//   metrics_access = "loopback"          # or "token": /metrics for any peer with the token
+//   metrics_token_file = "/etc/mac-gateway/metrics-token"  # that token, for metrics_access = "token"
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -33,6 +35,7 @@
 #include "gateway/Clock.h"
 #include "gateway/LoginThrottle.h"
 #include "gateway/SessionTable.h"
+#include "platform/metrics/MetricsAccess.h"
 #include "platform/service/LogLine.h"
 #include "platform/settings/Settings.h"
 
@@ -59,6 +62,8 @@ struct GatewayConfig {
   std::size_t MessageLimitBytes = 1024 * 1024;
   LoginThrottle::Options FailedLogins;  // not in the file: the defaults suit every kitchen
   service::LogFormat LogFormat = service::LogFormat::Text;
+  metrics::MetricsAccess MetricsAccess = metrics::MetricsAccess::Loopback;
+  std::filesystem::path MetricsTokenFile;  // read at start; empty with Loopback
   settings::Settings InForce;  // for --print-config and the log line at start
 };
 

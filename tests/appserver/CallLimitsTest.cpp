@@ -6,6 +6,7 @@
 #include "appserver/CallLimits.h"
 #include "tests/appserver/Backends.h"
 #include "tests/appserver/Deltas.h"
+#include "tests/support/MetricChanges.h"
 
 namespace mac::testing {
 namespace {
@@ -116,6 +117,59 @@ TEST_P(OutsideWriter, ASaveWaitsUntilItsDeadlineAndThenEveryCallWorksAtOnce) {
   EXPECT_EQ(client_->Get("/health").Http, 200);
 }
 
+TEST_P(OutsideWriter, ASavePastItsDeadlineIsCountedAsAnExpiryNotADatabaseError) {
+  const std::string before = client_->Get("/metrics").Raw;
+  Hold();
+  EXPECT_EQ(AddRange(300).Message(), appserver::kWriteDeadlineMessage);
+  Release();
+  ExpectMetricChanges(before, client_->Get("/metrics").Raw,
+                      {
+                          {R"(mac_appserver_deadline_expired_total{method="SetPropVarSg"})", 1},
+                          {R"(mac_appserver_database_errors_total{method="SetPropVarSg"})", 0},
+                          {R"(mac_appserver_calls_total{method="SetPropVarSg",outcome="error"})", 1},
+                          {R"(mac_appserver_deadline_expired_total{method="GetPropVarSg"})", 0},
+                      });
+}
+
+// Saves behind the outside writer queue for their turn in the server (SQLite: one writes at a
+// time); their deadline lets them wait it out.
+class QueuedWriters : public OutsideWriter {
+protected:
+  void Configure(TestServerOptions& o) override {
+    o.Threads = 4;
+    o.CallTimeout = std::chrono::seconds(60);
+  }
+  double QueueDepth() {
+    return MetricSample(client_->Get("/metrics").Raw, "mac_appserver_writer_queue_depth");
+  }
+};
+INSTANTIATE_TEST_SUITE_P(Backends, QueuedWriters, ::testing::Values("sqlite"), BackendName);
+
+TEST_P(QueuedWriters, TheSavesWaitingForTheirTurnAreTheQueuesDepth) {
+  EXPECT_EQ(QueueDepth(), 0);
+  const DataPacket before = Ranges();
+  Hold();
+  // One save has the turn and waits for the outside writer's lock; the other two queue behind it.
+  std::vector<std::thread> savers;
+  std::vector<std::string> statuses(3);
+  for (int i = 0; i < 3; ++i)
+    savers.emplace_back([&, i] {
+      RpcTestClient client(server_->Port());
+      statuses[i] = client.Call("SetPropVarSg", {AsDelta(NewRanges(before, "0000000101", "0000000003", 300 + 10 * i, 1))})
+                        .Status();
+    });
+  double depth = QueueDepth();
+  for (int i = 0; i < 1000 && depth != 2; ++i) {
+    std::this_thread::sleep_for(milliseconds(10));
+    depth = QueueDepth();
+  }
+  EXPECT_EQ(depth, 2);
+  Release();
+  for (std::thread& t : savers) t.join();
+  EXPECT_EQ(statuses, (std::vector<std::string>{"ok", "ok", "ok"}));
+  EXPECT_EQ(QueueDepth(), 0);
+}
+
 // An apply that runs past its deadline: rolled back whole, the session fit for the next call.
 class ShortDeadline : public BackendTest {
 protected:
@@ -218,6 +272,20 @@ TEST_P(Health, FailsWhenTheTablesCannotBeRead) {
   EXPECT_EQ(client_->Get("/health").Http, 200);
   server_->Execute("DROP TABLE PROPVAR_SUBGRUPO");
   EXPECT_EQ(client_->Get("/health").Http, 503);
+}
+
+TEST_P(Health, ACallTheDatabaseRefusesIsCountedAsADatabaseError) {
+  const std::string before = client_->Get("/metrics").Raw;
+  server_->Execute("DROP TABLE PROPVAR_SUBGRUPO");
+  const RpcAnswer refused = client_->Call("GetPropVarSg", kRangesRead);
+  EXPECT_NE(refused.Raw.find("Falha no banco de dados"), std::string::npos) << refused.Raw;
+  ExpectMetricChanges(before, client_->Get("/metrics").Raw,
+                      {
+                          {R"(mac_appserver_database_errors_total{method="GetPropVarSg"})", 1},
+                          {R"(mac_appserver_deadline_expired_total{method="GetPropVarSg"})", 0},
+                          {R"(mac_appserver_calls_total{method="GetPropVarSg",outcome="rpc_error"})", 1},
+                          {R"(mac_appserver_database_errors_total{method="GetSubGrupo"})", 0},
+                      });
 }
 
 }  // namespace

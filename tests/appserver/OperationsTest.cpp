@@ -1,12 +1,6 @@
 // What an operator reads off a running server: /metrics and /ready.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <regex>
 #include <mutex>
 #include <set>
 
@@ -15,6 +9,7 @@
 #include "appserver/AppServer.h"
 #include "tests/support/CheckListFixture.h"
 #include "tests/appserver/RpcTestClient.h"
+#include "tests/support/MetricChanges.h"
 #include "tests/support/TestServer.h"
 
 namespace mac::testing {
@@ -43,13 +38,6 @@ protected:
     return answer.Raw;
   }
 
-  // The value of one sample of the text, -1 when it is not there.
-  static double Sample(const std::string& text, const std::string& series) {
-    const auto at = text.find("\n" + series + " ");
-    if (at == std::string::npos) return -1;
-    return std::stod(text.substr(at + series.size() + 2));
-  }
-
   std::string Log() {
     std::lock_guard lock(logMutex_);
     return log_;
@@ -75,33 +63,24 @@ TEST_F(Operations, MetricsCountTheCallsMadeByMethodAndOutcome) {
     intruder.Call("GetCompanhia", {"0001", Day(10), "T"});
   }
   const std::string after = Metrics();
-  struct Case {
-    std::string series;
-    double added;
-  } cases[] = {
-      {R"(mac_appserver_calls_total{method="GetCompanhia",outcome="ok"})", 2},
-      {R"(mac_appserver_calls_total{method="GetCompanhia",outcome="error"})", 0},
-      {R"(mac_appserver_calls_total{method="GetVdPax",outcome="error"})", 1},
-      {R"(mac_appserver_calls_total{method="GetVdPax",outcome="rpc_error"})", 1},
-      {R"(mac_appserver_calls_total{method="other",outcome="rpc_error"})", 1},
-      {R"(mac_appserver_call_duration_seconds_count{method="GetCompanhia"})", 2},
-      {R"(mac_appserver_call_duration_seconds_bucket{method="GetCompanhia",le="+Inf"})", 2},
-      {R"(mac_appserver_refused_total{cause="unauthorized"})", 1},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.series);
-    ASSERT_GE(Sample(before, c.series), 0) << before;
-    EXPECT_EQ(Sample(after, c.series) - Sample(before, c.series), c.added);
-  }
+  ExpectMetricChanges(before, after,
+                      {
+                          {R"(mac_appserver_calls_total{method="GetCompanhia",outcome="ok"})", 2},
+                          {R"(mac_appserver_calls_total{method="GetCompanhia",outcome="error"})", 0},
+                          {R"(mac_appserver_calls_total{method="GetVdPax",outcome="error"})", 1},
+                          {R"(mac_appserver_calls_total{method="GetVdPax",outcome="rpc_error"})", 1},
+                          {R"(mac_appserver_calls_total{method="other",outcome="rpc_error"})", 1},
+                          {R"(mac_appserver_call_duration_seconds_count{method="GetCompanhia"})", 2},
+                          {R"(mac_appserver_call_duration_seconds_bucket{method="GetCompanhia",le="+Inf"})", 2},
+                          {R"(mac_appserver_refused_total{cause="unauthorized"})", 1},
+                          {R"(mac_appserver_database_errors_total{method="GetCompanhia"})", 0},
+                          {R"(mac_appserver_deadline_expired_total{method="GetCompanhia"})", 0},
+                      });
   EXPECT_EQ(after.find("FacaQualquerCoisa"), std::string::npos) << "a client cannot make a label up";
   EXPECT_EQ(after.find(kToken), std::string::npos);
 
   // Labels name methods, outcomes, buckets and causes: never a planner, a flight or a branch.
-  std::set<std::string> labels;
-  const std::regex label(R"(([a-z_]+)=")");
-  for (auto it = std::sregex_iterator(after.begin(), after.end(), label); it != std::sregex_iterator(); ++it)
-    labels.insert((*it)[1]);
-  EXPECT_EQ(labels, (std::set<std::string>{"cause", "le", "method", "outcome"}));
+  EXPECT_EQ(MetricLabelNames(after), (std::set<std::string>{"cause", "le", "method", "outcome"}));
 }
 
 TEST_F(Operations, TheCallsLogLineCarriesTheRequestIdNginxGave) {
@@ -118,18 +97,9 @@ TEST_F(Operations, TheCallsLogLineCarriesTheRequestIdNginxGave) {
 }
 
 TEST_F(Operations, TheMetricsTextPassesPromtool) {
-  const auto file = std::filesystem::temp_directory_path() / ("mac-metrics-" + std::to_string(getpid()) + ".txt");
-  std::ofstream(file) << Metrics();
-  const std::string command = "promtool check metrics < " + file.string() + " 2>&1";
-  FILE* promtool = popen(command.c_str(), "r");
-  ASSERT_NE(promtool, nullptr);
-  std::string said;
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, promtool)) said += buffer;
-  const int status = pclose(promtool);
-  std::filesystem::remove(file);
-  EXPECT_EQ(status, 0) << said;
-  EXPECT_EQ(said, "");
+  const PromtoolVerdict verdict = CheckedByPromtool(Metrics());
+  EXPECT_EQ(verdict.Status, 0) << verdict.Said;
+  EXPECT_EQ(verdict.Said, "");
 }
 
 TEST_F(Operations, ReadyAnswersWithTheFailedChecksOnceDraining) {

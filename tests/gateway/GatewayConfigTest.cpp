@@ -99,6 +99,8 @@ TEST_F(GatewayConfigTest, BadKeysAndValuesAreRefusedNamingThem) {
       {"", {{"MAC_GATEWAY_SESSIONS_TOTAL", "many"}}, "MAC_GATEWAY_SESSIONS_TOTAL: expected a whole number"},
       {"", {{"MAC_GATEWAY_BEHIND_TLS", "yes please"}}, "MAC_GATEWAY_BEHIND_TLS: expected true or false"},
       {"sessions_total = \n", {}, "gateway.toml:1"},
+      {"metrics_access = \"everyone\"\n", {}, "metrics_access: expected loopback or token"},
+      {"metrics_access = \"token\"\n", {}, "metrics_access: expected loopback without a metrics_token_file"},
   };
   for (const auto& c : cases) {
     gEnvironment = c.env;

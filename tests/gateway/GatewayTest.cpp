@@ -19,6 +19,7 @@
 #include "gateway/PlannersFile.h"
 #include "tests/gateway/ReadFile.h"
 #include "tests/hostapp/TempDir.h"
+#include "tests/support/MetricChanges.h"
 
 namespace mac::gateway {
 namespace {
@@ -196,6 +197,22 @@ protected:
     for (const Planned& p : {first, second})
       gateway_->AttachBrowser(Upgrade(LogIn(p.planner)), "127.0.0.1", p.browser.Link());
     return WaitForProcesses(2);
+  }
+
+  std::string Metrics() {
+    const Response r = Call(Get("/metrics"));
+    EXPECT_EQ(r.result(), bhttp::status::ok) << r.body();
+    return r.body();
+  }
+  // The metrics once `series` has reached `value`: a process is counted when it has been reaped,
+  // a moment after it ended.
+  std::string MetricsOnceAt(const std::string& series, double value) {
+    std::string text = Metrics();
+    for (int i = 0; i < 1500 && mac::testing::MetricSample(text, series) < value; ++i) {
+      std::this_thread::sleep_for(20ms);
+      text = Metrics();
+    }
+    return text;
   }
 
   std::vector<int> WaitForProcesses(std::size_t n) {
@@ -560,6 +577,145 @@ TEST_F(GatewayTest, AProcessThatDiesClosesOnlyItsOwnBrowserWithANotice) {
   EXPECT_EQ(WaitForProcesses(1), std::vector<int>{pids[1]});
   EXPECT_EQ(joseBrowser.WaitClosed(300ms), 0) << "the other session goes on";
   EXPECT_NE(log_.Text().find("session #1 of maria: the process ended with status 137"), std::string::npos) << log_.Text();
+}
+
+TEST_F(GatewayTest, MetricsCountLoginsByOutcomeAndTheThrottlesRefusals) {
+  Planners planners = LoadPlanners(config_.PlannersFile);
+  planners["rui"] = {"rui", planners["maria"].PasswordHash, "0004", "Filial 0004", true, true};
+  SavePlanners(config_.PlannersFile, planners);
+  config_.FailedLogins.AddressAllowance = 100;
+  Start();
+  const std::string before = Metrics();
+  EXPECT_EQ(Call(LoginPost("planner=maria&password=senha-errada")).result(), bhttp::status::unauthorized);
+  EXPECT_EQ(Call(LoginPost("planner=maria&password=senha-certa")).result(), bhttp::status::too_many_requests);
+  AdvanceLoginClock(1s);
+  LogIn("maria");
+  EXPECT_EQ(Call(LoginPost("planner=maria&password=senha-certa")).result(), bhttp::status::service_unavailable);
+  LogIn("jose");
+  EXPECT_EQ(Call(LoginPost("planner=ana&password=senha-certa")).result(), bhttp::status::service_unavailable);
+  EXPECT_EQ(Call(LoginPost("planner=rui&password=senha-certa")).result(), bhttp::status::unauthorized);
+  EXPECT_EQ(Call(LoginPost("planner=ana&password=senha-certa", "https://evil.test")).result(),
+            bhttp::status::forbidden);
+  EXPECT_EQ(Call(LoginPost("planner=a%20b&password=x")).result(), bhttp::status::unauthorized);
+  EXPECT_EQ(Call(Post("/login", "planner=ana&password=senha-certa")).result(), bhttp::status::forbidden);
+  const std::string after = Metrics();
+  mac::testing::ExpectMetricChanges(before, after,
+                                    {
+                                        {R"(mac_gateway_logins_total{outcome="accepted"})", 2},
+                                        {R"(mac_gateway_logins_total{outcome="refused"})", 2},
+                                        {R"(mac_gateway_logins_total{outcome="disabled"})", 1},
+                                        {R"(mac_gateway_logins_total{outcome="planner_full"})", 1},
+                                        {R"(mac_gateway_logins_total{outcome="gateway_full"})", 1},
+                                        {R"(mac_gateway_logins_total{outcome="foreign_page"})", 1},
+                                        {R"(mac_gateway_logins_total{outcome="without_form"})", 1},
+                                        {R"(mac_gateway_logins_total{outcome="throttled"})", 1},
+                                        {R"(mac_gateway_login_throttled_total{cause="wait"})", 1},
+                                        {R"(mac_gateway_login_throttled_total{cause="busy"})", 0},
+                                        {"mac_gateway_sessions_open", 2},
+                                    });
+  // No planner's name in a label or anywhere else.
+  EXPECT_EQ(mac::testing::MetricLabelNames(after), (std::set<std::string>{"cause", "outcome"}));
+  for (const char* name : {"maria", "jose", "ana", "rui"}) EXPECT_EQ(after.find(name), std::string::npos) << name;
+  const mac::testing::PromtoolVerdict promtool = mac::testing::CheckedByPromtool(after);
+  EXPECT_EQ(promtool.Status, 0) << promtool.Said;
+  EXPECT_EQ(promtool.Said, "");
+}
+
+TEST_F(GatewayTest, MetricsCountTheBusyThrottlesRefusals) {
+  config_.FailedLogins.MaxChecks = 1;
+  Start();
+  const std::string before = Metrics();
+  std::vector<std::future<Response>> answers;
+  for (int i = 0; i < 20; ++i) {
+    Request r = LoginPost("planner=nome" + std::to_string(i) + "&password=chute");
+    r.set("X-Real-IP", "10.2.0." + std::to_string(i));
+    answers.push_back(Send(std::move(r)));
+  }
+  int busy = 0;
+  for (auto& a : answers) {
+    ASSERT_EQ(a.wait_for(30s), std::future_status::ready);
+    if (a.get().result() == bhttp::status::service_unavailable) ++busy;
+  }
+  ASSERT_GT(busy, 0);
+  mac::testing::ExpectMetricChanges(before, Metrics(),
+                                    {
+                                        {R"(mac_gateway_login_throttled_total{cause="busy"})", double(busy)},
+                                        {R"(mac_gateway_logins_total{outcome="refused"})", double(20 - busy)},
+                                    });
+}
+
+TEST_F(GatewayTest, MetricsCountTheSessionsProcessesEndedByCause) {
+  Start();
+  const std::string before = Metrics();
+  const auto grew = [&](const std::string& series) { return mac::testing::MetricSample(before, series) + 1; };
+  const std::string loggedOut = R"(mac_gateway_session_processes_ended_total{cause="logged_out"})";
+  const std::string failed = R"(mac_gateway_session_processes_ended_total{cause="failed"})";
+  const std::string shutdown = R"(mac_gateway_session_processes_ended_total{cause="shutdown"})";
+
+  const std::string maria = LogIn("maria");
+  ASSERT_EQ(WaitForProcesses(1).size(), 1u);
+  Call(Post("/logout", "form=" + LogoutToken(maria), maria));
+  MetricsOnceAt(loggedOut, grew(loggedOut));
+
+  LogIn("jose");
+  const auto jose = WaitForProcesses(1);
+  ASSERT_EQ(jose.size(), 1u);
+  ASSERT_EQ(::kill(jose[0], SIGKILL), 0);
+  MetricsOnceAt(failed, grew(failed));
+
+  LogIn("ana");
+  ASSERT_EQ(WaitForProcesses(1).size(), 1u);
+  gateway_->Shutdown();
+  mac::testing::ExpectMetricChanges(before, MetricsOnceAt(shutdown, grew(shutdown)),
+                                    {
+                                        {loggedOut, 1},
+                                        {failed, 1},
+                                        {shutdown, 1},
+                                        {R"(mac_gateway_session_processes_ended_total{cause="expired"})", 0},
+                                        {R"(mac_gateway_session_processes_ended_total{cause="left"})", 0},
+                                        {"mac_gateway_sessions_open", 0},
+                                    });
+}
+
+// Who may read the metrics is decided by the connection's own peer: an address a client wrote
+// in a proxy's headers opens nothing, and with metrics_access = token only the token does.
+TEST_F(GatewayTest, MetricsAreForTheConnectionsOwnLoopbackPeerOrForTheTokenAlone) {
+  struct Case {
+    std::string peer;
+    std::map<std::string, std::string> headers;
+    bhttp::status expected;
+  };
+  const auto check = [this](const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+      Request r = Get("/metrics");
+      for (const auto& [name, value] : c.headers) r.set(name, value);
+      const Response answer = Call(std::move(r), c.peer);
+      EXPECT_EQ(answer.result(), c.expected) << c.peer << " " << answer.body();
+      EXPECT_EQ(answer.body().find("\nmac_gateway_sessions_open ") != std::string::npos, c.expected == bhttp::status::ok)
+          << answer.body();
+    }
+  };
+  Start();
+  check({
+      {"127.0.0.1", {}, bhttp::status::ok},
+      {"::1", {}, bhttp::status::ok},
+      {"10.0.0.5", {}, bhttp::status::forbidden},
+      {"10.0.0.5", {{"X-Real-IP", "127.0.0.1"}, {"X-Forwarded-For", "127.0.0.1"}}, bhttp::status::forbidden},
+  });
+
+  gateway_.reset();
+  const std::string token = "segredo-das-metricas";
+  config_.MetricsAccess = metrics::MetricsAccess::Token;
+  config_.MetricsTokenFile = dir_.Write("metrics-token", token + "\n");
+  Start();
+  check({
+      {"10.0.0.5", {{"Authorization", "Bearer " + token}}, bhttp::status::ok},
+      {"10.0.0.5", {{"Authorization", "bearer " + token}}, bhttp::status::ok},
+      {"127.0.0.1", {}, bhttp::status::unauthorized},
+      {"10.0.0.5", {{"Authorization", "Bearer " + token + "x"}}, bhttp::status::unauthorized},
+      {"10.0.0.5", {{"Authorization", "Basic " + token}}, bhttp::status::unauthorized},
+  });
+  EXPECT_EQ(log_.Text().find(token), std::string::npos);
 }
 
 }  // namespace

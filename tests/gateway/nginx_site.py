@@ -7,7 +7,8 @@ deploy/nginx/make-certificates:
 
 The login page and the login pass through with a Secure cookie; the session's page comes
 from its mac-host; the WebSocket upgrade passes with the page's own https origin and is
-refused from another origin or over the wrong scheme; SIGTERM ends the gateway and its
+refused from another origin or over the wrong scheme; /metrics answers on loopback and not
+through nginx; SIGTERM ends the gateway and its
 sessions' processes. Exits 0 when all of it holds, 1
 otherwise, 77 when nginx is missing. Loopback only; every process started here is ended here."""
 import argparse
@@ -20,6 +21,7 @@ import ssl
 import subprocess
 import sys
 import tempfile
+import urllib.request
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, '..', 'web'))
@@ -156,6 +158,18 @@ def checks(context, port, form):
         expect(f'the WebSocket from {origin}', status(head), 403)
 
 
+def metrics_stay_on_the_machine(context, port, gateway):
+    """The gateway answers /metrics to a peer of its own machine, with the login and the session
+    just made; nginx does not pass /metrics on, since whatever it passes comes from loopback."""
+    with urllib.request.urlopen(f'{gateway.url}metrics', timeout=10) as answer:
+        lines = answer.read().decode().split('\n')
+    for line in ('mac_gateway_sessions_open 1', 'mac_gateway_logins_total{outcome="accepted"} 1'):
+        if line not in lines:
+            raise Failure(f'the gateway\'s metrics lack {line!r}: {lines}')
+    head, _ = request(context, port, 'GET', '/metrics')
+    expect('/metrics through nginx', status(head), 404)
+
+
 def login_rate_is_limited(context, port, gateway, form):
     """nginx refuses a flood of POST /login from one address itself (the gateway's own refusals
     carry its page); the gateway logs the client's address that nginx passed on."""
@@ -205,6 +219,7 @@ def main():
             cleanup.callback(end_process, nginx, 10)
             form = login_form(context, port)
             checks(context, port, form)
+            metrics_stay_on_the_machine(context, port, gateway)
             login_rate_is_limited(context, port, gateway, form)
             ends_cleanly(gateway)
             print('nginx site: ok')
