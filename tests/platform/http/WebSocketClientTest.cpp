@@ -217,6 +217,7 @@ TYPED_TEST(WebSocketClientOver, LetsGoOfItsHandlersWhenTheConnectionEnds) {
   ws->Send("bye");
   EXPECT_EQ(this->ClientHeard(), "4001 Até logo");
   EXPECT_TRUE(watched.expired());
+  EXPECT_EQ(this->ServerHeard(), "none");
 }
 
 // The relay reaches a server on a Unix socket as a page of http://localhost would.
@@ -238,9 +239,13 @@ TEST(UnixRelay, PassesARequestAndAWebSocketOnToTheSocketsServer) {
   EXPECT_EQ(response->body(), "plain\n");
 
   Seen seen;
+  auto serverClosed = server.Closed();
   auto ws = RelayWebSocket(loop.io, server.Endpoint().path(), "/ws", seen.Handlers<UnixWebSocket>());
   ws->Send("um");
   EXPECT_EQ(seen.NextText(), "echo: um");
+  ws->Close(1000, "");
+  ASSERT_EQ(serverClosed.wait_for(kPatience), std::future_status::ready);
+  EXPECT_EQ(Described(serverClosed.get()), "1000 ");
 }
 
 TEST(UnixRelay, NoServerThereGivesNoAnswerAndEndsTheWebSocket) {
