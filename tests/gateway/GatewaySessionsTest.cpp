@@ -62,7 +62,9 @@ TEST_F(GatewaySessions, KillingOneSessionsProcessLeavesTheOtherWorkingAndItCanSt
   for (int i = 0; i < 100 && kitchen.Log().find("the process ended with status 137") == std::string::npos; ++i)
     ASSERT_EQ(reloads.Send(bhttp::verb::get, "/").result(), bhttp::status::ok) << "reload " << i << "\n" << kitchen.Log();
 
-  EXPECT_FALSE(maria.Next().has_value());
+  // What the process sent before it died may still come first; the close follows it.
+  for (int i = 0; i < 20 && maria.Next().has_value(); ++i) {
+  }
   ASSERT_TRUE(maria.Closed().has_value());
   EXPECT_EQ(maria.Closed()->code, 4100);
   EXPECT_EQ(std::string(maria.Closed()->reason.data(), maria.Closed()->reason.size()),
