@@ -5,11 +5,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <optional>
 #include <stdexcept>
 
 #include "appserver/BatchedLineWriter.h"
+#include "appserver/CallLogLine.h"
 #include "appserver/CallMetrics.h"
 #include "appserver/JsonRpc.h"
 #include "appserver/RemoteDataModule.h"
@@ -22,16 +22,14 @@
 #include "platform/metrics/MetricsAccess.h"
 #include "platform/metrics/MetricsText.h"
 #include "platform/rpc/CallerHeaders.h"
-#include "platform/service/LogLine.h"
-#include "platform/text/LogText.h"
 
 namespace mac::appserver {
-
-using service::UtcTimeStamp;
 
 namespace {
 
 constexpr const char* kJson = "application/json";
+// The id nginx gives each request ($request_id), for the log lines.
+constexpr const char* kRequestIdHeader = "X-Request-ID";
 constexpr std::string_view kRpcPrefix = "/rpc/";
 // Time for a call that reached its deadline to be rolled back and its error written.
 constexpr std::chrono::milliseconds kAnswerMargin{1000};
@@ -71,17 +69,9 @@ struct AppServer::Impl {
   Impl(Database& d, ServerOptions o)
       : db(d), options(std::move(o)),
         errorLog(options.Log ? nullptr : std::make_unique<BatchedLineWriter>(STDERR_FILENO)),
-        dispatch(d, options.Interceptor,
-                 [this](const std::string& detail) { Log(std::string(UtcTimeStamp()) + " " + detail); }) {}
-
-  // Lines of concurrent calls never interleave; on standard error they go out in batches, off
-  // the calls' threads, and all of them before a clean stop returns.
-  void Log(std::string_view line) {
-    // Method names, paths and messages come from clients.
-    const std::string safe = LogText(line);
-    if (options.Log) options.Log(safe);
-    else errorLog->Write(safe);
-  }
+        log(options.LogFormat, options.Log ? options.Log
+                                           : service::LogSink([this](std::string_view line) { errorLog->Write(line); })),
+        dispatch(d, options.Interceptor, [this](const std::string& detail) { log.Message(detail); }) {}
 
   http::ServerSettings HttpSettings() {
     http::ServerSettings s;
@@ -97,7 +87,7 @@ struct AppServer::Impl {
     s.IdleTimeout = options.IdleTimeout;
     s.WriteTimeout = options.WriteTimeout;
     s.MaxRequestsPerConnection = options.KeepAliveMaxRequests;
-    s.Log = [this](std::string_view line) { Log(std::string(UtcTimeStamp()) + " " + std::string(line)); };
+    s.Log = [this](std::string_view line) { log.Message(line); };
     return s;
   }
 
@@ -114,8 +104,12 @@ struct AppServer::Impl {
       refused.set(http::Field::www_authenticate, "Bearer");
       refused.keep_alive(false);
       metrics.Unauthorized();
-      Log(std::string(UtcTimeStamp()) + " " + std::string(ViewOf(req.method_string())) + " " +
-          std::string(path) + " refused: 401 unauthorized");
+      const std::string_view verb = ViewOf(req.method_string());
+      log.Described(std::string(verb) + " " + std::string(path) + " refused: 401 unauthorized", "refused",
+                    {{"http_method", verb},
+                     {"path", path},
+                     {"status", "401", true},
+                     {"request_id", ViewOf(req[kRequestIdHeader])}});
       exchange->Reply(std::move(refused));
       return;
     }
@@ -129,28 +123,11 @@ struct AppServer::Impl {
           metrics.Text({http->OpenConnections(), http->ConnectionCap(), db.WritersWaiting()})));
       return;
     }
-    if (path == "/ready" && req.method() == http::Verb::get) {
-      workers->Post([this, exchange] {
-        std::vector<std::string> failed;
-        if (draining) failed.push_back("draining");
-        // The database's own checks: reachable, and of the schema version this program has.
-        if (std::string problem = HealthProblem(db); !problem.empty()) failed.push_back(std::move(problem));
-        JsonWriter w;
-        w.BeginObject().Key("status").String(failed.empty() ? "ready" : "not ready").Key("failed").BeginArray();
-        for (const std::string& f : failed) w.String(f);
-        w.EndArray().EndObject();
-        exchange->Reply(JsonResponse(failed.empty() ? http::Status::ok : http::Status::service_unavailable, w.Take()));
-      });
-      return;
-    }
+    if (path == "/ready" && req.method() == http::Verb::get) return Ready(std::move(exchange));
+    // Liveness: a supervisor restarts a process that stops answering this; whether it should
+    // take calls is /ready's to say.
     if (path == "/health" && req.method() == http::Verb::get) {
-      workers->Post([this, exchange] {
-        const std::string problem = HealthProblem(db);
-        JsonWriter w;
-        w.BeginObject().Key("status").String(problem.empty() ? "ok" : problem).EndObject();
-        exchange->Reply(JsonResponse(
-            problem.empty() ? http::Status::ok : http::Status::service_unavailable, w.Take()));
-      });
+      exchange->Reply(JsonResponse(http::Status::ok, "{\"status\":\"ok\"}"));
       return;
     }
     const std::string_view module =
@@ -201,6 +178,31 @@ struct AppServer::Impl {
     });
   }
 
+  // Whether this instance should take calls, with every check that fails.
+  void Ready(std::shared_ptr<http::Exchange> exchange) {
+    std::vector<std::string> failed;
+    if (draining) failed.push_back("draining");
+    // Every database worker holds a save that waits for its turn or stores: a call handed to
+    // them waits behind the saves, and so would the database's check, so it is left out.
+    if (db.QueuedWriters() >= options.Threads) {
+      failed.push_back("writer queue full");
+      return exchange->Reply(ReadyAnswer(failed));
+    }
+    workers->Post([this, exchange, failed]() mutable {
+      // The database's own checks: reachable, and of the schema version this program has.
+      if (std::string problem = HealthProblem(db); !problem.empty()) failed.push_back(std::move(problem));
+      exchange->Reply(ReadyAnswer(failed));
+    });
+  }
+
+  static http::Response ReadyAnswer(const std::vector<std::string>& failed) {
+    JsonWriter w;
+    w.BeginObject().Key("status").String(failed.empty() ? "ready" : "not ready").Key("failed").BeginArray();
+    for (const std::string& f : failed) w.String(f);
+    w.EndArray().EndObject();
+    return JsonResponse(failed.empty() ? http::Status::ok : http::Status::service_unavailable, w.Take());
+  }
+
   // The caller's names are believed as the host process sent them: with a token, only a
   // request that carries it gets this far; without one the server listens on loopback only,
   // where every caller is a process of this machine, and a page in a browser cannot add these
@@ -231,22 +233,11 @@ struct AppServer::Impl {
     const double ms = std::chrono::duration<double, std::milli>(
                           std::chrono::steady_clock::now() - received)
                           .count();
-    char duration[32];
-    std::snprintf(duration, sizeof duration, " %.3f ms ", ms);
-    std::string line(UtcTimeStamp());
-    line += ' ';
-    line += answer.Method;
-    line += duration;
-    line += answer.Outcome;
-    // The id nginx gave the request, so that its access log and this line can be matched.
-    if (const auto id = exchange.Received()["X-Request-ID"]; !id.empty()) {
-      line += " request_id=";
-      line += ViewOf(id);
-    }
     metrics.Call(answer.Method, OutcomeOf(answer.Outcome), answer.Trouble, ms / 1000);
     // Logged before the client has its answer, so that the lines of one client's calls come
     // in the order it made them.
-    Log(line);
+    const http::Request& request = exchange.Received();
+    LogCall(log, {answer, ms, ViewOf(request[kPlannerHeader]), ViewOf(request[kRequestIdHeader])});
     if (answer.Dropped) {
       exchange.Drop();
     } else {
@@ -256,7 +247,10 @@ struct AppServer::Impl {
 
   Database& db;
   ServerOptions options;
+  // Lines of concurrent calls never interleave; on standard error they go out in batches, off
+  // the calls' threads, and all of them before a clean stop returns.
   std::unique_ptr<BatchedLineWriter> errorLog;  // outlives everything that logs
+  service::LogWriter log;
   CallDispatch dispatch;
   const std::string description = ModuleDescription();
   CallMetrics metrics{RemoteDataModule::MethodNames()};

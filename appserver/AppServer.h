@@ -3,8 +3,11 @@
 // Mac03000.rdmManCheckListAb.
 //   POST /rpc/Mac03000.rdmManCheckListAb   a call
 //   GET  /rpc/<module>                     200 {"module":...,"methods":[...]} or 404
-//   GET  /health                           200 {"status":"ok"} while the database can be used,
-//                                          else 503 {"status":REASON} (unreachable, schema)
+//   GET  /health                           200 {"status":"ok"}: the process answers (liveness)
+//   GET  /ready                            200 {"status":"ready","failed":[]} while it should
+//                                          take calls, else 503 naming the failed checks:
+//                                          "draining", "writer queue full", or the database's
+//                                          problem (unreachable, a schema of another version)
 // With a token, every request must carry "Authorization: Bearer <token>" (else 401).
 // HTTP runs on a few event loop threads (platform/http); calls run on a fixed pool of database
 // workers, so that no client, however slow or idle, holds a thread.
@@ -19,10 +22,9 @@
 #include "appserver/CallDispatch.h"
 #include "appserver/Database.h"
 #include "platform/metrics/MetricsAccess.h"
+#include "platform/service/LogWriter.h"
 
 namespace mac::appserver {
-
-using LogSink = std::function<void(std::string_view line)>;
 
 struct ServerOptions {
   std::string Host = "127.0.0.1";
@@ -42,7 +44,10 @@ struct ServerOptions {
   std::chrono::milliseconds CallTimeout{15'000};
   // /metrics answers loopback peers only, or any peer that has the token.
   metrics::MetricsAccess MetricsAccess = metrics::MetricsAccess::Loopback;
-  LogSink Log;                     // one line per call; standard error when empty
+  // One line per call, and the lines of the HTTP engine, in this format; to standard error (in
+  // batches) unless a sink is given.
+  service::LogFormat LogFormat = service::LogFormat::Text;
+  service::LogSink Log;
   CallInterceptor Interceptor;     // for tests: sees every call to a known method first
 };
 

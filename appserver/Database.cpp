@@ -22,7 +22,7 @@ constexpr milliseconds kBusyTimeout{5000};
 // How long after a call's deadline PostgreSQL cancels a statement still running.
 constexpr milliseconds kCancelAfterDeadline{10};
 
-// How long /health waits for a session and its read.
+// How long /ready waits for a session and its read.
 constexpr milliseconds kHealthDeadline{5000};
 
 // Looks every table the calls use up by a key no row has: fails when the schema or the file

@@ -100,6 +100,9 @@ public:
   // `check`, run in that transaction, finds nothing wrong (it returns why not); else the reason:
   // "database unreachable" or what `check` returned.
   std::string HealthProblem(const std::function<std::string(soci::session&)>& check = {});
+  // The saves of this process waiting for their turn to write or storing (SQLite; none on
+  // PostgreSQL, whose writers wait for its locks instead).
+  std::size_t QueuedWriters() { return writers_.Depth(); }
 
 private:
   struct PooledSession {

@@ -36,7 +36,7 @@ SchemaState ReadSchemaState(soci::session& sql, Backend backend);
 std::string SchemaMismatch(const SchemaState& state);
 
 // Why the database cannot serve calls now (unreachable, or its schema changed under the
-// server), empty when it can: what /health answers.
+// server), empty when it can: what /ready names among its failed checks.
 std::string HealthProblem(Database& db);
 
 // What init-db did.

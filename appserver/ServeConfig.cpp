@@ -81,6 +81,7 @@ ServeConfig ServeConfigFrom(const settings::Settings& s) {
   const auto format = service::LogFormatNamed(s.Text("log_format"));
   if (!format) s.Refuse("log_format", "expected text or json");
   c.LogFormat = *format;
+  c.Server.LogFormat = *format;
   c.InForce = s;
   return c;
 }

@@ -33,6 +33,11 @@ std::size_t WriterQueue::Waiting() {
   return waiting_.size();
 }
 
+std::size_t WriterQueue::Depth() {
+  std::lock_guard lock(mutex_);
+  return waiting_.size() + (writing_ ? 1 : 0);
+}
+
 WriterTurn::WriterTurn(WriterQueue* queue, Deadline deadline) : queue_(queue) {
   if (queue_ && !queue_->Enter(deadline)) throw DeadlineExceeded(kWriteDeadlineMessage);
 }

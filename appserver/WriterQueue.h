@@ -20,6 +20,8 @@ public:
   void Leave();
   // The writers waiting for their turn now, the one writing not among them.
   std::size_t Waiting();
+  // The writers waiting for their turn, and the one storing.
+  std::size_t Depth();
 
 private:
   std::mutex mutex_;

@@ -54,7 +54,8 @@ int Serve(const ServeConfig& config) {
     const DatabaseAddress address = ParseDatabaseAddress(config.Db);
     // Opening a missing SQLite file would create an empty one and serve it.
     RequireExistingFile(address);
-    // Every worker holds a session; /health runs on a worker too, the one more is for start-up.
+    // Every worker holds a session; /ready's database check runs on a worker too, the one more is
+    // for start-up.
     db.emplace(address, options.Threads + 1, config.Limits);
     RequireCurrentSchema(*db);
     // Served read-only rather than refused: the planners can still read their rules.

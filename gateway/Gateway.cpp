@@ -28,13 +28,13 @@
 #include "gateway/Pages.h"
 #include "gateway/PasswordHash.h"
 #include "gateway/PlannersFile.h"
-#include "platform/service/LogLine.h"
 #include "gateway/SessionCookie.h"
 #include "gateway/SessionProcess.h"
 #include "gateway/SessionTable.h"
 #include "platform/http/CookieHeader.h"
 #include "platform/http/UnixRelay.h"
 #include "platform/rpc/TokenFile.h"
+#include "platform/service/LogLine.h"
 #include "platform/text/LogText.h"
 
 namespace mac::gateway {
@@ -69,6 +69,34 @@ std::string_view FieldText(const Request& request, Field field) {
   const auto it = request.find(field);
   if (it == request.end()) return {};
   return {it->value().data(), it->value().size()};
+}
+
+// The id nginx gave the request ($request_id), for the log lines; empty without nginx.
+std::string_view RequestIdOf(const Request& request) {
+  const auto it = request.find("X-Request-ID");
+  if (it == request.end()) return {};
+  return {it->value().data(), it->value().size()};
+}
+
+// The text form of a line about a request ends with its id, as the app server's does.
+std::string WithRequestId(std::string words, std::string_view requestId) {
+  if (!requestId.empty()) {
+    words += " request_id=";
+    words += requestId;
+  }
+  return words;
+}
+
+// How a session ended, as its log line names it.
+std::string_view CauseName(EndReason reason) {
+  switch (reason) {
+    case EndReason::Expired: return "expired";
+    case EndReason::Idle: return "idle";
+    case EndReason::LoggedOut: return "logged_out";
+    case EndReason::Left: return "left";
+    case EndReason::Removed: break;
+  }
+  return "removed";
 }
 
 std::string_view PathOf(const Request& request) {
@@ -135,7 +163,7 @@ struct Gateway::State {
     std::map<std::uint64_t, Browser> Browsers;
   };
 
-  State(GatewayConfig c, LogSink l)
+  State(GatewayConfig c, service::LogWriter l)
       : config(std::move(c)), log(std::move(l)), work(asio::make_work_guard(io)), table(config.Limits),
         throttle(config.FailedLogins),
         metrics(config.MetricsAccess, config.MetricsTokenFile.empty() ? "" : ReadTokenFile(config.MetricsTokenFile)),
@@ -143,7 +171,7 @@ struct Gateway::State {
         housekeeping(io) {}
 
   GatewayConfig config;
-  LogSink log;
+  service::LogWriter log;
   asio::io_context io;
   asio::executor_work_guard<asio::io_context::executor_type> work;
   // Checks from addresses without failures run apart, so that guesses never queue before them.
@@ -170,7 +198,20 @@ struct Gateway::State {
   asio::steady_timer dueTimer;
   asio::steady_timer housekeeping;
 
-  void Log(const std::string& line) const { log(line); }
+  void Log(const std::string& line) const { log.Message(line); }
+
+  // A login accepted or refused: in the text form the words, in JSON the event "login".
+  void LogLogin(const std::string& words, std::string_view outcome, std::string_view planner, std::string_view peer,
+                std::string_view reason, const Request& request) const {
+    const std::string_view id = RequestIdOf(request);
+    log.Described(WithRequestId(words, id), "login",
+                  {{"outcome", outcome}, {"planner", planner}, {"client", peer}, {"reason", reason}, {"request_id", id}});
+  }
+  void LogLoginRefused(const std::string& name, std::string_view peer, std::string_view reason,
+                       const Request& request) const {
+    LogLogin("login of " + name + " from " + std::string(peer) + " refused: " + std::string(reason), "refused", name,
+             peer, reason, request);
+  }
 
   static std::string Who(const Session& s) { return "session #" + std::to_string(s.Number) + " of " + s.Planner; }
 
@@ -190,10 +231,9 @@ struct Gateway::State {
       return;
     }
     for (const auto number : table.Matching([&](const Session& s) { return !planners.contains(s.Planner); })) {
-      const Session& s = *table.FindNumber(number);
-      Log(Who(s) + (disabledPlanners.contains(s.Planner) ? " ends: the planner was disabled"
-                                                          : " ends: the planner was removed"));
-      EndSession(number, kSessionClosed, EndReason::Removed);
+      const bool disabled = disabledPlanners.contains(table.FindNumber(number)->Planner);
+      EndSession(number, kSessionClosed, EndReason::Removed,
+                 disabled ? "the planner was disabled" : "the planner was removed");
     }
   }
 
@@ -255,10 +295,9 @@ struct Gateway::State {
       if (ec) return;
       const TimePoint now = Clock::now();
       for (const auto number : table.Due(now)) {
-        const Session& s = *table.FindNumber(number);
-        const bool lifetime = now >= s.Created + table.Limits().Lifetime;
-        Log(Who(s) + (lifetime ? " ends: its lifetime has passed" : " ends: no browser for the grace period"));
-        EndSession(number, kSessionExpired, EndReason::Expired);
+        const bool lifetime = now >= table.FindNumber(number)->Created + table.Limits().Lifetime;
+        EndSession(number, kSessionExpired, EndReason::Expired,
+                   lifetime ? "its lifetime has passed" : "no browser for the grace period");
       }
       for (const auto number : table.Idle(now)) {
         Log(Who(*table.FindNumber(number)) + ": nothing from the page for " +
@@ -382,7 +421,7 @@ struct Gateway::State {
     // time) ends the session: the next page shows the login form, not the planner's work.
     if (status == 0 && s) {
       l.Running.reset();
-      EndSession(number, kHostLeft, s->Leaving.value_or(EndReason::Left));
+      EndSession(number, kHostLeft, s->Leaving.value_or(EndReason::Left), "its host left");
     } else {
       l.Running.reset();
       l.Ready = false;
@@ -410,7 +449,7 @@ struct Gateway::State {
   // Asks the session's host to leave the way the planner does (Ctrl+Q), so that a row in edit is
   // asked about on the page; the session ends when the host has left. A host no page is
   // connected to cannot ask anyone: it is ended at once.
-  void AskToLeave(std::uint64_t number, EndReason reason) {
+  void AskToLeave(std::uint64_t number, EndReason reason, std::string_view requestId = {}) {
     table.AskedToLeave(number, reason);
     const auto it = live.find(number);
     if (it != live.end())
@@ -419,11 +458,22 @@ struct Gateway::State {
           b.Backend->Send(kLeaveKeyMessage);
           return;
         }
-    EndSession(number, kSessionClosed, reason);
+    EndSession(number, kSessionClosed, reason, "no page to ask its host to leave", requestId);
   }
 
-  void EndSession(std::uint64_t number, CloseNotice notice, EndReason reason) {
+  // Every end of a session is a line: `why` in the text form's words, CauseName in JSON.
+  void EndSession(std::uint64_t number, CloseNotice notice, EndReason reason, std::string_view why,
+                  std::string_view requestId = {}) {
     std::vector<std::function<void()>> failed;
+    if (const Session* s = table.FindNumber(number)) {
+      const std::string session = std::to_string(number);
+      log.Described(WithRequestId(Who(*s) + " ends: " + std::string(why), requestId), "session_end",
+                    {{"session", session, true},
+                     {"planner", s->Planner},
+                     {"cause", CauseName(reason)},
+                     {"detail", why},
+                     {"request_id", requestId}});
+    }
     if (auto it = live.find(number); it != live.end()) {
       failed = std::move(it->second.OnProcessEnd);
       for (auto& [id, b] : it->second.Browsers) {
@@ -593,12 +643,16 @@ struct Gateway::State {
           " was refused");
       return reply(Html(Status::forbidden, request, NoticePage("Planejamento de Bordo", texts::kForeignPage)));
     }
-    Log(Who(*s) + " logged out from " + peer);
+    const std::string_view id = RequestIdOf(request);
+    const std::string session = std::to_string(s->Number);
+    log.Described(WithRequestId(Who(*s) + " logged out from " + peer, id), "logout",
+                  {{"session", session, true}, {"planner", s->Planner}, {"client", peer}, {"request_id", id}});
+    const EndReason reason = fromPage ? EndReason::Left : EndReason::LoggedOut;
     if (HasPage(s->Number)) {
-      AskToLeave(s->Number, fromPage ? EndReason::Left : EndReason::LoggedOut);
+      AskToLeave(s->Number, reason, id);
       return reply(Html(Status::ok, request, NoticePage("Planejamento de Bordo", texts::kLeaving)));
     }
-    EndSession(s->Number, kSessionClosed, fromPage ? EndReason::Left : EndReason::LoggedOut);
+    EndSession(s->Number, kSessionClosed, reason, fromPage ? "the planner left" : "the planner logged out", id);
     Response r = LoginForm(Status::ok, request, texts::kSessionEnded);
     r.insert(Field::set_cookie, RemovedSessionCookieHeader(config.BehindTls));
     reply(std::move(r));
@@ -608,13 +662,15 @@ struct Gateway::State {
     const std::string& peer = client.LogText;
     const auto origin = FieldText(request, Field::origin);
     if (!origin.empty() && origin != ExpectedOrigin(request)) {
-      Log("a login from another site's page (" + LogText(origin, kLogTextLimit) + ") from " + peer + " was refused");
+      LogLogin("a login from another site's page (" + LogText(origin, kLogTextLimit) + ") from " + peer + " was refused",
+               "refused", "", peer, "another site's page", request);
       metrics.Login(LoginOutcome::ForeignPage);
       return reply(Html(Status::forbidden, request, NoticePage("Planejamento de Bordo", texts::kForeignPage)));
     }
     const std::string& body = request.body();
     if (!CarriesLoginForm(request)) {
-      Log("a login without this gateway's form from " + peer + " was refused");
+      LogLogin("a login without this gateway's form from " + peer + " was refused", "refused", "", peer,
+               "not this gateway's form", request);
       metrics.Login(LoginOutcome::WithoutForm);
       return reply(LoginForm(Status::forbidden, request, texts::kLoginFormStale));
     }
@@ -625,7 +681,9 @@ struct Gateway::State {
       attempt.Name = CheckedPlannerName(typed.value_or(""));
     } catch (const PlannersFileError&) {
       // Not a name any planner can have: answered like a wrong password, without a check.
-      Log("a login with a malformed planner name from " + peer + " was refused");
+      // The name is not logged: it may be a password typed in the wrong field.
+      LogLogin("a login with a malformed planner name from " + peer + " was refused", "refused", "", peer,
+               "malformed planner name", request);
       metrics.Login(LoginOutcome::Refused);
       return reply(LoginForm(Status::unauthorized, request, texts::kWrongLogin));
     }
@@ -636,13 +694,11 @@ struct Gateway::State {
     if (decision.Outcome != LoginThrottle::Verdict::Check) metrics.Throttled(decision.Outcome);
     if (decision.Outcome == LoginThrottle::Verdict::Wait) {
       const auto seconds = std::chrono::ceil<std::chrono::seconds>(decision.Wait).count();
-      Log("login of " + name + " from " + peer + " refused: too many failed attempts, " + std::to_string(seconds) +
-          " s to wait");
+      LogLoginRefused(name, peer, "too many failed attempts, " + std::to_string(seconds) + " s to wait", request);
       return reply(LoginForm(Status::too_many_requests, request, texts::TooManyAttempts(seconds), name));
     }
     if (decision.Outcome == LoginThrottle::Verdict::Busy) {
-      Log("login of " + name + " from " + peer + " refused: " + std::to_string(throttle.ChecksUnderWay()) +
-          " password checks under way");
+      LogLoginRefused(name, peer, std::to_string(throttle.ChecksUnderWay()) + " password checks under way", request);
       return reply(LoginForm(Status::service_unavailable, request, texts::kLoginsBusy, name));
     }
     RefreshPlanners();
@@ -690,19 +746,19 @@ struct Gateway::State {
       throttle.Failed(attempt, LoginTime());
       const bool disabled = disabledPlanners.contains(name);
       metrics.Login(disabled ? LoginOutcome::Disabled : LoginOutcome::Refused);
-      Log("login of " + name + " from " + peer + " refused: " +
-          (disabled ? "the planner is disabled" : "unknown planner or wrong password"));
+      LogLoginRefused(name, peer, disabled ? "the planner is disabled" : "unknown planner or wrong password",
+                      request);
       return reply(LoginForm(Status::unauthorized, request, texts::kWrongLogin, name));
     }
     throttle.Succeeded(attempt);
     switch (table.Admit(name)) {
       case Admission::PlannerFull:
-        Log("login of " + name + " from " + peer + " refused: the planner's sessions are full");
+        LogLoginRefused(name, peer, "the planner's sessions are full", request);
         metrics.Login(LoginOutcome::PlannerFull);
         return reply(Html(Status::service_unavailable, request,
                           NoticePage("Planejamento de Bordo", texts::PlannerFull(table.Limits().PerPlanner))));
       case Admission::GatewayFull:
-        Log("login of " + name + " from " + peer + " refused: every session is in use");
+        LogLoginRefused(name, peer, "every session is in use", request);
         metrics.Login(LoginOutcome::GatewayFull);
         return reply(Html(Status::service_unavailable, request,
                           NoticePage("Planejamento de Bordo", texts::GatewayFull(table.Limits().Total))));
@@ -710,7 +766,14 @@ struct Gateway::State {
         break;
     }
     const Session& s = table.Open(name, Clock::now());
-    Log("login of " + name + " from " + peer + " accepted: " + Who(s) + " opened from " + peer);
+    LogLogin("login of " + name + " from " + peer + " accepted: " + Who(s) + " opened from " + peer, "accepted", name,
+             peer, "", request);
+    // The text form's login line says it; JSON has an event of its own for the session.
+    if (log.Format() == service::LogFormat::Json) {
+      const std::string session = std::to_string(s.Number);
+      log.Event("session_start",
+                {{"session", session, true}, {"planner", name}, {"client", peer}, {"request_id", RequestIdOf(request)}});
+    }
     metrics.Login(LoginOutcome::Accepted);
     RecordLogin(name);
     const std::uint64_t number = s.Number;
@@ -813,13 +876,13 @@ struct Gateway::State {
   void EndAll() {
     std::vector<std::uint64_t> numbers;
     for (const auto& [number, l] : live) numbers.push_back(number);
-    for (const auto number : numbers) EndSession(number, kSessionClosed, EndReason::Expired);
+    for (const auto number : numbers) EndSession(number, kSessionClosed, EndReason::Expired, "the gateway stops");
     dueTimer.cancel();
     housekeeping.cancel();
   }
 };
 
-Gateway::Gateway(GatewayConfig config, LogSink log)
+Gateway::Gateway(GatewayConfig config, service::LogWriter log)
     : state_(std::make_unique<State>(std::move(config), std::move(log))) {
   State& s = *state_;
   s.TakePlanners(LoadPlanners(s.config.PlannersFile));

@@ -22,6 +22,7 @@
 #include "gateway/GatewayConfig.h"
 #include "gateway/HttpTypes.h"
 #include "platform/http/CloseCodes.h"
+#include "platform/service/LogWriter.h"
 
 namespace mac::gateway {
 
@@ -39,13 +40,11 @@ struct BrowserEvents {
 
 class Gateway {
 public:
-  // One line for each login, refusal and session event; never with a password, a cookie or a
-  // session id in it. Called from the gateway's thread and from CheckUpgrade's caller.
-  using LogSink = std::function<void(const std::string& line)>;
-
   // Reads the planners file (throws PlannersFileError when it is malformed), makes the runtime
-  // directory and starts the gateway's thread.
-  Gateway(GatewayConfig config, LogSink log);
+  // directory and starts the gateway's thread. `log` gets a line for each login, refusal and
+  // session event, never with a password, a cookie or a session id in it, from the gateway's
+  // thread and from CheckUpgrade's caller.
+  Gateway(GatewayConfig config, service::LogWriter log);
   // Ends every session and its process (Shutdown).
   ~Gateway();
   Gateway(const Gateway&) = delete;

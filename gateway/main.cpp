@@ -51,7 +51,7 @@ int Serve(const GatewayConfig& config) {
   mac::service::ServiceSteps steps;
   steps.Start = [&] {
     // Made once the signals are blocked: the session processes start with none blocked.
-    gateway.emplace(config, [&message](const std::string& line) { message(line); });
+    gateway.emplace(config, log);
     mac::http::ServerSettings settings;
     settings.Host = config.ListenHost;
     settings.Port = config.ListenPort;

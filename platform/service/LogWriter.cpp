@@ -10,18 +10,26 @@ void LogWriter::Event(std::string_view event, std::initializer_list<LogField> fi
   Write(FormatLogLine(format_, UtcTimeStamp(), level, event, fields));
 }
 
-void LogWriter::Message(std::string_view text) const {
-  if (format_ == LogFormat::Text) {
-    std::string line(UtcTimeStamp());
+void LogWriter::Described(std::string_view words, std::string_view event, std::initializer_list<LogField> fields,
+                          std::string_view level) const {
+  if (format_ == LogFormat::Json) return Event(event, fields, level);
+  std::string line(UtcTimeStamp());
+  if (level != "info") {
     line += ' ';
-    line += LogText(text);
-    Write(line);
-    return;
+    line += level;
   }
+  line += ' ';
+  line += LogText(words);
+  Write(line);
+}
+
+void LogWriter::Message(std::string_view text) const {
+  if (format_ == LogFormat::Text) return Described(text, {}, {});
   Event("message", {{"message", text}});
 }
 
 void LogWriter::Write(std::string_view line) const {
+  if (sink_) return sink_(line);
   std::string out;
   out.reserve(line.size() + 1);
   out += line;

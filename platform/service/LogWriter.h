@@ -1,6 +1,8 @@
 #pragma once
 // Where a server's log lines go: standard error (the journal under systemd), one write per line
-// so that the lines of concurrent threads never interleave.
+// so that the lines of concurrent threads never interleave; or a sink of the server's own (one
+// that batches its writes, a test's).
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -11,15 +13,23 @@
 
 namespace mac::service {
 
+// Receives each whole line, without its line end, from any thread.
+using LogSink = std::function<void(std::string_view line)>;
+
 class LogWriter {
 public:
   explicit LogWriter(LogFormat format = LogFormat::Text, int fd = STDERR_FILENO) : format_(format), fd_(fd) {}
+  LogWriter(LogFormat format, LogSink sink) : format_(format), sink_(std::move(sink)) {}
 
   LogFormat Format() const { return format_; }
 
   // An event of this moment, in the chosen format.
   void Event(std::string_view event, std::initializer_list<LogField> fields = {},
              std::string_view level = "info") const;
+  // An event the text form words as a sentence of its own (the words an operator knows from
+  // the README), stamped with this moment; JSON gives its event and fields.
+  void Described(std::string_view words, std::string_view event, std::initializer_list<LogField> fields,
+                 std::string_view level = "info") const;
   // A line a component wrote in its own words, stamped with this moment: as it is in the text
   // form, {"event":"message","message":...} in JSON.
   void Message(std::string_view text) const;
@@ -28,7 +38,8 @@ public:
 
 private:
   LogFormat format_;
-  int fd_;
+  int fd_ = -1;
+  LogSink sink_;
 };
 
 }  // namespace mac::service

@@ -3,6 +3,9 @@
 // the next call.
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "appserver/CallLimits.h"
 #include "tests/appserver/Backends.h"
 #include "tests/appserver/Deltas.h"
@@ -53,7 +56,7 @@ TEST_P(CappedAnswers, AnAnswerPastTheCapIsRefusedAndTheSessionServesTheNextCall)
   const RpcAnswer saved = client_->Call(
       "SetPropVarSg", {AsDelta(DeltaOf(before, {UpdateOf(before.Rows[0], With(before, before.Rows[0], "QTSUBGRUPO", 61.0))}))});
   EXPECT_EQ(saved.Status(), "ok") << saved.Raw;
-  EXPECT_EQ(client_->Get("/health").Http, 200);
+  EXPECT_EQ(client_->Get("/ready").Http, 200);
 }
 
 TEST_P(CappedAnswers, ADeltaPastTheChangeCapIsRefusedWhole) {
@@ -114,7 +117,44 @@ TEST_P(OutsideWriter, ASaveWaitsUntilItsDeadlineAndThenEveryCallWorksAtOnce) {
     EXPECT_EQ(client_->Call("GetSubGrupo", kSubGrupoRead).Status(), "ok");
   }
   EXPECT_EQ(Ranges().Rows.size(), before.Rows.size() + 4);
+  EXPECT_EQ(client_->Get("/ready").Http, 200);
+}
+
+// The same writer from outside, held while saves of the server's own wait long enough to be seen.
+class SavesBehindAnOutsideWriter : public OutsideWriter {
+protected:
+  void Configure(TestServerOptions& o) override {
+    OutsideWriter::Configure(o);
+    o.CallTimeout = milliseconds(30'000);
+  }
+};
+MAC_ON_EVERY_BACKEND(SavesBehindAnOutsideWriter);
+
+TEST_P(SavesBehindAnOutsideWriter, ReadinessFailsWhileEveryWorkerHoldsASaveAndReturnsOnceTheyAreStored) {
+  if (!OnSqlite()) GTEST_SKIP() << "PostgreSQL's writers wait for its locks, in no queue of the server's";
+  const DataPacket before = Ranges();
+  Hold();
+  // As many saves as the server has workers (two): one waits for the lock, the other its turn.
+  std::vector<RpcAnswer> saved(2);
+  std::vector<std::thread> savers;
+  for (std::size_t i = 0; i < saved.size(); ++i)
+    savers.emplace_back([&, i] {
+      RpcTestClient client(server_->Port());
+      saved[i] = client.Call("SetPropVarSg",
+                             {AsDelta(NewRanges(before, "0000000101", "0000000003", 300 + 10.0 * i, 1))});
+    });
+  RpcAnswer unready = client_->Get("/ready");
+  for (int i = 0; i < 1000 && unready.Http != 503; ++i) {
+    std::this_thread::sleep_for(milliseconds(10));
+    unready = client_->Get("/ready");
+  }
+  EXPECT_EQ(unready.Http, 503);
+  EXPECT_EQ(unready.Raw, R"({"status":"not ready","failed":["writer queue full"]})");
   EXPECT_EQ(client_->Get("/health").Http, 200);
+  Release();
+  for (std::thread& t : savers) t.join();
+  for (const RpcAnswer& a : saved) EXPECT_EQ(a.Status(), "ok") << a.Raw;
+  EXPECT_EQ(client_->Get("/ready").Raw, R"({"status":"ready","failed":[]})");
 }
 
 TEST_P(OutsideWriter, ASavePastItsDeadlineIsCountedAsAnExpiryNotADatabaseError) {
@@ -265,16 +305,20 @@ TEST_P(Savers, OfRangesOverlappingEachOtherAtOnceOnlyOneIsStored) {
   EXPECT_EQ(client_->Call("GetPropVarSg", kRangesRead).Packet().Rows.size(), before.Rows.size() + 51);
 }
 
-class Health : public BackendTest {};
-MAC_ON_EVERY_BACKEND(Health);
+// A table the calls read dropped under the running server.
+class TableDropped : public BackendTest {};
+MAC_ON_EVERY_BACKEND(TableDropped);
 
-TEST_P(Health, FailsWhenTheTablesCannotBeRead) {
-  EXPECT_EQ(client_->Get("/health").Http, 200);
+TEST_P(TableDropped, ReadinessFailsWhileTheProcessStillAnswers) {
+  EXPECT_EQ(client_->Get("/ready").Http, 200);
   server_->Execute("DROP TABLE PROPVAR_SUBGRUPO");
-  EXPECT_EQ(client_->Get("/health").Http, 503);
+  const RpcAnswer unready = client_->Get("/ready");
+  EXPECT_EQ(unready.Http, 503);
+  EXPECT_EQ(unready.Raw, R"({"status":"not ready","failed":["database unreachable"]})");
+  EXPECT_EQ(client_->Get("/health").Http, 200);
 }
 
-TEST_P(Health, ACallTheDatabaseRefusesIsCountedAsADatabaseError) {
+TEST_P(TableDropped, ACallTheDatabaseRefusesIsCountedAsADatabaseError) {
   const std::string before = client_->Get("/metrics").Raw;
   server_->Execute("DROP TABLE PROPVAR_SUBGRUPO");
   const RpcAnswer refused = client_->Call("GetPropVarSg", kRangesRead);

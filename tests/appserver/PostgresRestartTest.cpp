@@ -26,11 +26,14 @@ TEST(PostgresRestart, NoCallAfterTheDatabaseIsBackFails) {
   ASSERT_EQ(client.Call("GetPropVarSg", kRangesRead).Status(), "ok");
 
   ASSERT_TRUE(cluster.Stop());
-  EXPECT_EQ(client.Get("/health").Http, 503);
+  const RpcAnswer unready = client.Get("/ready");
+  EXPECT_EQ(unready.Http, 503);
+  EXPECT_EQ(unready.Raw, R"({"status":"not ready","failed":["database unreachable"]})");
+  EXPECT_EQ(client.Get("/health").Http, 200) << "the process itself is fine";
   EXPECT_TRUE(client.Call("GetPropVarSg", kRangesRead).HasError()) << "the database is down";
   ASSERT_TRUE(cluster.Start());
 
-  EXPECT_EQ(client.Get("/health").Http, 200);
+  EXPECT_EQ(client.Get("/ready").Http, 200);
   // Every pooled session at once, each broken by the restart.
   {
     std::vector<std::unique_ptr<appserver::Database::Lease>> leases;

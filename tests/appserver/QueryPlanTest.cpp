@@ -115,7 +115,7 @@ TEST(Statements, NoneScansAGrowingTable) {
     StatementLog log(server, options.Threads + 1);
     RpcTestClient client(server.Port());
     CallEveryMethod(client, 300);
-    EXPECT_EQ(client.Get("/health").Http, 200);
+    EXPECT_EQ(client.Get("/ready").Http, 200);
     runs = log.Runs();
   }
 

@@ -1,7 +1,7 @@
 // The schema's versions on both backends: init-db brings a database of every earlier version up
 // to the current one with its rows kept, one transaction per step; a database it cannot take
 // (a table missing a column, a newer version) is left as it was; the server refuses what it
-// cannot serve, and /health says so when the schema changes under a running server.
+// cannot serve, and /ready says so when the schema changes under a running server.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -191,21 +191,24 @@ TEST_P(EmptyDatabase, TheServerRefusesEverySchemaButItsOwnSayingWhatToRun) {
 
 MAC_ON_EVERY_BACKEND(EmptyDatabase);
 
-class HealthOfTheSchema : public BackendTest {};
+class ReadinessOfTheSchema : public BackendTest {};
 
-TEST_P(HealthOfTheSchema, AnswersServiceUnavailableWithTheReasonWhileTheSchemaIsNotItsOwn) {
-  EXPECT_EQ(client_->Get("/health").Raw, R"({"status":"ok"})");
+TEST_P(ReadinessOfTheSchema, AnswersServiceUnavailableWithTheReasonWhileTheSchemaIsNotItsOwn) {
+  EXPECT_EQ(client_->Get("/ready").Raw, R"({"status":"ready","failed":[]})");
   // Another program's init-db upgraded the database under the running server.
   server_->Execute("INSERT INTO VERSAO_ESQUEMA (NRVERSAO, DSVERSAO, DTVERSAO)"
                    " VALUES (3, 'a later step', '2027-01-01 00:00:00')");
-  const RpcAnswer unhealthy = client_->Get("/health");
-  EXPECT_EQ(unhealthy.Http, 503);
-  EXPECT_EQ(unhealthy.Raw, R"({"status":"schema version 3, the server needs 2"})");
+  const RpcAnswer unready = client_->Get("/ready");
+  EXPECT_EQ(unready.Http, 503);
+  EXPECT_EQ(unready.Raw, R"({"status":"not ready","failed":["schema version 3, the server needs 2"]})");
+  const RpcAnswer alive = client_->Get("/health");
+  EXPECT_EQ(alive.Http, 200) << "the process answers: nothing to restart it for";
+  EXPECT_EQ(alive.Raw, R"({"status":"ok"})");
   server_->Execute("DELETE FROM VERSAO_ESQUEMA WHERE NRVERSAO = 3");
-  EXPECT_EQ(client_->Get("/health").Http, 200);
+  EXPECT_EQ(client_->Get("/ready").Http, 200);
 }
 
-MAC_ON_EVERY_BACKEND(HealthOfTheSchema);
+MAC_ON_EVERY_BACKEND(ReadinessOfTheSchema);
 
 }  // namespace
 }  // namespace mac::testing

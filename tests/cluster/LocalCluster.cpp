@@ -142,11 +142,11 @@ void LocalCluster::RestartPostgres() {
       "restarting PostgreSQL");
 }
 
-bool LocalCluster::InstanceHealthy(int port) const {
+bool LocalCluster::InstanceReady(int port) const {
   httplib::Client client("127.0.0.1", port);
   client.set_connection_timeout(1s);
   client.set_read_timeout(2s);
-  auto r = client.Get("/health");
+  auto r = client.Get("/ready");
   return r && r->status == 200;
 }
 
@@ -157,7 +157,7 @@ void LocalCluster::StartInstance(int i) {
                                "127.0.0.1:" + std::to_string(instance.Port), "--db", databaseUrl_,
                                "--threads", "8"},
       LogOf(i));
-  const bool up = WaitFor([&] { return !instance.Process->Running() || InstanceHealthy(instance.Port); }, 10s);
+  const bool up = WaitFor([&] { return !instance.Process->Running() || InstanceReady(instance.Port); }, 10s);
   if (!up || !instance.Process->Running())
     unavailable_ = "app server instance " + std::to_string(i) + " did not start:\n" + ReadFile(LogOf(i));
 }
@@ -207,17 +207,17 @@ void LocalCluster::StartNginx() {
       std::vector<std::string>{kNginx, "-p", dir + "/", "-e", dir + "/error.log", "-c",
                                dir + "/nginx.conf", "-g", globals},
       dir_ + "/nginx.log");
-  if (!WaitFor([&] { return !nginx_->Running() || NginxHealthy(); }, 10s) || !nginx_->Running())
+  if (!WaitFor([&] { return !nginx_->Running() || NginxReady(); }, 10s) || !nginx_->Running())
     unavailable_ = "nginx did not start:\n" + ReadFile(dir_ + "/nginx.log") + ReadFile(dir + "/error.log");
 }
 
-bool LocalCluster::NginxHealthy() const {
+bool LocalCluster::NginxReady() const {
   httplib::Client client("https://127.0.0.1:" + std::to_string(nginxPort_));
   client.set_ca_cert_path(CaFile().c_str());
   client.enable_server_certificate_verification(true);
   client.set_connection_timeout(1s);
   client.set_read_timeout(2s);
-  auto r = client.Get("/health");
+  auto r = client.Get("/ready");
   return r && r->status == 200;
 }
 

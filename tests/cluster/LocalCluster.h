@@ -47,14 +47,14 @@ public:
   void KillInstance(int i);
   // SIGTERM, as systemd stops a service: the exit status, or -1 when it did not end in time.
   int StopInstance(int i);
-  // Starts instance i again on its port; returns once it answers /health.
+  // Starts instance i again on its port; returns once it answers /ready.
   void StartInstance(int i);
   // PostgreSQL stopped (every session closed) and started again; returns once it accepts.
   void RestartPostgres();
   // The calls instance i logged so far (one log line per call).
   std::size_t CallsLogged(int i, const std::string& method) const;
-  // Whether nginx answers /health over TLS.
-  bool NginxHealthy() const;
+  // Whether nginx answers /ready over TLS (an instance behind it takes calls).
+  bool NginxReady() const;
 
 private:
   struct Instance {
@@ -63,7 +63,7 @@ private:
   };
   bool Run(const std::string& command, const std::string& what);
   bool StartPostgres();
-  bool InstanceHealthy(int port) const;
+  bool InstanceReady(int port) const;
   void StartNginx();
   std::string LogOf(int i) const { return dir_ + "/appserver-" + std::to_string(i) + ".log"; }
 

@@ -63,11 +63,11 @@ listening_port() {
   echo "${line##*:}"
 }
 
-# Whether GET /health answers 200 (or, with a token, refuses the call that carries none).
+# Whether GET /ready answers 200 (or, with a token, refuses the call that carries none).
 server_ready() {
   (
     exec 3<>"/dev/tcp/127.0.0.1/$1" || exit 1
-    printf 'GET /health HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n' >&3
+    printf 'GET /ready HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n' >&3
     read -r -t 2 _ status _ <&3
     [[ $status == 200 || ( -n $token_content && $status == 401 ) ]]
   ) 2>/dev/null

@@ -152,7 +152,7 @@ server_pid=$!
 port=""
 for _ in $(seq 100); do
   line=$(grep -o -m1 ' on 127\.0\.0\.1:[0-9]*' "$work/appserver.log" 2>/dev/null) && port=${line##*:}
-  [[ -n $port ]] && python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/health', timeout=1)" 2>/dev/null && break
+  [[ -n $port ]] && python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/ready', timeout=1)" 2>/dev/null && break
   kill -0 "$server_pid" 2>/dev/null || { echo "the application server stopped:"; cat "$work/appserver.log"; exit 1; }
   sleep 0.1
 done

@@ -34,11 +34,11 @@ constexpr const char* kOrigin = "http://gw.test";
 // What the gateway logged, readable while it goes on logging.
 class LogLines {
 public:
-  Gateway::LogSink Sink() {
-    return [this](const std::string& line) {
+  service::LogWriter Sink(service::LogFormat format = service::LogFormat::Text) {
+    return service::LogWriter(format, [this](std::string_view line) {
       std::lock_guard lock(mutex_);
-      text_ += line + "\n";
-    };
+      text_ += std::string(line) + "\n";
+    });
   }
   std::string Text() const {
     std::lock_guard lock(mutex_);

@@ -59,10 +59,10 @@ Kitchen::Kitchen(KitchenOptions options) {
   // The sanitizers reserve terabytes of address space up front.
   config.SessionMemoryBytes = 0;
 #endif
-  gateway_ = std::make_unique<Gateway>(config, [this](const std::string& line) {
+  gateway_ = std::make_unique<Gateway>(config, service::LogWriter(service::LogFormat::Text, [this](std::string_view line) {
     std::lock_guard lock(logMutex_);
-    log_ += line + "\n";
-  });
+    log_ += std::string(line) + "\n";
+  }));
   http::ServerSettings settings;
   settings.Port = 0;
   front_ = std::make_unique<GatewayServer>(*gateway_, settings);

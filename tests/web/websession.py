@@ -97,7 +97,7 @@ class AppServer(ServerCalls):
         if self.proc.poll() is not None:
             raise Failure('the application server stopped: ' + open(f'{self.work}/appserver.log').read())
         try:
-            urllib.request.urlopen(f'http://127.0.0.1:{self.port}/health', timeout=1)
+            urllib.request.urlopen(f'http://127.0.0.1:{self.port}/ready', timeout=1)
             return True
         except OSError:
             return False
