@@ -50,16 +50,16 @@ ServerProcess::ServerProcess(const std::vector<std::string>& args) {
   std::vector<std::string> all{"serve", "--db", "sqlite:" + DatabasePath(), "--listen", "127.0.0.1:0"};
   all.insert(all.end(), args.begin(), args.end());
   process_ = std::make_unique<ChildProcess>(Command(all), "");
-  // The start-up line names the port the server took.
+  // The start-up line names the port the server took (in JSON, inside its "message").
   const std::optional<std::string> started = process_->WaitForLine(
       [](const std::string& line) {
-        const auto serving = line.find(" serving ");
+        const auto serving = line.find("serving ");
         return serving != std::string::npos && line.find(" on ", serving) != std::string::npos &&
                line.find(" over ", serving) != std::string::npos;
       },
       std::chrono::seconds(20));
   if (!started) throw std::runtime_error("mac-appserver did not start: " + Log());
-  const auto serving = started->find(" serving ");
+  const auto serving = started->find("serving ");
   port_ = std::atoi(started->c_str() + started->find(":", started->find(" on ", serving) + 4) + 1);
 }
 

@@ -6,15 +6,21 @@
 
 #include <signal.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <httplib.h>
+
+#include "platform/data/JsonReader.h"
 #include "tests/support/CheckListFixture.h"
 #include "tests/appserver/Deltas.h"
 #include "tests/appserver/RpcTestClient.h"
@@ -303,6 +309,91 @@ TEST(ServerProcessSetup, AnswersItsVersionAndNamesNoPasswordNorWrongSettingInIts
   output.clear();
   EXPECT_NE(ServerProcess::Run({"serve", "--threads", "0"}, output), 0);
   EXPECT_NE(output.find("--threads"), std::string::npos) << output;
+}
+
+// The log as a collector reads it: every line one JSON object, in order.
+std::vector<Variant> JsonLines(const std::string& log) {
+  std::vector<Variant> lines;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);) {
+    try {
+      lines.push_back(DecodeJsonValue(line));
+      EXPECT_EQ(lines.back().Type(), VarType::Object) << line;
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "not JSON: " << line << " (" << e.what() << ")";
+    }
+  }
+  return lines;
+}
+
+TEST(ServerProcessLog, InJsonEveryLineIsAnObjectAndEachCallNamesItsMethodOutcomePlannerAndRequest) {
+  const std::string token = "segredo-do-log-json";
+  const std::string tokenFile = std::filesystem::temp_directory_path() / ("mac-log-token-" + std::to_string(getpid()));
+  std::ofstream(tokenFile) << token << "\n";
+  ServerProcess server({"--log-format", "json", "--token-file", tokenFile});
+  httplib::Client http("127.0.0.1", server.Port());
+  const auto call = [&](const std::string& params, const std::string& planner, const std::string& requestId,
+                        const std::string& bearer) {
+    const auto r = http.Post("/rpc/Mac03000.rdmManCheckListAb",
+                             {{"Authorization", "Bearer " + bearer}, {"X-Mac-Planner", planner}, {"X-Request-ID", requestId}},
+                             R"({"jsonrpc":"2.0","id":1,"method":)" + params + "}", "application/json");
+    ASSERT_TRUE(r);
+  };
+  call(R"("GetCompanhia","params":["0001",{"$date":"2027-01-10T00:00:00"},"T"])", "ana\tmaria", "pedido-1", token);
+  call(R"("GetVdPax","params":["0000000101","0000000003","muitos"])", "jose", "pedido-2", token);
+  call(R"("GetVdPax","params":["0000000101"])", "", "", token);
+  call(R"("GetCompanhia","params":[])", "intruso", "pedido-4", "chute");
+  EXPECT_EQ(server.Signal(SIGTERM), 0);
+  std::filesystem::remove(tokenFile);
+
+  const std::string log = server.Log();
+  EXPECT_EQ(log.find(token), std::string::npos) << log;
+  EXPECT_EQ(log.find('\t'), std::string::npos) << "a control character is escaped, never written";
+  const std::vector<Variant> lines = JsonLines(log);
+  std::vector<Variant> calls;
+  std::vector<std::string> events;
+  for (const Variant& line : lines) {
+    EXPECT_TRUE(std::regex_match(line["time"].AsString(), std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ)")));
+    EXPECT_EQ(line["level"].AsString(), "info");
+    events.push_back(line["event"].AsString());
+    if (events.back() == "call") calls.push_back(line);
+  }
+  EXPECT_EQ(events.front(), "settings");
+  EXPECT_EQ(events.back(), "stopped");
+
+  struct Expected {
+    const char* method;
+    const char* outcome;
+    const char* detail;
+    const char* planner;
+    const char* requestId;
+  } expected[] = {
+      {"GetCompanhia", "ok", "", "ana\tmaria", "pedido-1"},
+      {"GetVdPax", "error", "Quantidade de passageiros inválida: \"muitos\".", "jose", "pedido-2"},
+      {"GetVdPax", "rpc_error",
+       "-32602: GetVdPax recebe 3 argumentos, não 1; o módulo e o servidor de aplicação podem ser de versões "
+       "diferentes: avise o suporte.",
+       "", ""},
+  };
+  ASSERT_EQ(calls.size(), std::size(expected)) << log;
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Variant& c = calls[i];
+    EXPECT_EQ(c["method"].AsString(), expected[i].method);
+    EXPECT_EQ(c["outcome"].AsString(), expected[i].outcome);
+    EXPECT_EQ(c["detail"].AsString(), expected[i].detail);
+    EXPECT_EQ(c["planner"].AsString(), expected[i].planner);
+    EXPECT_EQ(c["request_id"].AsString(), expected[i].requestId);
+    EXPECT_GE(c["duration_ms"].AsFloat(), 0.0);
+    EXPECT_LT(c["duration_ms"].AsFloat(), 60'000.0);
+  }
+  const auto refused = std::find(events.begin(), events.end(), "refused");
+  ASSERT_NE(refused, events.end()) << log;
+  const Variant& r = lines[static_cast<std::size_t>(refused - events.begin())];
+  EXPECT_EQ(r["status"].AsInteger(), 401);
+  EXPECT_EQ(r["path"].AsString(), "/rpc/Mac03000.rdmManCheckListAb");
+  EXPECT_EQ(r["request_id"].AsString(), "pedido-4");
+  EXPECT_EQ(log.find("intruso"), std::string::npos) << "a refused caller's word is not taken";
 }
 
 }  // namespace
