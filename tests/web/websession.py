@@ -5,10 +5,8 @@ Every wait is bounded; every process started here is ended here, by its own hand
 import json
 import os
 import re
-import shutil
 import socket
 import subprocess
-import tempfile
 import time
 import urllib.request
 
@@ -317,13 +315,20 @@ def click_at(page, point):
 
 def pointer_at(page, point, how):
     """A real pointer action at page coordinates: 'context' (the right button) or 'double'."""
+    if how == 'double':
+        # The browser's own mouse input with its click counts given: the driver's double-click
+        # counts the second press by the time between them, which a loaded machine stretches.
+        x, y = point
+        page.d.execute_cdp_cmd('Input.dispatchMouseEvent', {'type': 'mouseMoved', 'x': x, 'y': y})
+        for count in (1, 2):
+            for kind, buttons in (('mousePressed', 1), ('mouseReleased', 0)):
+                page.d.execute_cdp_cmd('Input.dispatchMouseEvent', {
+                    'type': kind, 'x': x, 'y': y, 'button': 'left', 'buttons': buttons, 'clickCount': count})
+        page.settle()
+        return
     from selenium.webdriver.common.actions.action_builder import ActionBuilder
     actions = ActionBuilder(page.d)
-    move = actions.pointer_action.move_to_location(point[0], point[1])
-    if how == 'context':
-        move.context_click()
-    else:
-        move.double_click()
+    actions.pointer_action.move_to_location(point[0], point[1]).context_click()
     actions.perform()
     page.settle()
 
