@@ -9,7 +9,10 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <regex>
 #include <thread>
+
+#include <httplib.h>
 
 #include "platform/data/Packet.h"
 #include "platform/text/Convert.h"
@@ -207,6 +210,23 @@ TEST_F(Cluster, ARollingRestartUnderLoadFailsNoCall) {
   const std::vector<CallRecord> calls = load->Stop();
   EXPECT_TRUE(Failed(calls).empty()) << Describe(Failed(calls));
   EXPECT_GT(calls.size(), 1000u);
+}
+
+TEST_F(Cluster, ACallsLogLineCarriesTheRequestIdNginxGaveItAndNotTheClients) {
+  httplib::Client client("https://127.0.0.1:" + std::to_string(cluster_->NginxPort()));
+  client.set_ca_cert_path(cluster_->CaFile().c_str());
+  client.enable_server_certificate_verification(true);
+  const auto answer = client.Post(std::string("/rpc/") + kModule, {{"X-Request-ID", "forjado-pelo-cliente"}},
+                                  R"({"jsonrpc":"2.0","id":1,"method":"GetCompanhia",)"
+                                  R"("params":["0001",{"$date":"2027-01-10T00:00:00"},"T"]})",
+                                  "application/json");
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->status, 200);
+  ASSERT_TRUE(WaitUntil([&] { return cluster_->CallsLogged(0, "GetCompanhia") + cluster_->CallsLogged(1, "GetCompanhia") > 0; }, 10s));
+  const std::string logs = cluster_->InstanceLog(0) + cluster_->InstanceLog(1);
+  // nginx's $request_id: 32 hexadecimal digits.
+  EXPECT_TRUE(std::regex_search(logs, std::regex(R"( GetCompanhia [0-9.]+ ms ok request_id=[0-9a-f]{32}\n)"))) << logs;
+  EXPECT_EQ(logs.find("forjado"), std::string::npos) << logs;
 }
 
 TEST_F(Cluster, TheModuleInTheHostWalksThroughNginxOverTls) {

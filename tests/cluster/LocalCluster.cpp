@@ -172,8 +172,10 @@ int LocalCluster::StopInstance(int i) {
   return instances_[i].Process->Wait(30s).value_or(-1);
 }
 
+std::string LocalCluster::InstanceLog(int i) const { return ReadFile(LogOf(i)); }
+
 std::size_t LocalCluster::CallsLogged(int i, const std::string& method) const {
-  std::istringstream log(ReadFile(LogOf(i)));
+  std::istringstream log(InstanceLog(i));
   std::size_t calls = 0;
   for (std::string line; std::getline(log, line);)
     if (line.find(" " + method + " ") != std::string::npos) ++calls;

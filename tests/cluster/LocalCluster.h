@@ -53,6 +53,8 @@ public:
   void RestartPostgres();
   // The calls instance i logged so far (one log line per call).
   std::size_t CallsLogged(int i, const std::string& method) const;
+  // What instance i wrote to its log so far.
+  std::string InstanceLog(int i) const;
   // Whether nginx answers /ready over TLS (an instance behind it takes calls).
   bool NginxReady() const;
 

@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include <boost/beast/http/field.hpp>
@@ -17,6 +18,7 @@
 
 #include "gateway/PasswordHash.h"
 #include "gateway/PlannersFile.h"
+#include "platform/data/JsonReader.h"
 #include "tests/gateway/ReadFile.h"
 #include "tests/hostapp/TempDir.h"
 #include "tests/support/MetricChanges.h"
@@ -101,8 +103,8 @@ protected:
     config_.FailedLogins.Now = [clock = loginClock_] { return TimePoint{} + Duration(clock->load()); };
   }
 
-  Gateway& Start() {
-    gateway_ = std::make_unique<Gateway>(config_, log_.Sink());
+  Gateway& Start(service::LogFormat format = service::LogFormat::Text) {
+    gateway_ = std::make_unique<Gateway>(config_, log_.Sink(format));
     loginForm_.clear();
     return *gateway_;
   }
@@ -467,6 +469,61 @@ TEST_F(GatewayTest, SessionsAreLimitedPerPlannerAndInAllUntilOneLogsOut) {
   EXPECT_NE(Call(Get("/", maria)).body().find("Sua sessão foi encerrada em outra janela. Entre novamente."),
             std::string::npos);
   LogIn("ana");
+}
+
+// Under log_format = json every line is an object, and each login, session start, logout and
+// session end an event of its own with the request id nginx gave it; no password or cookie.
+TEST_F(GatewayTest, InJsonLoginsAndSessionsAreEventsWithTheirRequestIdsAndNoSecret) {
+  Start(service::LogFormat::Json);
+  const auto withId = [](Request r, const char* id) {
+    r.set("X-Request-ID", id);
+    return r;
+  };
+  EXPECT_EQ(Call(withId(LoginPost("planner=maria&password=senha-errada"), "pedido-1")).result(),
+            bhttp::status::unauthorized);
+  // A name no planner can have, as a password typed in the wrong field would be.
+  EXPECT_EQ(Call(withId(LoginPost("planner=senha%09secreta&password=x"), "pedido-2")).result(),
+            bhttp::status::unauthorized);
+  AdvanceLoginClock(1s);
+  const Response in = Call(withId(LoginPost("planner=maria&password=senha-certa"), "pedido-3"));
+  ASSERT_EQ(in.result(), bhttp::status::see_other) << in.body();
+  const std::string setCookie(in[bhttp::field::set_cookie]);
+  const std::string cookie = setCookie.substr(0, setCookie.find(';'));
+  const std::string token = LogoutToken(cookie);
+  EXPECT_EQ(Call(withId(Post("/logout", "form=" + token, cookie), "pedido-4")).result(), bhttp::status::ok);
+  gateway_.reset();
+
+  const std::string log = log_.Text();
+  for (const std::string& secret : std::vector<std::string>{"senha", cookie.substr(cookie.find('=') + 1), token})
+    EXPECT_EQ(log.find(secret), std::string::npos) << secret << "\n" << log;
+  std::vector<std::map<std::string, std::string>> events;
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);) {
+    const Variant v = DecodeJsonValue(line);
+    EXPECT_EQ(v["time"].AsString().size(), std::string("2027-01-02T12:03:41Z").size()) << line;
+    const std::string event = v["event"].AsString();
+    if (event == "message" || event == "settings") continue;
+    std::map<std::string, std::string> fields;
+    for (const auto& [name, value] : v.AsObject())
+      if (name != "time") fields[name] = value.Type() == VarType::String ? value.AsString() : std::to_string(value.AsInteger());
+    events.push_back(std::move(fields));
+  }
+  using Fields = std::map<std::string, std::string>;
+  const std::vector<Fields> expected{
+      {{"level", "info"}, {"event", "login"}, {"outcome", "refused"}, {"planner", "maria"}, {"client", "127.0.0.1"},
+       {"reason", "unknown planner or wrong password"}, {"request_id", "pedido-1"}},
+      {{"level", "info"}, {"event", "login"}, {"outcome", "refused"}, {"planner", ""}, {"client", "127.0.0.1"},
+       {"reason", "malformed planner name"}, {"request_id", "pedido-2"}},
+      {{"level", "info"}, {"event", "login"}, {"outcome", "accepted"}, {"planner", "maria"}, {"client", "127.0.0.1"},
+       {"reason", ""}, {"request_id", "pedido-3"}},
+      {{"level", "info"}, {"event", "session_start"}, {"session", "1"}, {"planner", "maria"}, {"client", "127.0.0.1"},
+       {"request_id", "pedido-3"}},
+      {{"level", "info"}, {"event", "logout"}, {"session", "1"}, {"planner", "maria"}, {"client", "127.0.0.1"},
+       {"request_id", "pedido-4"}},
+      {{"level", "info"}, {"event", "session_end"}, {"session", "1"}, {"planner", "maria"}, {"cause", "logged_out"},
+       {"detail", "the planner logged out"}, {"request_id", "pedido-4"}},
+  };
+  EXPECT_EQ(events, expected) << log;
 }
 
 // A page of another site (another port of the same host, say) may not end a planner's session:

@@ -8,11 +8,13 @@ deploy/nginx/make-certificates:
 The login page and the login pass through with a Secure cookie; the session's page comes
 from its mac-host; the WebSocket upgrade passes with the page's own https origin and is
 refused from another origin or over the wrong scheme; /metrics answers on loopback and not
-through nginx; SIGTERM ends the gateway and its
-sessions' processes. Exits 0 when all of it holds, 1
+through nginx; the gateway, with log_format = json, writes one JSON object per line, its logins
+and sessions with the request id nginx gave them (never the browser's own, a password or a
+cookie); SIGTERM ends the gateway and its sessions' processes. Exits 0 when all of it holds, 1
 otherwise, 77 when nginx is missing. Loopback only; every process started here is ended here."""
 import argparse
 import contextlib
+import json
 import os
 import re
 import shutil
@@ -31,6 +33,7 @@ from gatewayprocess import Gateway  # noqa: E402
 
 NGINX = '/usr/sbin/nginx'
 PLANNERS = {'maria': ('senha-da-maria', '0001', 'Cozinha Guarulhos', True)}
+FORGED_REQUEST_ID = 'forjado-pelo-navegador'
 
 
 def start_nginx(source, work, gateway_port):
@@ -95,7 +98,9 @@ def exchange(context, port, request):
 
 def request(context, port, method, path, cookie=None, body='', origin=None, upgrade=False):
     host = f'127.0.0.1:{port}'
-    lines = [f'{method} {path} HTTP/1.1', f'Host: {host}', f'Origin: {origin or "https://" + host}']
+    # nginx puts its own request id in place of the browser's.
+    lines = [f'{method} {path} HTTP/1.1', f'Host: {host}', f'Origin: {origin or "https://" + host}',
+             f'X-Request-ID: {FORGED_REQUEST_ID}']
     if cookie:
         lines.append(f'Cookie: {cookie}')
     if upgrade:
@@ -156,6 +161,7 @@ def checks(context, port, form):
     for origin in ('https://evil.test', f'http://127.0.0.1:{port}'):
         head, _ = request(context, port, 'GET', '/ws', cookie=cookie, origin=origin, upgrade=True)
         expect(f'the WebSocket from {origin}', status(head), 403)
+    return cookie
 
 
 def metrics_stay_on_the_machine(context, port, gateway):
@@ -181,8 +187,38 @@ def login_rate_is_limited(context, port, gateway, form):
     if not by_nginx:
         raise Failure('20 logins at once from one address all reached the gateway: '
                       + ', '.join(str(status(h)) for h, _ in answers))
-    if 'login of nome0 from 127.0.0.1 for 127.0.0.1 refused' not in gateway.text():
+    if not any(e['event'] == 'login' and e.get('planner') == 'nome0' and e.get('client') == '127.0.0.1 for 127.0.0.1'
+               for e in json_lines(gateway)):
         raise Failure('the gateway did not log the address nginx passed on')
+
+
+def json_lines(gateway):
+    """Every line of the gateway's own, each of which must be one JSON object. The sessions'
+    mac-host processes share its standard error and write their lines as text."""
+    events = []
+    for line in gateway.text().splitlines():
+        if line.startswith('mac-host: '):
+            continue
+        try:
+            events.append(json.loads(line))
+        except ValueError:
+            raise Failure(f'a line of the gateway\'s log is not JSON: {line!r}')
+        if not isinstance(events[-1], dict) or not {'time', 'level', 'event'} <= events[-1].keys():
+            raise Failure(f'a line lacks its time, level or event: {line!r}')
+    return events
+
+
+def logs_with_nginxs_request_ids(gateway, cookie):
+    """The login and the session's start carry nginx's $request_id (32 hexadecimal digits)."""
+    events = json_lines(gateway)
+    for name in ('login', 'session_start'):
+        lines = [e for e in events if e['event'] == name and e.get('planner') == 'maria']
+        if not lines or not re.fullmatch(r'[0-9a-f]{32}', lines[0].get('request_id', '')):
+            raise Failure(f'no {name} of maria with nginx\'s request id: {lines}')
+    text = gateway.text()
+    for secret in (FORGED_REQUEST_ID, PLANNERS['maria'][0], cookie.split('=', 1)[1]):
+        if secret in text:
+            raise Failure(f'the gateway\'s log holds {secret!r}')
 
 
 def ends_cleanly(gateway):
@@ -213,12 +249,14 @@ def main():
         gateway = None
         try:
             # No session here calls the server: its port only needs to be a port.
-            gateway = Gateway(args.gateway, args.host, args.module, free_port(), work, PLANNERS, 'behind_tls = true\n')
+            gateway = Gateway(args.gateway, args.host, args.module, free_port(), work, PLANNERS,
+                              'behind_tls = true\nlog_format = "json"\n')
             cleanup.callback(gateway.stop)
             nginx, port, context = start_nginx(args.source, work, gateway.port)
             cleanup.callback(end_process, nginx, 10)
             form = login_form(context, port)
-            checks(context, port, form)
+            cookie = checks(context, port, form)
+            logs_with_nginxs_request_ids(gateway, cookie)
             metrics_stay_on_the_machine(context, port, gateway)
             login_rate_is_limited(context, port, gateway, form)
             ends_cleanly(gateway)
