@@ -142,7 +142,8 @@ std::size_t JsonWriter::CheckedPlainPrefix(std::string_view s) {
 char* JsonWriter::PutChecked(char* at, std::string_view s, std::size_t plain) {
   static constexpr char kHex[] = "0123456789abcdef";
   *at++ = '"';
-  std::memcpy(at, s.data(), plain);
+  // An empty view may hold no pointer at all, which memcpy must not be given.
+  if (plain) std::memcpy(at, s.data(), plain);
   at += plain;
   for (std::size_t i = plain; i < s.size(); ++i) {
     const char c = s[i];
