@@ -178,20 +178,28 @@ class FormDrawer {
     // down, a double-click selects the word.
     const send = (start, length) => this.send({ t: 'caret', name: c.n, start, length });
     let from = null;
-    e.addEventListener('mousedown', ev => { if (ev.button === 0) from = charAt(span, chars.length, ev); });
-    e.addEventListener('mouseup', ev => {
-      if (from === null || ev.detail > 1) return;
-      const to = charAt(span, chars.length, ev);
-      send(Math.min(from, to), Math.abs(to - from));
+    // The double-click is taken at its second press, which the browser counts by time and place:
+    // its own dblclick wants both clicks on one element, and a state drawn between them
+    // replaces the element.
+    e.addEventListener('mousedown', ev => {
+      if (ev.button !== 0) return;
       from = null;
-    });
-    e.addEventListener('dblclick', ev => {
+      if (ev.detail !== 2) {
+        from = charAt(span, chars.length, ev);
+        return;
+      }
       const at = Math.min(charAt(span, chars.length, ev), chars.length - 1);
       const word = ch => ch !== undefined && /[\p{L}\p{N}]/u.test(ch);
       let start = at, end = at;
       while (start > 0 && word(chars[start - 1])) start--;
       while (end < chars.length && word(chars[end])) end++;
       send(start, Math.max(end - start, 0));
+    });
+    e.addEventListener('mouseup', ev => {
+      if (from === null || ev.detail > 1) return;
+      const to = charAt(span, chars.length, ev);
+      send(Math.min(from, to), Math.abs(to - from));
+      from = null;
     });
   }
 
@@ -383,10 +391,12 @@ class FormDrawer {
       const row = rows.find(k => y >= k[0] && y < k[1]);
       return col && row ? { t: 'cell', name: c.n, field: col[2], rec: row[2] } : null;
     };
-    // Shift or Ctrl with a click marks rows for a copy.
+    // Shift or Ctrl with a click marks rows for a copy. The second click of a double-click is
+    // the Enter its press sent.
     e.addEventListener('click', ev => {
       ev.stopPropagation();
       closeGridMenu();
+      if (ev.detail > 1) return;
       const cell = cellAt(ev);
       this.send(cell ? Object.assign(cell, { shift: shiftBits(ev) }) : { t: 'click', name: c.n });
     });
@@ -403,6 +413,12 @@ class FormDrawer {
       e.style.cursor = at && at.border ? 'col-resize' : '';
     });
     e.addEventListener('mousedown', down => {
+      // A double-click on a cell is Enter there, as on the desktop; taken at the second press,
+      // as in an edit.
+      if (down.button === 0 && down.detail === 2 && cellAt(down)) {
+        this.send({ t: 'key', key: 13, shift: 0 });
+        return;
+      }
       const at = down.button === 0 ? titleAt(down) : null;
       if (!at || !(at.border || at.title)) return;
       down.preventDefault();
@@ -419,11 +435,6 @@ class FormDrawer {
         if (onto[2] !== at.title[2]) this.send({ t: 'colmove', name: c.n, field: at.title[2], to: onto[2] });
       };
       document.addEventListener('mouseup', up, true);
-    });
-    // A double-click on a cell is Enter there, as on the desktop.
-    e.addEventListener('dblclick', ev => {
-      ev.stopPropagation();
-      if (cellAt(ev)) this.send({ t: 'key', key: 13, shift: 0 });
     });
     // The right button picks the cell and opens the grid's menu at the pointer.
     e.addEventListener('contextmenu', ev => {
