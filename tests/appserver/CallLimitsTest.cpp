@@ -121,6 +121,7 @@ TEST_P(OutsideWriter, ASaveWaitsUntilItsDeadlineAndThenEveryCallWorksAtOnce) {
 }
 
 // The same writer from outside, held while saves of the server's own wait long enough to be seen.
+// SQLite only: PostgreSQL's writers wait for its locks, in no queue of the server's.
 class SavesBehindAnOutsideWriter : public OutsideWriter {
 protected:
   void Configure(TestServerOptions& o) override {
@@ -128,10 +129,9 @@ protected:
     o.CallTimeout = milliseconds(30'000);
   }
 };
-MAC_ON_EVERY_BACKEND(SavesBehindAnOutsideWriter);
+INSTANTIATE_TEST_SUITE_P(Backends, SavesBehindAnOutsideWriter, ::testing::Values("sqlite"), BackendName);
 
 TEST_P(SavesBehindAnOutsideWriter, ReadinessFailsWhileEveryWorkerHoldsASaveAndReturnsOnceTheyAreStored) {
-  if (!OnSqlite()) GTEST_SKIP() << "PostgreSQL's writers wait for its locks, in no queue of the server's";
   const DataPacket before = Ranges();
   Hold();
   // As many saves as the server has workers (two): one waits for the lock, the other its turn.
