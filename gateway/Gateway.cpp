@@ -71,6 +71,12 @@ std::string_view FieldText(const Request& request, Field field) {
   return {it->value().data(), it->value().size()};
 }
 
+// A field of a posted form; a body past the forms' bound is read as having none.
+std::optional<std::string> PostedField(const Request& request, std::string_view name) {
+  if (request.body().size() > kLoginBodyLimit) return std::nullopt;
+  return FormField(request.body(), name);
+}
+
 // The id nginx gave the request ($request_id), for the log lines; empty without nginx.
 std::string_view RequestIdOf(const Request& request) {
   const auto it = request.find("X-Request-ID");
@@ -633,7 +639,7 @@ struct Gateway::State {
       return reply(Html(Status::ok, request, LogoutPage(s->Planner, signer.FormToken("logout", s->Id))));
     // Ending a session changes state as a login does: only this gateway's own form may.
     const auto origin = FieldText(request, Field::origin);
-    const auto token = request.body().size() <= kLoginBodyLimit ? FormField(request.body(), "form") : std::nullopt;
+    const auto token = PostedField(request, "form");
     // The page's own Sair carries its own token: the planner left, rather than ending the
     // session from the logout form of another window.
     const bool fromPage = token && signer.FormTokenMatches(kLeaveForm, s->Id, *token);
@@ -667,15 +673,14 @@ struct Gateway::State {
       metrics.Login(LoginOutcome::ForeignPage);
       return reply(Html(Status::forbidden, request, NoticePage("Planejamento de Bordo", texts::kForeignPage)));
     }
-    const std::string& body = request.body();
     if (!CarriesLoginForm(request)) {
       LogLogin("a login without this gateway's form from " + peer + " was refused", "refused", "", peer,
                "not this gateway's form", request);
       metrics.Login(LoginOutcome::WithoutForm);
       return reply(LoginForm(Status::forbidden, request, texts::kLoginFormStale));
     }
-    const auto typed = body.size() <= kLoginBodyLimit ? FormField(body, "planner") : std::nullopt;
-    const auto password = body.size() <= kLoginBodyLimit ? FormField(body, "password") : std::nullopt;
+    const auto typed = PostedField(request, "planner");
+    const auto password = PostedField(request, "password");
     LoginAttempt attempt{{}, client.Address};
     try {
       attempt.Name = CheckedPlannerName(typed.value_or(""));
@@ -735,7 +740,7 @@ struct Gateway::State {
 
   bool CarriesLoginForm(const Request& request) const {
     const auto id = LoginCookieId(request);
-    const auto token = request.body().size() <= kLoginBodyLimit ? FormField(request.body(), "form") : std::nullopt;
+    const auto token = PostedField(request, "form");
     return id && token && loginSigner.FormTokenMatches(kLoginForm, *id, *token);
   }
 
