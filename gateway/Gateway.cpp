@@ -425,11 +425,10 @@ struct Gateway::State {
         status == 0 ? ProcessEndOf(s && s->Leaving ? *s->Leaving : EndReason::Left) : ProcessEnd::Failed));
     // A host that left by its own leave path (its Sair, or asked to by a logout or the idle
     // time) ends the session: the next page shows the login form, not the planner's work.
+    l.Running.reset();
     if (status == 0 && s) {
-      l.Running.reset();
       EndSession(number, kHostLeft, s->Leaving.value_or(EndReason::Left), "its host left");
     } else {
-      l.Running.reset();
       l.Ready = false;
       Settle(number, false);
       for (auto& [id, b] : l.Browsers) b.Link.Close(kProcessEnded.Code, kProcessEnded.Reason);
