@@ -51,10 +51,7 @@ TfrmCopiaRegras::TfrmCopiaRegras(TComponent* owner) : TfrmRotiGeral(owner) {
 }
 
 void TfrmCopiaRegras::CreateComponents() {
-  lblTrecho = NewControl<TLabel>(this, "lblTrecho", grbDadosRel);
-  lblTrecho->SetBounds(10, 6, 465, 13);
-  lblTrecho->Font().SetStyle({fsBold});
-  lblTrecho->SetParentFont(false);
+  lblTrecho = planner::NewHeadingLabel(this, "lblTrecho", grbDadosRel, 6);
   lblOrigem = NewLabel(this, "lblOrigem", grbDadosRel, 10, 30, "Origem");
   cbbOrigem = NewChoice(this, "cbbOrigem", grbDadosRel, 70, 26, {"Todos os serviços", "Serviço atual"}, 0);
   lblDestino = NewLabel(this, "lblDestino", grbDadosRel, 250, 30, "Destino");

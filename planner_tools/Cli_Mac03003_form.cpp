@@ -23,10 +23,7 @@ TfrmPreviaCarga::TfrmPreviaCarga(TComponent* owner) : TfrmRotiGeral(owner) {
 }
 
 void TfrmPreviaCarga::CreateComponents() {
-  lblServico = NewControl<TLabel>(this, "lblServico", grbDadosRel);
-  lblServico->SetBounds(10, 8, 465, 13);
-  lblServico->Font().SetStyle({fsBold});
-  lblServico->SetParentFont(false);
+  lblServico = planner::NewHeadingLabel(this, "lblServico", grbDadosRel, 8);
   lblPrevisto = NewControl<TLabel>(this, "lblPrevisto", grbDadosRel);
   lblPrevisto->SetBounds(10, 30, 220, 13);
   lblPax = NewControl<TLabel>(this, "lblPax", grbDadosRel);

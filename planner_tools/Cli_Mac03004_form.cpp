@@ -20,10 +20,7 @@ TfrmHistSubGrupo::TfrmHistSubGrupo(TComponent* owner) : TfrmRotiGeral(owner) {
 }
 
 void TfrmHistSubGrupo::CreateComponents() {
-  lblSubGrupo = NewControl<TLabel>(this, "lblSubGrupo", grbDadosRel);
-  lblSubGrupo->SetBounds(10, 8, 465, 13);
-  lblSubGrupo->Font().SetStyle({fsBold});
-  lblSubGrupo->SetParentFont(false);
+  lblSubGrupo = planner::NewHeadingLabel(this, "lblSubGrupo", grbDadosRel, 8);
   cdsHistorico = NewComponent<TClientDataSet>(this, "cdsHistorico");
   planner::DeclareFields(*cdsHistorico, this,
                          {{"LINHA", FieldType::Float, 0, nullptr},

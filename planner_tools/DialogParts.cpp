@@ -4,6 +4,14 @@
 
 namespace mac::planner {
 
+TLabel* NewHeadingLabel(TComponent* owner, const char* name, TWinControl* parent, int top) {
+  auto* label = NewControl<TLabel>(owner, name, parent);
+  label->SetBounds(10, top, 465, 13);
+  label->Font().SetStyle({fsBold});
+  label->SetParentFont(false);
+  return label;
+}
+
 TDBGrid* NewReadOnlyGrid(TComponent* owner, const char* name, TWinControl* parent, TDataSource* source,
                          int left, int top, int width, int height) {
   auto* grid = NewControl<TDBGrid>(owner, name, parent);
