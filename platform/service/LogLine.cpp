@@ -20,11 +20,14 @@ void PutText(std::string& line, std::string_view value) {
     line += LogText(value);
     return;
   }
-  line += '"';
+  std::string quoted;
+  quoted.reserve(value.size());
   for (const char c : value) {
-    if (c == '"' || c == '\\') line += '\\';
-    line += c;
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c;
   }
+  line += '"';
+  line += LogText(quoted);
   line += '"';
 }
 
