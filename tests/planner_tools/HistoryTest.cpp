@@ -95,6 +95,56 @@ TEST_F(History, ARestoreIsRefusedWhenTheRowChangedMeanwhile) {
   });
 }
 
+// Lines "Restaurar" cannot put back, as the trail holds them: a range's change (ranges go back
+// through MAC03001) and a change with no row before it.
+struct UnrestorableLine {
+  const char* Name;
+  const char* Insert;
+  const char* What;
+  const char* Before;
+  const char* Refusal;
+};
+
+class UnrestorableHistory : public History, public ::testing::WithParamInterface<UnrestorableLine> {};
+
+TEST_P(UnrestorableHistory, IsListedAndItsRestoreRefusedWithNothingSaved) {
+  fx.Server().Execute(GetParam().Insert);
+  ASSERT_TRUE(fx.SelectCell("dbgSubGrupo", "CONFIGSUBGRUPO", kFixedRow));
+  InDialog({
+      [&] {
+        ASSERT_EQ(fx.Find<TClientDataSet>("cdsHistorico").RecordCount(), 1);
+        EXPECT_EQ(Line(1, "OQUE"), GetParam().What);
+        EXPECT_EQ(Line(1, "ANTES"), GetParam().Before);
+      },
+      [&] { fx.Click("sbtRestaurar"); },
+      [&] {
+        EXPECT_EQ(fx.TakeTrace().Messages, std::vector<std::string>{GetParam().Refusal});
+        EXPECT_EQ(StoredFixed(), "2.0");
+      },
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, UnrestorableHistory,
+    ::testing::Values(
+        UnrestorableLine{"Range",
+                         "INSERT INTO AUDITORIA (DTAUDITORIA, NMPLANEJADOR, NMHOST, NMINSTANCIA, NMMETODO, NMTABELA,"
+                         " CDSERVICO, CDSUBGRUPO, QTPAXINI, DSANTES, DSDEPOIS) VALUES ('2026-12-01 10:00:00.000',"
+                         " 'outro', 'h', 'i', 'SetPropVarSg', 'PROPVAR_SUBGRUPO', '0000000101', '0000000002', 61,"
+                         " '{\"QTPAXINI\":61,\"QTPAXFIN\":120,\"QTSUBGRUPO\":130}',"
+                         " '{\"QTPAXINI\":61,\"QTPAXFIN\":120,\"QTSUBGRUPO\":140}')",
+                         "Faixa 61", "61 a 120: 130",
+                         "Só a regra do sub-grupo volta por aqui; as faixas se alteram no MAC03001 (F9)."},
+        UnrestorableLine{"NoRowBefore",
+                         "INSERT INTO AUDITORIA (DTAUDITORIA, NMPLANEJADOR, NMHOST, NMINSTANCIA, NMMETODO, NMTABELA,"
+                         " CDFILIAL, CDCIA, NRVOO, DTVOO, CDTRECHO, CDCLASSE, CDSERVICO, CDSUBGRUPO, DSANTES, DSDEPOIS)"
+                         " SELECT '2026-12-01 10:00:00.000', 'outro', 'h', 'i', 'SetSubGrupo', 'SUBGRUPO_SERVICO',"
+                         " CDFILIAL, CDCIA, NRVOO, DTVOO, CDTRECHO, CDCLASSE, CDSERVICO, CDSUBGRUPO, NULL,"
+                         " '{\"IDPROPSGPROD\":\"F\",\"CONFIGSUBGRUPO\":2}' FROM SUBGRUPO_SERVICO"
+                         " WHERE NRVOO = '4510' AND CDSERVICO = '0000000101' AND CDSUBGRUPO = '0000000002'",
+                         "Regra", "", "Esta alteração não tem estado anterior."}),
+    [](const ::testing::TestParamInfo<UnrestorableLine>& info) { return std::string(info.param.Name); });
+
 TEST_F(History, OnlyTheSubgroupPageOpensIt) {
   ASSERT_TRUE(fx.PickPage("tshPadrao"));
   fx.TakeTrace();
