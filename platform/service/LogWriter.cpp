@@ -2,8 +2,6 @@
 
 #include <cerrno>
 
-#include "platform/text/LogText.h"
-
 namespace mac::service {
 
 void LogWriter::Event(std::string_view event, std::initializer_list<LogField> fields, std::string_view level) const {
@@ -13,14 +11,8 @@ void LogWriter::Event(std::string_view event, std::initializer_list<LogField> fi
 void LogWriter::Described(std::string_view words, std::string_view event, std::initializer_list<LogField> fields,
                           std::string_view level) const {
   if (format_ == LogFormat::Json) return Event(event, fields, level);
-  std::string line(UtcTimeStamp());
-  if (level != "info") {
-    line += ' ';
-    line += level;
-  }
-  line += ' ';
-  line += LogText(words);
-  Write(line);
+  // The words stand where the text form puts an event, without fields.
+  Write(FormatLogLine(LogFormat::Text, UtcTimeStamp(), level, words, {}));
 }
 
 void LogWriter::Message(std::string_view text) const {
