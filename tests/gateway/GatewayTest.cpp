@@ -600,6 +600,32 @@ TEST_F(GatewayTest, ADisabledPlannerCannotLogInAndEveryLoginIsRecorded) {
   EXPECT_EQ(logins.at("maria").back(), 'Z');
 }
 
+TEST_F(GatewayTest, DisablingOrRemovingAPlannerEndsTheirOpenSessionsAloneAndTheLoginPageSaysWhy) {
+  config_.Limits.Total = 3;
+  Start();
+  const std::string jose = LogIn("jose");
+  const std::string ana = LogIn("ana");
+  const std::string maria = LogIn("maria");
+  Planners planners = LoadPlanners(config_.PlannersFile);
+  planners["jose"].Disabled = true;
+  planners.erase("ana");
+  SavePlanners(config_.PlannersFile, planners);
+
+  const std::string ended = "Sua sessão foi encerrada: o planejador não tem mais acesso.";
+  for (const std::string& cookie : {jose, ana}) {
+    std::string page = Call(Get("/", cookie)).body();
+    for (int i = 0; i < 500 && page.find(ended) == std::string::npos; ++i) {
+      std::this_thread::sleep_for(20ms);
+      page = Call(Get("/", cookie)).body();
+    }
+    EXPECT_NE(page.find(ended), std::string::npos) << cookie << page;
+  }
+  const std::string log = log_.Text();
+  EXPECT_NE(log.find("session #1 of jose ends: the planner was disabled"), std::string::npos) << log;
+  EXPECT_NE(log.find("session #2 of ana ends: the planner was removed"), std::string::npos) << log;
+  EXPECT_EQ(log.find("of maria ends"), std::string::npos) << log;
+}
+
 TEST_F(GatewayTest, ASessionPastItsBoundOfProcessesAndThreadsLosesItsProcessAlone) {
   Planners planners = LoadPlanners(config_.PlannersFile);
   planners["ana"].Branch = "threads:40";
