@@ -35,6 +35,7 @@
 #include "appserver/DemoData.h"
 #include "appserver/Schema.h"
 #include "appserver/SqlTime.h"
+#include "bench/BenchSettings.h"
 #include "platform/data/JsonReader.h"
 #include "platform/data/JsonWriter.h"
 #include "platform/text/Convert.h"
@@ -45,6 +46,8 @@ namespace {
 
 using namespace mac;
 using namespace mac::appserver;
+using mac::bench::CpuSet;
+using mac::bench::Setting;
 using mac::testing::ChildProcess;
 using mac::testing::FreeLoopbackPort;
 
@@ -52,31 +55,10 @@ constexpr const char* kPath = "/rpc/Mac03000.rdmManCheckListAb";
 
 bool WaitForHttp(int port, const char* path);
 
-// A setting of the run from the environment, or its default.
-std::string Setting(const char* variable, const char* fallback) {
-  const char* value = std::getenv(variable);
-  return value && *value ? value : fallback;
-}
-
 // The servers' cores, as a prefix to the command that starts one.
 std::vector<std::string> OnServerCores(std::vector<std::string> command) {
   command.insert(command.begin(), {"/usr/bin/taskset", "-c", Setting("MAC_BENCH_SERVER_CPUS", "0-3")});
   return command;
-}
-
-// "0-3,6" as the set of cores it names.
-cpu_set_t CpuSet(const std::string& list) {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  std::istringstream in(list);
-  std::string range;
-  while (std::getline(in, range, ',')) {
-    const auto dash = range.find('-');
-    const int first = std::atoi(range.c_str());
-    const int last = dash == std::string::npos ? first : std::atoi(range.c_str() + dash + 1);
-    for (int c = first; c <= last; ++c) CPU_SET(c, &set);
-  }
-  return set;
 }
 
 std::string ServerCoreCount() {

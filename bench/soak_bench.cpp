@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +24,7 @@
 #include "appserver/PacketLayouts.h"
 #include "appserver/RemoteDataModule.h"
 #include "appserver/Schema.h"
+#include "bench/BenchSettings.h"
 #include "platform/rpc/RpcClient.h"
 #include "platform/text/Convert.h"
 #include "tests/appserver/PostgresCluster.h"
@@ -36,22 +36,12 @@ namespace {
 
 using namespace mac;
 using namespace mac::appserver;
+using mac::bench::CpuSet;
+using mac::bench::Setting;
 
-std::string Setting(const char* variable, const char* fallback) {
-  const char* value = std::getenv(variable);
-  return value && *value ? value : fallback;
-}
-
+// Pins this process, and the processes it starts after, to the cores of a list.
 void PinTo(const std::string& list) {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  std::istringstream in(list);
-  for (std::string range; std::getline(in, range, ',');) {
-    const auto dash = range.find('-');
-    const int first = std::atoi(range.c_str());
-    const int last = dash == std::string::npos ? first : std::atoi(range.c_str() + dash + 1);
-    for (int c = first; c <= last; ++c) CPU_SET(c, &set);
-  }
+  const cpu_set_t set = CpuSet(list);
   sched_setaffinity(0, sizeof set, &set);
 }
 
