@@ -952,6 +952,7 @@ def accessibility(p, server, host, pictures):
     role = p.d.execute_script("return document.querySelector('#overlays .box.message').getAttribute('role')")
     if role != 'alertdialog':
         raise Failure(f'a message box is a {role!r}')
+    wait_marked_focus(p, 'MessageBox.OK')
     wait_until('the message announced', lambda: 'F1' in p.d.find_element('id', 'live').get_attribute('textContent'))
     check_axe(p, 'a message box')
     p.keys(Keys.ENTER)

@@ -74,7 +74,9 @@ function draw() {
   drawStatus(statusLine, rest.keys);
   if (!rest.overlays.length) announce('');
   followFocus(desktop);
-  const box = overlayLayer.querySelector('.box .bb.focus, .box');
+  // The DOM focus goes to the topmost box's focused button, or to that box when it has none.
+  const topBox = [...overlayLayer.querySelectorAll('.box')].pop();
+  const box = topBox && (topBox.querySelector('.bb.focus') || topBox);
   if (box) { box.tabIndex = box.tabIndex >= 0 ? box.tabIndex : -1; box.focus({ preventScroll: true }); }
 }
 
