@@ -75,7 +75,8 @@ void CheckUnreadMember(od::field& f, const char* what);
 // The on-demand parser steps over what is not read by counting brackets, so it would let a
 // member such as "x": ] through: this reads it all, so that what is accepted is JSON.
 void CheckUnread(od::value v, const char* what) {
-  switch (TypeOf(v, what)) {
+  const od::json_type t = TypeOf(v, what);
+  switch (t) {
     case od::json_type::object:
       for (auto member : Take<od::object>(v.get_object(), what)) {
         od::field f = Take<od::field>(member, what);
@@ -85,17 +86,12 @@ void CheckUnread(od::value v, const char* what) {
     case od::json_type::array:
       for (auto item : Take<od::array>(v.get_array(), what)) CheckUnread(Take<od::value>(item, what), what);
       return;
-    case od::json_type::string: Take<std::string_view>(v.get_string(), what); return;
+    case od::json_type::string:
     case od::json_type::number:
-      switch (Take<od::number_type>(v.get_number_type(), what)) {
-        case od::number_type::signed_integer: Take<std::int64_t>(v.get_int64(), what); return;
-        case od::number_type::unsigned_integer: Take<std::uint64_t>(v.get_uint64(), what); return;
-        case od::number_type::floating_point_number: Take<double>(v.get_double(), what); return;
-      }
-      return;
-    case od::json_type::boolean: Take<bool>(v.get_bool(), what); return;
+    case od::json_type::boolean:
     case od::json_type::null:
-      if (!Take<bool>(v.is_null(), what)) Malformed(what, simdjson::N_ATOM_ERROR);
+      // Read as a value is read, so that an unread member accepts what a read one does.
+      ScalarValue(v, t, what);
       return;
   }
 }

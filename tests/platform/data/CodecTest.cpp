@@ -211,6 +211,15 @@ TEST(PacketCodec, MembersMayComeInAnyOrder) {
   EXPECT_EQ(DecodeJsonValue(listFirst).AsPacket(), DecodePacket(listFirst));
 }
 
+// A number the readers take (an exponent of many digits) is taken in a member no reader needs too.
+TEST(PacketCodec, AMemberNoReaderNeedsAcceptsTheNumbersAReadOneDoes) {
+  const std::string number = "2.5e" + std::string(40, '0') + "1";
+  const std::string rows = R"({"fields":[{"name":"N","type":"float"}],"rows":[[)" + number + "]]";
+  EXPECT_EQ(DecodePacket(rows + "}").Rows, (std::vector<PacketRow>{{Variant(25.0)}}));
+  EXPECT_EQ(DecodePacket(rows + R"(,"note":)" + number + "}").Rows, (std::vector<PacketRow>{{Variant(25.0)}}));
+  EXPECT_EQ(DecodePacket(rows + R"(,"note":[)" + number + "]}").Rows, (std::vector<PacketRow>{{Variant(25.0)}}));
+}
+
 // The parser unescapes into a buffer sized for the text read once: a long key met in both
 // passes over the members (rows before fields) and a long field name must each be unescaped once.
 TEST(PacketCodec, LongTextsAreReadWhenTheRowsComeBeforeTheFields) {
