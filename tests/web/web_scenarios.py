@@ -121,6 +121,14 @@ def walk(p, server, host, pictures):
     fill_filter(p, pictures)
     if pictures:
         p.shot(f'{pictures}/web-mac03000-servico.png')
+    # The service grid's hints are more than the line holds: those that do not fit go, the key
+    # list at its end stays whole.
+    status = p.d.execute_script('''
+        const line = document.getElementById('status'), hints = line.querySelectorAll('.hint');
+        const end = line.getBoundingClientRect().right - parseFloat(getComputedStyle(line).paddingRight);
+        return [hints[hints.length - 1].textContent, hints[hints.length - 1].getBoundingClientRect().right <= end];''')
+    if status != ['F1 Teclas', True]:
+        raise Failure(f'the status line ends in {status!r}')
     to_subgroups(p)
     names = set(server_subgroups(server))
     for row, kind, typed, stored in CHANGES:

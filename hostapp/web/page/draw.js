@@ -592,11 +592,10 @@ export function drawStatus(line, keys) {
     if (h.a) span.append(' ' + h.a);
     return span;
   });
-  const room = line.clientWidth;
-  let used = spans[spans.length - 1].offsetWidth;
-  for (const span of spans.slice(0, -1)) {
-    used += span.offsetWidth + 12;
-    if (used > room) span.remove();
-  }
+  // The hints that do not fit go, the latest first, so that the last (the key list) shows whole:
+  // measured where they were laid out, inside the line's padding, at fractional widths.
+  const end = line.getBoundingClientRect().right - parseFloat(getComputedStyle(line).paddingRight);
+  const last = spans[spans.length - 1];
+  for (let i = spans.length - 2; i >= 0 && last.getBoundingClientRect().right > end; i--) spans[i].remove();
   line.setAttribute('aria-label', keys.map(h => (h.a ? h.k + ' ' + h.a : h.k)).join(', '));
 }
